@@ -1,0 +1,49 @@
+#pragma once
+
+// The settings file: one INI file beside the program, section "Lumero32".
+// Each read or write is one operation on the file; nothing is cached.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Signed 32-bit integer from decimal text with an optional sign, or "$" and
+// hexadecimal digits. Leading blanks are allowed, nothing else around the number.
+std::optional<int32_t> ParseIntegerText(std::string_view text);
+
+// The settings file for a program file: its extension replaced by ".INI".
+std::string SettingsPathFor(std::string_view programPath);
+
+// The settings file of the running program.
+std::string SettingsPath();
+
+inline constexpr const char* SettingsSection = "Lumero32";
+
+// One batch of reads or writes on the settings file. Writes throw
+// PlatformError("<path> に書き込めません") when the file cannot be written.
+class TIniFile {
+public:
+    explicit TIniFile(std::string path);
+
+    const std::string& FileName() const { return m_path; }
+
+    std::string ReadIniString(std::string_view key, std::string_view defaultValue) const;
+    int32_t ReadIniInteger(std::string_view key, int32_t defaultValue) const;
+    bool ReadIniBool(std::string_view key, bool defaultValue) const;
+
+    void WriteIniString(std::string_view key, std::string_view text);
+    void WriteIniInteger(std::string_view key, int32_t number);
+    void WriteIniBool(std::string_view key, bool flag);
+
+private:
+    std::string m_path;
+};
+
+// The eleven keys, their defaults, in the order both readers read them.
+struct SettingsKey {
+    const char* name;
+    enum class Type { Integer, String, Boolean } type;
+    int32_t integerDefault; // Integer and Boolean keys
+    const char* stringDefault; // String keys
+};
