@@ -1,0 +1,64 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+// The application object: one per process, made before any window. It owns
+// the toolkit's application, the title, and the message loop with its idle
+// handler.
+class Application {
+public:
+    // windowClass is the X11 class (WM_CLASS) that this process's windows get
+    // from the toolkit; the saver gives its own window its class separately.
+    Application(int& argc, char** argv);
+    ~Application();
+
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    // The one application object, or nullptr before it is made (as in unit tests).
+    static Application* instance();
+
+    // The title captions the plain message form and the error box.
+    const std::string& Title() const { return m_title; }
+    void SetTitle(std::string title);
+
+    // Called whenever the loop finds no message waiting. The handler receives
+    // the done flag set to true; when it leaves it true the loop blocks until
+    // the next message, otherwise it calls the handler again as soon as the
+    // queue is empty.
+    using IdleHandler = std::function<void(bool& done)>;
+    void SetIdleHandler(IdleHandler handler);
+
+    // Runs the message loop until Terminate().
+    void Run();
+
+    // Asks the loop to end: the platform's quit message. Safe without a loop.
+    static void Terminate();
+    bool Terminated() const { return m_terminated; }
+
+    // Dispatches every pending message and returns as soon as the queue is
+    // empty. Never waits and never calls the idle handler.
+    void ProcessMessages();
+
+    // Blocks until a message arrives or timeoutMs passes, then dispatches what
+    // is pending. Never calls the idle handler.
+    void WaitForMessages(int timeoutMs);
+
+    // The toolkit's error box for an error raised inside an event handler:
+    // caption the title, stop icon, the message followed by ".".
+    void ShowException(const std::exception& error) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    std::string m_title;
+    IdleHandler m_idle;
+    bool m_terminated = false;
+};
+
+} // namespace platform
