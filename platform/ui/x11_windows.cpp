@@ -1,0 +1,110 @@
+#include "platform/ui/x11_windows.h"
+
+#include "platform/ui/x11_connection.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstring>
+
+namespace platform {
+
+bool DisplayAvailable()
+{
+    return X11Connection::display() != nullptr;
+}
+
+bool TopLevelWindowOfClassExists(const char* windowClass)
+{
+    Display* dpy = X11Connection::display();
+    if (!dpy)
+        return false;
+    X11ErrorTrap trap;
+    Window root = DefaultRootWindow(dpy);
+    Window rootReturn = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(dpy, root, &rootReturn, &parent, &children, &count))
+        return false;
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XClassHint hint {};
+        if (XGetClassHint(dpy, children[i], &hint)) {
+            found = hint.res_class && std::strcmp(hint.res_class, windowClass) == 0;
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found && !trap.failed();
+}
+
+bool WindowExists(uint32_t windowId)
+{
+    Display* dpy = X11Connection::display();
+    if (!dpy || windowId == 0)
+        return false;
+    X11ErrorTrap trap;
+    XWindowAttributes attributes;
+    Status ok = XGetWindowAttributes(dpy, windowId, &attributes);
+    return ok && !trap.failed();
+}
+
+std::optional<TRect> WindowRect(uint32_t windowId)
+{
+    Display* dpy = X11Connection::display();
+    if (!dpy || windowId == 0)
+        return std::nullopt;
+    X11ErrorTrap trap;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, windowId, &a) || trap.failed())
+        return std::nullopt;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(dpy, windowId, a.root, 0, 0, &x, &y, &child) || trap.failed())
+        return std::nullopt;
+    // The outer rectangle includes the X border on every side.
+    x -= a.border_width;
+    y -= a.border_width;
+    int w = a.width + 2 * a.border_width;
+    int h = a.height + 2 * a.border_width;
+    return TRect { x, y, x + w, y + h };
+}
+
+void ShowForeignWindow(uint32_t windowId)
+{
+    Display* dpy = X11Connection::display();
+    if (!dpy || windowId == 0)
+        return;
+    X11ErrorTrap trap;
+    XMapWindow(dpy, windowId);
+    XSync(dpy, False);
+}
+
+void SetWindowClass(uint32_t windowId, const char* instanceName, const char* className)
+{
+    Display* dpy = X11Connection::display();
+    if (!dpy)
+        return;
+    X11ErrorTrap trap;
+    XClassHint hint;
+    hint.res_name = const_cast<char*>(instanceName);
+    hint.res_class = const_cast<char*>(className);
+    XSetClassHint(dpy, windowId, &hint);
+    XSync(dpy, False);
+}
+
+int32_t ScreenWidth()
+{
+    Display* dpy = X11Connection::display();
+    return dpy ? DisplayWidth(dpy, DefaultScreen(dpy)) : 0;
+}
+
+int32_t ScreenHeight()
+{
+    Display* dpy = X11Connection::display();
+    return dpy ? DisplayHeight(dpy, DefaultScreen(dpy)) : 0;
+}
+
+} // namespace platform
