@@ -3,10 +3,13 @@
 // The settings file: one INI file beside the program, section "Lumero32".
 // Each read or write is one operation on the file; nothing is cached.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "settings/settings_keys.h"
 
 // Signed 32-bit integer from decimal text with an optional sign, or "$" and
 // hexadecimal digits. Leading blanks are allowed, nothing else around the number.
@@ -19,6 +22,9 @@ std::string SettingsPathFor(std::string_view programPath);
 std::string SettingsPath();
 
 inline constexpr const char* SettingsSection = "Lumero32";
+
+// The longest text a string read returns, in bytes.
+inline constexpr size_t MaxIniStringLength = 1023;
 
 // One batch of reads or writes on the settings file. Writes throw
 // PlatformError("<path> に書き込めません") when the file cannot be written.
@@ -40,10 +46,9 @@ private:
     std::string m_path;
 };
 
-// The eleven keys, their defaults, in the order both readers read them.
-struct SettingsKey {
-    const char* name;
-    enum class Type { Integer, String, Boolean } type;
-    int32_t integerDefault; // Integer and Boolean keys
-    const char* stringDefault; // String keys
-};
+// All eleven keys, read in the order of SettingsKeys, each with its default.
+SettingsValues ReadSettingsValues(const TIniFile& file);
+
+// All eleven keys, written in the order of SettingsWriteOrder. A failed write
+// throws; the keys before it stay written and the later ones are not written.
+void WriteSettingsValues(TIniFile& file, const SettingsValues& values);

@@ -1,1 +1,88 @@
-// placeholder until this unit is written
+#include "startup/cmdline/command_line.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+// Tested in this order; the first exact match wins.
+constexpr std::array<std::pair<std::string_view, SaverMode>, 7> RoleLiterals = {{
+    {"/c", SaverMode::Configure},
+    {"-c", SaverMode::Configure},
+    {"/s", SaverMode::Saver},
+    {"-s", SaverMode::Saver},
+    {"/p", SaverMode::Preview},
+    {"-p", SaverMode::Preview},
+    {"/a", SaverMode::Password},
+}};
+
+bool IsSeparator(char c)
+{
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+// Skips blanks and control characters, and every "" pair standing where an
+// argument would begin. Returns the position of the argument's first character.
+size_t SkipToArgument(std::string_view line, size_t pos)
+{
+    for (;;) {
+        while (pos < line.size() && IsSeparator(line[pos]))
+            ++pos;
+        if (pos + 1 < line.size() && line[pos] == '"' && line[pos + 1] == '"')
+            pos += 2;
+        else
+            return pos;
+    }
+}
+
+// Reads one argument from `pos`, leaving `pos` just past it.
+std::string TakeArgument(std::string_view line, size_t& pos)
+{
+    std::string argument;
+    bool quoted = false;
+    for (; pos < line.size(); ++pos) {
+        char c = line[pos];
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && IsSeparator(c))
+            break;
+        else
+            argument += c;
+    }
+    return argument;
+}
+
+} // namespace
+
+std::string ProcessCommandLine(int argc, char** argv)
+{
+    std::string line;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0)
+            line += ' ';
+        line += argv[i];
+    }
+    return line;
+}
+
+std::string CommandLineArgument(std::string_view commandLine, int index)
+{
+    // A C command line ends at its first NUL.
+    commandLine = commandLine.substr(0, commandLine.find('\0'));
+    size_t pos = 0;
+    std::string argument;
+    for (int i = 0; i <= index; ++i) {
+        pos = SkipToArgument(commandLine, pos);
+        argument = TakeArgument(commandLine, pos);
+    }
+    return argument;
+}
+
+SaverMode RoleFromArgument(std::string_view firstArgument)
+{
+    for (const auto& [literal, mode] : RoleLiterals) {
+        if (firstArgument == literal)
+            return mode;
+    }
+    return SaverMode::Saver;
+}

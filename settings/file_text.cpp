@@ -1,0 +1,159 @@
+#include "settings/file_text.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Closes the descriptor when the scope ends, whichever way it ends.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return m_fd; }
+    // Closes now, so that a failed close can be reported.
+    bool close()
+    {
+        int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int m_fd;
+};
+
+bool ReadAll(int fd, std::string& text)
+{
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (text.size() + size_t(n) > MaxFileTextBytes)
+            return false;
+        text.append(buffer, size_t(n));
+    }
+}
+
+bool WriteAll(int fd, std::string_view text)
+{
+    while (!text.empty()) {
+        ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        text.remove_prefix(size_t(n));
+    }
+    return true;
+}
+
+// A temporary name in the same folder, so that the rename stays on one file
+// system. O_EXCL makes a name left behind by another process a retry.
+int CreateTemporary(const std::string& folder, const std::string& name, std::string& tempPath)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tempPath = folder + "." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+void SyncFolder(const std::string& folder)
+{
+    FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0)
+        ::fsync(fd.get()); // Only for durability; the rename has already happened.
+}
+
+bool WriteTemporary(int fd, std::string_view text, const FileText& original)
+{
+    if (original.exists) {
+        if (::fchmod(fd, original.mode & 07777) != 0)
+            return false;
+        // Only a privileged writer can hand the file back to its owner; for
+        // anyone else the file is theirs already or the call is refused.
+        if (::fchown(fd, original.owner, original.group) != 0) {
+        }
+    }
+    return WriteAll(fd, text) && ::fsync(fd) == 0;
+}
+
+} // namespace
+
+std::optional<FileText> LoadFileText(const std::string& path)
+{
+    // O_NONBLOCK keeps a named pipe from blocking the open; it is refused
+    // below as not a regular file.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.get() < 0) {
+        if (errno == ENOENT)
+            return FileText{};
+        return std::nullopt;
+    }
+    struct stat info;
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || size_t(info.st_size) > MaxFileTextBytes)
+        return std::nullopt;
+    FileText file;
+    file.exists = true;
+    file.mode = info.st_mode;
+    file.owner = info.st_uid;
+    file.group = info.st_gid;
+    file.text.reserve(size_t(info.st_size));
+    if (!ReadAll(fd.get(), file.text))
+        return std::nullopt;
+    return file;
+}
+
+bool ReplaceFileText(const std::string& path, std::string_view text, const FileText& original)
+{
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty())
+        return false;
+
+    std::string tempPath;
+    FileDescriptor fd(CreateTemporary(folder, name, tempPath));
+    if (fd.get() < 0)
+        return false;
+    bool written = WriteTemporary(fd.get(), text, original);
+    if (!fd.close() || !written || ::rename(tempPath.c_str(), path.c_str()) != 0) {
+        ::unlink(tempPath.c_str());
+        return false;
+    }
+    SyncFolder(folder);
+    return true;
+}
+
+std::optional<std::string> WriteTargetOf(const std::string& path)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+        return path;
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr)
+        return std::nullopt;
+    return std::string(resolved);
+}

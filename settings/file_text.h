@@ -1,0 +1,39 @@
+#pragma once
+
+// Whole-file reads and atomic replacement, for small text files such as the
+// settings file. Only regular files are read or replaced: a directory, a pipe
+// or a device is treated as a file that cannot be used.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+// Larger files are refused rather than loaded whole.
+inline constexpr size_t MaxFileTextBytes = size_t(64) << 20;
+
+struct FileText {
+    bool exists = false; // false: there is no file (text is empty)
+    std::string text;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+};
+
+// The file's bytes, or an empty FileText when no file exists at the path.
+// Nothing when a file exists but cannot be read as a regular file within
+// MaxFileTextBytes.
+std::optional<FileText> LoadFileText(const std::string& path);
+
+// Writes `text` to a new file beside `path`, flushes it to disk and renames it
+// over `path`, so that readers see either the old or the new file whole. The
+// new file takes `original`'s permissions and, where allowed, its owner; with
+// no original it gets the usual permissions for a new file. On failure the
+// file at `path` is untouched and no temporary file is left.
+[[nodiscard]] bool ReplaceFileText(
+    const std::string& path, std::string_view text, const FileText& original);
+
+// The path a write must replace: a symbolic link is followed to its file so
+// that the link survives. Nothing for a link that leads nowhere.
+std::optional<std::string> WriteTargetOf(const std::string& path);

@@ -1,0 +1,47 @@
+#include "settings/settings.h"
+
+#include "platform/error.h"
+#include "settings/profile_file.h"
+
+TIniFile::TIniFile(std::string path)
+    : m_path(std::move(path))
+{
+}
+
+std::string TIniFile::ReadIniString(std::string_view key, std::string_view defaultValue) const
+{
+    std::optional<std::string> value = ReadProfileString(m_path, SettingsSection, key);
+    std::string text = value ? std::move(*value) : std::string(defaultValue);
+    if (text.size() > MaxIniStringLength)
+        text.resize(MaxIniStringLength);
+    return text;
+}
+
+int32_t TIniFile::ReadIniInteger(std::string_view key, int32_t defaultValue) const
+{
+    std::string text = ReadIniString(key, "");
+    if (text.size() > 2 && (text.starts_with("0x") || text.starts_with("0X")))
+        text.replace(0, 2, "$");
+    return ParseIntegerText(text).value_or(defaultValue);
+}
+
+bool TIniFile::ReadIniBool(std::string_view key, bool defaultValue) const
+{
+    return ReadIniInteger(key, defaultValue ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteIniString(std::string_view key, std::string_view text)
+{
+    if (!WriteProfileString(m_path, SettingsSection, key, text))
+        throw PlatformError(m_path + " に書き込めません");
+}
+
+void TIniFile::WriteIniInteger(std::string_view key, int32_t number)
+{
+    WriteIniString(key, std::to_string(number));
+}
+
+void TIniFile::WriteIniBool(std::string_view key, bool flag)
+{
+    WriteIniString(key, flag ? "1" : "0");
+}

@@ -1,0 +1,172 @@
+#include "settings/profile_text.h"
+
+#include <cstddef>
+
+namespace {
+
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view Blanks = " \t";
+
+std::string_view Trim(std::string_view s)
+{
+    size_t first = s.find_first_not_of(Blanks);
+    if (first == std::string_view::npos)
+        return {};
+    size_t last = s.find_last_not_of(Blanks);
+    return s.substr(first, last - first + 1);
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z')
+            x = char(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = char(y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+// One line: [begin, end) is its content without the line end; next is where
+// the following line begins (the text's size for the last line).
+struct Line {
+    size_t begin;
+    size_t end;
+    size_t next;
+};
+
+Line LineAt(std::string_view text, size_t begin)
+{
+    size_t lf = text.find('\n', begin);
+    if (lf == std::string_view::npos)
+        return {begin, text.size(), text.size()};
+    size_t end = (lf > begin && text[lf - 1] == '\r') ? lf - 1 : lf;
+    return {begin, end, lf + 1};
+}
+
+size_t ContentStart(std::string_view text)
+{
+    return text.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
+}
+
+// Where the key stands in the text, as far as a read or a write needs it.
+struct KeyPlace {
+    bool sectionFound = false;
+    size_t insertAt = 0; // just after the last key line (or header) of the first matching section
+    bool keyFound = false;
+    size_t valueBegin = 0; // after "=" and the blanks that follow it
+    size_t valueEnd = 0; // the trimmed value's end
+    size_t lineEnd = 0; // the content end of the key's line
+};
+
+KeyPlace LocateKey(std::string_view text, std::string_view section, std::string_view key)
+{
+    KeyPlace place;
+    bool inSection = false; // inside a section named `section`
+    bool inFirstSection = false;
+    for (size_t pos = ContentStart(text); pos < text.size();) {
+        Line line = LineAt(text, pos);
+        pos = line.next;
+        std::string_view content = text.substr(line.begin, line.end - line.begin);
+        std::string_view trimmed = Trim(content);
+        if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#')
+            continue;
+        if (trimmed.front() == '[') {
+            size_t close = trimmed.find(']');
+            if (close == std::string_view::npos)
+                continue;
+            inSection = SameName(Trim(trimmed.substr(1, close - 1)), section);
+            inFirstSection = inSection && !place.sectionFound;
+            if (inFirstSection) {
+                place.sectionFound = true;
+                place.insertAt = line.next;
+            }
+            continue;
+        }
+        size_t equals = content.find('=');
+        if (!inSection || equals == std::string_view::npos)
+            continue;
+        if (inFirstSection)
+            place.insertAt = line.next;
+        if (!SameName(Trim(content.substr(0, equals)), key))
+            continue;
+        std::string_view afterEquals = content.substr(equals + 1);
+        size_t skip = afterEquals.find_first_not_of(Blanks);
+        if (skip == std::string_view::npos)
+            skip = afterEquals.size();
+        place.keyFound = true;
+        place.valueBegin = line.begin + equals + 1 + skip;
+        place.valueEnd = place.valueBegin + Trim(afterEquals).size();
+        place.lineEnd = line.end;
+        return place;
+    }
+    return place;
+}
+
+std::string_view LineEndOf(std::string_view text)
+{
+    size_t lf = text.find('\n');
+    return (lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r') ? "\r\n" : "\n";
+}
+
+// A name must come back as itself from a line we compose: no line break, and
+// nothing that would make the line a section header, a comment or a
+// different key.
+bool StorableName(std::string_view name, bool isSection)
+{
+    if (name.empty() || name.find_first_of("\r\n") != std::string_view::npos)
+        return false;
+    if (isSection)
+        return name.find(']') == std::string_view::npos;
+    return name.find('=') == std::string_view::npos && name.front() != '[' && name.front() != ';'
+        && name.front() != '#';
+}
+
+} // namespace
+
+std::optional<std::string_view> FindProfileValue(
+    std::string_view text, std::string_view section, std::string_view key)
+{
+    KeyPlace place = LocateKey(text, Trim(section), Trim(key));
+    if (!place.keyFound)
+        return std::nullopt;
+    return text.substr(place.valueBegin, place.valueEnd - place.valueBegin);
+}
+
+std::optional<std::string> SetProfileValue(
+    std::string_view text, std::string_view section, std::string_view key, std::string_view value)
+{
+    section = Trim(section);
+    key = Trim(key);
+    if (!StorableName(section, true) || !StorableName(key, false)
+        || value.find_first_of("\r\n") != std::string_view::npos)
+        return std::nullopt;
+
+    KeyPlace place = LocateKey(text, section, key);
+    std::string result;
+    result.reserve(text.size() + section.size() + key.size() + value.size() + 8);
+    if (place.keyFound) {
+        result.append(text.substr(0, place.valueBegin));
+        result.append(value);
+        result.append(text.substr(place.lineEnd));
+        return result;
+    }
+
+    std::string_view lineEnd = LineEndOf(text);
+    size_t insertAt = place.sectionFound ? place.insertAt : text.size();
+    result.append(text.substr(0, insertAt));
+    // The last line of the text may lack its line end.
+    if (insertAt > ContentStart(text) && text[insertAt - 1] != '\n')
+        result.append(lineEnd);
+    if (!place.sectionFound) {
+        result.append("[").append(section).append("]").append(lineEnd);
+    }
+    result.append(key).append("=").append(value).append(lineEnd);
+    result.append(text.substr(insertAt));
+    return result;
+}
