@@ -1,1 +1,113 @@
-// placeholder until this unit is written
+#include "startup/startup.h"
+
+#include "dialog/run_settings_dialog.h"
+#include "platform/error.h"
+#include "platform/ui/application.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/saver_window.h"
+#include "platform/ui/x11_windows.h"
+#include "saver/Desktop.h"
+#include "settings/settings.h"
+#include "startup/cmdline/command_line.h"
+
+#include <cctype>
+#include <cstdio>
+#include <optional>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* ConfigureTitle = "遊べる セーバー  ルメロ ３２";
+constexpr const char* UnhandledErrorTitle = "ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ";
+
+// The program file's name without its folder, cut before its first ".", every
+// character after the first in lower case.
+std::string defaultTitle(const std::string& programPath)
+{
+    std::string name = programPath.substr(programPath.find_last_of('/') + 1);
+    name = name.substr(0, name.find('.'));
+    for (size_t i = 1; i < name.size(); ++i)
+        name[i] = char(std::tolower(static_cast<unsigned char>(name[i])));
+    return name;
+}
+
+bool saverAlreadyRunning()
+{
+    return platform::TopLevelWindowOfClassExists(platform::SaverWindow::WindowClass);
+}
+
+int runSaver(platform::Application& app)
+{
+    TDesktopWindow window(SettingsPath());
+    window.Window().Show();
+    app.Run();
+    return 0;
+}
+
+int runPreview(platform::Application& app, const std::string& handleText)
+{
+    if (saverAlreadyRunning())
+        return 0;
+    std::optional<int32_t> handle = ParseIntegerText(handleText);
+    if (!handle)
+        throw PlatformError("'" + handleText + "' は整数ではありません");
+    PreviewParent = uint32_t(*handle);
+    platform::ShowForeignWindow(PreviewParent);
+    TRect previewRect = platform::WindowRect(PreviewParent).value_or(TRect {});
+
+    TDesktopWindow window(SettingsPath());
+    window.Window().SetBounds(0, 0, previewRect.width(), previewRect.height());
+    window.StopKey = false;
+    window.StopMove = false;
+    window.StopClick = false;
+    window.Window().Show();
+    app.Run();
+    return 0;
+}
+
+int dispatch(platform::Application& app, const std::string& commandLine)
+{
+    if (saverAlreadyRunning())
+        return 0;
+    switch (RoleFromArgument(CommandLineArgument(commandLine, 1))) {
+    case SaverMode::Configure:
+        app.SetTitle(ConfigureTitle);
+        RunSettingsDialog(SettingsPath());
+        return 0;
+    case SaverMode::Saver:
+        return runSaver(app);
+    case SaverMode::Preview:
+        return runPreview(app, CommandLineArgument(commandLine, 2));
+    case SaverMode::Password:
+        platform::ShowPlainMessage(app.Title(), "Password not supported");
+        return 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+int RunLumero(int argc, char** argv)
+{
+    // The saver draws on X11; under a Wayland session it runs through XWayland.
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    if (!platform::DisplayAvailable()) {
+        std::fprintf(stderr, "lumero32: cannot open the X display%s%s. Start it inside an X session.\n",
+            std::getenv("DISPLAY") ? " " : " (DISPLAY is not set)", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+        return 1;
+    }
+
+    std::string commandLine = ProcessCommandLine(argc, argv);
+    platform::Application app(argc, argv);
+    app.SetTitle(defaultTitle(argc > 0 ? argv[0] : "lumero32"));
+    try {
+        return dispatch(app, commandLine);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "lumero32: %s\n", error.what());
+        platform::ShowErrorBox(UnhandledErrorTitle, error.what());
+        return 1;
+    }
+}

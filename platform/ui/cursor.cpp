@@ -1,5 +1,6 @@
 #include "platform/ui/cursor.h"
 
+#include <QCursor>
 #include <QGuiApplication>
 
 namespace platform {
@@ -14,7 +15,7 @@ int ShowCursor(bool show)
     s_displayCount += show ? 1 : -1;
     bool isShown = s_displayCount >= 0;
     if (wasShown && !isShown)
-        QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
     else if (!wasShown && isShown)
         QGuiApplication::restoreOverrideCursor();
     return s_displayCount;

@@ -1,0 +1,275 @@
+#include "platform/ui/saver_window.h"
+
+#include "platform/error.h"
+#include "platform/raster/surface.h"
+#include "platform/ui/application.h"
+#include "platform/ui/x11_windows.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace platform {
+
+namespace {
+
+constexpr uint32_t Black = kBlackPixel;
+
+// The canvas as a QImage over the same pixels, without a copy.
+QImage wrapCanvas(Surface& canvas)
+{
+    return QImage(reinterpret_cast<uchar*>(canvas.data()), canvas.width(), canvas.height(),
+        qsizetype(canvas.strideBytes()), QImage::Format_RGB32);
+}
+
+} // namespace
+
+class SaverWindow::Widget : public QWidget {
+public:
+    Widget(uint32_t previewParent, SaverWindowEvents& events)
+        : m_events(events)
+        , m_previewParent(previewParent)
+    {
+        // The window paints every pixel itself: no background erase, ever.
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_InputMethodEnabled, false);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+
+        if (previewParent == 0) {
+            // Bypassing the window manager keeps the window frameless, unmoved and
+            // above everything, with or without a window manager running.
+            setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                | Qt::X11BypassWindowManagerHint);
+            setGeometry(0, 0, ScreenWidth(), ScreenHeight());
+            winId();
+            SetWindowClass(uint32_t(winId()), "lumero32", WindowClass);
+        } else {
+            if (!WindowExists(previewParent))
+                throw PlatformError("ｳｨﾝﾄﾞｳの作成でｴﾗｰが発生しました");
+            setWindowFlags(Qt::Widget | Qt::FramelessWindowHint);
+            winId();
+            m_host = QWindow::fromWinId(WId(previewParent));
+            windowHandle()->setParent(m_host);
+            if (auto rect = WindowRect(previewParent))
+                setGeometry(0, 0, rect->width(), rect->height());
+        }
+        resizeCanvas(width(), height());
+    }
+
+    ~Widget() override
+    {
+        if (windowHandle() && m_host)
+            windowHandle()->setParent(nullptr);
+        delete m_host;
+    }
+
+    Surface& canvas() { return *m_canvas; }
+
+    void showSaver()
+    {
+        if (m_previewParent == 0) {
+            show();
+            raise();
+            activateWindow();
+            m_lastPointer = QCursor::pos();
+            grabInput();
+        } else {
+            show();
+            m_lastPointer = QCursor::pos();
+            watchHost();
+        }
+    }
+
+    void flush(const TRect* rects, size_t count)
+    {
+        QRegion region;
+        for (size_t i = 0; i < count; ++i)
+            region += QRect(rects[i].Left, rects[i].Top, rects[i].width(), rects[i].height());
+        region &= rect();
+        if (region.isEmpty())
+            return;
+        m_flushing = true;
+        repaint(region);
+        m_flushing = false;
+    }
+
+    void closeSaver()
+    {
+        hide();
+        Application::Terminate();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        // A paint that we did not ask for is the paint handler's: it paints the
+        // exposed part black. A flush only shows what the frame has drawn.
+        if (!m_flushing) {
+            for (const QRect& r : event->region())
+                m_events.FormPaint(TRect { r.left(), r.top(), r.right() + 1, r.bottom() + 1 });
+        }
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        QImage image = wrapCanvas(*m_canvas);
+        for (const QRect& r : event->region())
+            painter.drawImage(r.topLeft(), image, r);
+    }
+
+    void resizeEvent(QResizeEvent*) override
+    {
+        if (width() != m_canvas->width() || height() != m_canvas->height())
+            resizeCanvas(width(), height());
+    }
+
+    bool event(QEvent* event) override
+    {
+        // Key presses are taken before Qt's own handling, so that Tab and the
+        // like reach the saver as any other key.
+        if (event->type() == QEvent::KeyPress) {
+            handleKey(static_cast<QKeyEvent*>(event));
+            return true;
+        }
+        return QWidget::event(event);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_leftPressedInside = true;
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton)
+            return;
+        bool inside = rect().contains(event->position().toPoint());
+        if (m_leftPressedInside && inside)
+            guarded([this] { m_events.FormClick(); });
+        m_leftPressedInside = false;
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        // Only real movement counts: the event that appears with the window under
+        // a still pointer, or any that repeats the last position, is none.
+        QPoint global = event->globalPosition().toPoint();
+        if (global == m_lastPointer)
+            return;
+        m_lastPointer = global;
+        QPoint local = event->position().toPoint();
+        guarded([this, local] { m_events.FormMouseMove(local.x(), local.y()); });
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        // The window manager's close (WM_DELETE_WINDOW) ends the saver in every mode.
+        event->accept();
+        Application::Terminate();
+    }
+
+private:
+    void handleKey(QKeyEvent* event)
+    {
+        guarded([this] { m_events.FormKeyDown(); });
+        // Without a window manager nobody else turns Alt+F4 into the close command.
+        if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier))
+            closeSaver();
+    }
+
+    template<typename Handler>
+    void guarded(Handler handler)
+    {
+        // An error inside a handler ends that handler only; the user sees it.
+        try {
+            handler();
+        } catch (const std::exception& error) {
+            if (auto* app = Application::instance())
+                app->ShowException(error);
+        }
+    }
+
+    void resizeCanvas(int w, int h)
+    {
+        m_canvas = std::make_unique<Surface>(std::max(w, 0), std::max(h, 0), Black);
+    }
+
+    void grabInput()
+    {
+        // A grab only succeeds once the window is viewable; keep trying briefly.
+        bool keyboard = windowHandle()->setKeyboardGrabEnabled(true);
+        bool pointer = windowHandle()->setMouseGrabEnabled(true);
+        if ((!keyboard || !pointer) && m_grabAttempts++ < 100)
+            QTimer::singleShot(50, this, [this] { grabInput(); });
+    }
+
+    void watchHost()
+    {
+        // When the host goes away the preview ends with it.
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this] {
+            if (!WindowExists(m_previewParent))
+                Application::Terminate();
+        });
+        timer->start(250);
+    }
+
+    SaverWindowEvents& m_events;
+    uint32_t m_previewParent;
+    QWindow* m_host = nullptr;
+    std::unique_ptr<Surface> m_canvas;
+    QPoint m_lastPointer;
+    bool m_flushing = false;
+    bool m_leftPressedInside = false;
+    int m_grabAttempts = 0;
+};
+
+SaverWindow::SaverWindow(uint32_t previewParent, SaverWindowEvents& events)
+    : m_widget(std::make_unique<Widget>(previewParent, events))
+{
+}
+
+SaverWindow::~SaverWindow() = default;
+
+Surface& SaverWindow::Canvas()
+{
+    return m_widget->canvas();
+}
+
+int32_t SaverWindow::Width() const
+{
+    return m_widget->width();
+}
+
+int32_t SaverWindow::Height() const
+{
+    return m_widget->height();
+}
+
+void SaverWindow::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
+{
+    m_widget->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+}
+
+void SaverWindow::Show()
+{
+    m_widget->showSaver();
+}
+
+void SaverWindow::Flush(const TRect* rects, size_t count)
+{
+    m_widget->flush(rects, count);
+}
+
+void SaverWindow::Close()
+{
+    m_widget->closeSaver();
+}
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "common/types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+class Surface;
+
+// What the saver window reports to its owner. Handlers run on the UI thread
+// whenever messages are dispatched.
+class SaverWindowEvents {
+public:
+    virtual ~SaverWindowEvents() = default;
+    // Part of the window must be painted again; the owner paints the canvas.
+    virtual void FormPaint(TRect exposed) = 0;
+    // A left-button press and release inside the window.
+    virtual void FormClick() = 0;
+    // Every key press, also with Alt.
+    virtual void FormKeyDown() = 0;
+    // A real movement of the pointer, in window pixels.
+    virtual void FormMouseMove(int32_t x, int32_t y) = 0;
+};
+
+// The saver's native window: frameless, above every other window and covering
+// the whole X screen, or a child of a host window for the preview. Its pixels
+// live in Canvas(); what the owner draws reaches the screen through Flush()
+// or a paint.
+class SaverWindow {
+public:
+    static constexpr const char* WindowClass = "TDesktopWindow";
+
+    // previewParent 0 makes a top-level window; any other value makes a child
+    // of that X window, and throws PlatformError when it names no window.
+    SaverWindow(uint32_t previewParent, SaverWindowEvents& events);
+    ~SaverWindow();
+    SaverWindow(const SaverWindow&) = delete;
+    SaverWindow& operator=(const SaverWindow&) = delete;
+
+    Surface& Canvas();
+    int32_t Width() const;
+    int32_t Height() const;
+
+    // Position relative to the parent (the host in a preview), and size.
+    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
+
+    // Shows the window: over the whole screen with keyboard and pointer
+    // grabbed, or filling its host.
+    void Show();
+
+    // Sends these rectangles of the canvas to the X server now.
+    void Flush(const TRect* rects, size_t count);
+
+    // The close command: the window closes and the application ends its loop.
+    void Close();
+
+private:
+    class Widget;
+    std::unique_ptr<Widget> m_widget;
+};
+
+} // namespace platform

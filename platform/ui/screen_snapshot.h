@@ -1,0 +1,13 @@
+#pragma once
+
+#include <memory>
+
+namespace platform {
+
+class Surface;
+
+// The whole X screen as it is now, at the root window's size; nullptr when it
+// cannot be read.
+std::unique_ptr<Surface> SnapshotScreen();
+
+} // namespace platform

@@ -1,0 +1,39 @@
+#include "saver/frame_statistics.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+std::unique_ptr<FrameStatistics> FrameStatistics::FromEnvironment()
+{
+    const char* path = std::getenv("LUMERO_FRAME_STATS");
+    if (!path || !*path)
+        return nullptr;
+    return std::make_unique<FrameStatistics>(path);
+}
+
+FrameStatistics::FrameStatistics(std::string path)
+    : m_path(std::move(path))
+{
+    m_starts.reserve(1 << 16);
+}
+
+FrameStatistics::~FrameStatistics()
+{
+    FILE* out = std::fopen(m_path.c_str(), "w");
+    if (!out) {
+        std::fprintf(stderr, "lumero32: cannot write frame statistics to %s\n", m_path.c_str());
+        return;
+    }
+    // One frame period per line, in milliseconds.
+    for (size_t i = 1; i < m_starts.size(); ++i) {
+        double ms = std::chrono::duration<double, std::milli>(m_starts[i] - m_starts[i - 1]).count();
+        std::fprintf(out, "%.3f\n", ms);
+    }
+    std::fclose(out);
+}
+
+void FrameStatistics::FrameStarted()
+{
+    m_starts.push_back(std::chrono::steady_clock::now());
+}

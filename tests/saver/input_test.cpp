@@ -1,0 +1,90 @@
+#include "saver/core/input_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Saver : SaverFields {
+    Saver(int32_t controlMode, bool stopMove, int32_t frameCount)
+    {
+        ControlMode = controlMode;
+        StopMove = stopMove;
+        FrameCount = frameCount;
+        Spot1Step = { 2, 2 };
+        Spot2Step = { -2, -2 };
+    }
+};
+
+} // namespace
+
+TEST(MouseMove, StopsOnlyAfterTenFramesAndOnlyWithItsFlag)
+{
+    struct Case {
+        const char* name;
+        int32_t controlMode;
+        bool stopMove;
+        int32_t frameCount;
+        bool closes;
+    };
+    const Case cases[] = {
+        { "first frames never stop", 0, true, 0, false },
+        { "ninth frame still not", 0, true, 9, false },
+        { "after the tenth frame", 0, true, 10, true },
+        { "flag off never stops", 0, false, 10, false },
+        { "control 2 is normal mode", 2, true, 10, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Saver s(c.controlMode, c.stopMove, c.frameCount);
+        auto outcome = MouseMoved(s, 500, 300);
+        EXPECT_EQ(outcome.close, c.closes);
+        EXPECT_FALSE(outcome.showCursor);
+        EXPECT_EQ(s.LastMousePos, (TPoint { 0, 0 })) << "normal mode keeps no pointer position";
+        EXPECT_EQ(s.Spot1Step, (TPoint { 2, 2 }));
+    }
+}
+
+TEST(MouseMove, PlayModeSteersBothSpotsAndShowsTheCursor)
+{
+    struct Case {
+        const char* name;
+        TPoint last, pointer;
+        TPoint step1, step2; // from (2, 2) and (-2, -2)
+    };
+    const Case cases[] = {
+        { "right and down from the corner", { 0, 0 }, { 500, 300 }, { 2, 2 }, { 2, 2 } },
+        { "straight down: spot 1 goes opposite across", { 0, 0 }, { 0, 120 }, { 2, 2 }, { -2, 2 } },
+        { "left and up", { 600, 400 }, { 100, 50 }, { -2, -2 }, { -2, -2 } },
+        { "still on both axes", { 50, 50 }, { 50, 50 }, { 2, 2 }, { -2, -2 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Saver s(1, false, 10);
+        s.LastMousePos = c.last;
+        auto outcome = MouseMoved(s, c.pointer.X, c.pointer.Y);
+        EXPECT_FALSE(outcome.close);
+        EXPECT_TRUE(outcome.showCursor);
+        EXPECT_EQ(s.Spot1Step, c.step1);
+        EXPECT_EQ(s.Spot2Step, c.step2);
+        EXPECT_EQ(s.LastMousePos, c.pointer);
+    }
+}
+
+TEST(MouseMove, WindowWhoseCreationFailedKeepsZeroSteps)
+{
+    Saver s(1, true, 0);
+    s.Spot1Step = {};
+    s.Spot2Step = {};
+    MouseMoved(s, 200, 0);
+    EXPECT_EQ(s.Spot1Step, (TPoint { 0, 0 }));
+    EXPECT_EQ(s.Spot2Step, (TPoint { 0, 0 }));
+}
+
+TEST(KeysAndClicks, FollowTheirFlags)
+{
+    Saver s(0, true, 0);
+    s.StopKey = true;
+    s.StopClick = false;
+    EXPECT_TRUE(KeyEndsSaver(s));
+    EXPECT_FALSE(ClickEndsSaver(s));
+}
