@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace platform {
+
+// What the headers of a Windows BMP file say, once they have passed the
+// checks of CheckBmpHeaders.
+struct BmpLayout {
+    int32_t width = 0;
+    int32_t height = 0; // always positive; see topDown
+    bool topDown = false;
+    int bitsPerPixel = 0;
+    uint32_t compression = 0; // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
+    bool coreHeader = false;  // the 12-byte info header
+    int colourCount = 0;      // entries of the colour table
+    size_t pixelOffset = 0;   // where the pixel data begins
+};
+
+// Checks the file header, the info header and the colour table of a BMP
+// file's bytes before any decoder sees them, and throws PlatformError with the
+// bitmap object's texts:
+// - shorter than a header it must hold: the stream read error (the 14-byte
+//   file header, the info header's size field, the info header, the bit field
+//   masks, the colour table, or the uncompressed pixel rows);
+// - no "BM", an info header neither 12 nor 40 bytes long, a width of 0 or
+//   less, a height of 0, an unknown bit depth or compression, or more colours
+//   than the depth allows: the invalid bitmap error;
+// - more than kMaxSurfacePixels pixels: the out-of-resources error.
+// An empty byte sequence is not checked here: it loads as an empty picture.
+BmpLayout CheckBmpHeaders(std::span<const uint8_t> bytes);
+
+} // namespace platform
