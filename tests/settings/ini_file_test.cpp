@@ -1,0 +1,159 @@
+#include "settings/settings.h"
+
+#include "platform/error.h"
+#include "temp_folder.h"
+
+#include <climits>
+
+namespace {
+
+class IniFileTest : public TempFolderTest {
+protected:
+    std::string IniPath() const { return PathOf("SPOTS.INI"); }
+    // A settings file whose section holds one line.
+    TIniFile WithLine(const std::string& line) const
+    {
+        WriteFile(IniPath(), "[Lumero32]\n" + line + "\n");
+        return TIniFile(IniPath());
+    }
+};
+
+struct IntegerRead {
+    const char* line;
+    int32_t defaultValue;
+    int32_t expected;
+};
+
+TEST_F(IniFileTest, ReadIniIntegerFallsBackToTheDefault)
+{
+    const IntegerRead cases[] = {
+        {"Speed=0x1E", 20, 30},
+        {"Speed=0X1e", 20, 30},
+        {"Speed=$1E", 20, 30},
+        {"Speed=0xFFFFFFFF", 20, -1},
+        {"Speed=0x", 20, 20},
+        {"Speed=30ms", 20, 20},
+        {"Speed=   ", 20, 20},
+        {"Speed=", 20, 20},
+        {"Speed = -5 ", 20, -5},
+        {"Speed=50", 20, 50},
+        {"Size=2147483648", 100, 100},
+        {"Size=-2147483648", 100, INT_MIN},
+        {"Other=1", 20, 20},
+    };
+    for (const IntegerRead& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string key = c.line[1] == 'i' ? "Size" : "Speed";
+        EXPECT_EQ(WithLine(c.line).ReadIniInteger(key, c.defaultValue), c.expected);
+    }
+}
+
+TEST_F(IniFileTest, ReadIniBoolIsAnyIntegerButZero)
+{
+    const struct {
+        const char* value;
+        bool expectedWithTrueDefault;
+        bool expectedWithFalseDefault;
+    } cases[] = {
+        {"1", true, true},
+        {"2", true, true},
+        {"-1", true, true},
+        {"0", false, false},
+        {"0x0", false, false},
+        {"yes", true, false},
+        {"true", true, false},
+        {"", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        TIniFile file = WithLine(std::string("StopOnKey=") + c.value);
+        EXPECT_EQ(file.ReadIniBool("StopOnKey", true), c.expectedWithTrueDefault);
+        EXPECT_EQ(file.ReadIniBool("StopOnKey", false), c.expectedWithFalseDefault);
+    }
+}
+
+TEST_F(IniFileTest, ReadIniStringTellsEmptyFromMissing)
+{
+    EXPECT_EQ(WithLine("WaveFile=").ReadIniString("WaveFile", "Tada.wav"), "");
+    EXPECT_EQ(WithLine("Other=").ReadIniString("WaveFile", "Tada.wav"), "Tada.wav");
+    std::string path(2000, 'p');
+    EXPECT_EQ(WithLine("BackBmpFile=" + path).ReadIniString("BackBmpFile", ""), path.substr(0, 1023));
+}
+
+TEST_F(IniFileTest, NoFileReadsTheDefaults)
+{
+    SettingsValues expected;
+    expected.Speed = 20;
+    expected.Size = 100;
+    expected.Action = 0;
+    expected.BackBmpFile = "";
+    expected.RGBorBmp = 2;
+    expected.WaveFile = "Tada.wav";
+    expected.WaveYesorNo = 0;
+    expected.Control = 0;
+    expected.StopOnKey = expected.StopOnMouseMove = expected.StopOnMouseClick = true;
+    EXPECT_EQ(ReadSettingsValues(TIniFile(IniPath())), expected);
+    EXPECT_EQ(DefaultSettingsValues(), expected);
+    EXPECT_FALSE(std::filesystem::exists(IniPath()));
+}
+
+TEST_F(IniFileTest, WritingTheDefaultsCreatesTheFileInWriteOrder)
+{
+    TIniFile file(IniPath());
+    WriteSettingsValues(file, DefaultSettingsValues());
+    EXPECT_EQ(ReadFile(IniPath()),
+        "[Lumero32]\nSpeed=20\nSize=100\nStopOnKey=1\nStopOnMouseMove=1\nStopOnMouseClick=1\nAction=0\n"
+        "RGBorBmp=2\nBackBmpFile=\nWaveFile=Tada.wav\nWaveYesorNo=0\nControl=0\n");
+}
+
+TEST_F(IniFileTest, AllValuesRoundTrip)
+{
+    SettingsValues values;
+    values.Speed = -5;
+    values.Size = INT_MIN;
+    values.Action = 1;
+    values.BackBmpFile = "/home/ユーザー/背景 1.bmp";
+    values.RGBorBmp = -1;
+    values.WaveFile = "";
+    values.WaveYesorNo = 1;
+    values.Control = INT_MAX;
+    values.StopOnKey = false;
+    values.StopOnMouseMove = true;
+    values.StopOnMouseClick = false;
+    TIniFile file(IniPath());
+    WriteSettingsValues(file, values);
+    EXPECT_EQ(ReadSettingsValues(file), values);
+    EXPECT_NE(ReadFile(IniPath()).find("\nSize=-2147483648\n"), std::string::npos);
+}
+
+TEST_F(IniFileTest, FailedWriteThrowsAndStopsTheBatch)
+{
+    // A path holding a line break cannot be stored in a line of the file.
+    SettingsValues values = DefaultSettingsValues();
+    values.BackBmpFile = "/tmp/a\nb.bmp";
+    TIniFile file(IniPath());
+    try {
+        WriteSettingsValues(file, values);
+        FAIL() << "no error";
+    } catch (const PlatformError& error) {
+        EXPECT_STREQ(error.what(), (IniPath() + " に書き込めません").c_str());
+    }
+    EXPECT_EQ(ReadFile(IniPath()),
+        "[Lumero32]\nSpeed=20\nSize=100\nStopOnKey=1\nStopOnMouseMove=1\nStopOnMouseClick=1\nAction=0\n"
+        "RGBorBmp=2\n");
+}
+
+TEST_F(IniFileTest, WriteToAFolderThrowsTheMessageWithThePath)
+{
+    std::filesystem::create_directory(IniPath());
+    TIniFile file(IniPath());
+    try {
+        file.WriteIniBool("StopOnKey", true);
+        FAIL() << "no error";
+    } catch (const PlatformError& error) {
+        EXPECT_STREQ(error.what(), (IniPath() + " に書き込めません").c_str());
+    }
+    EXPECT_EQ(file.ReadIniBool("StopOnKey", false), false);
+}
+
+} // namespace
