@@ -1,0 +1,179 @@
+#include "e2e_support.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+Installation::Installation()
+{
+    char pattern[] = "/tmp/lumero-e2e-XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("cannot make a temporary folder");
+    m_folder = pattern;
+    fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32", program());
+}
+
+Installation::~Installation()
+{
+    std::error_code ignored;
+    fs::remove_all(m_folder, ignored);
+}
+
+void Installation::writeSettings(const std::string& iniText) const
+{
+    std::ofstream(m_folder / "lumero32.INI") << iniText;
+}
+
+Process::Process(const fs::path& program, const std::vector<std::string>& args,
+    const std::vector<std::string>& extraEnvironment)
+{
+    static int started = 0;
+    m_stderrFile = fs::path(program).parent_path() / ("stderr-" + std::to_string(++started) + ".txt");
+    m_pid = fork();
+    if (m_pid == 0) {
+        FILE* err = std::freopen(m_stderrFile.c_str(), "w", stderr);
+        (void)err;
+        for (const auto& assignment : extraEnvironment)
+            putenv(const_cast<char*>(assignment.c_str()));
+        std::vector<char*> argv;
+        std::string path = program.string();
+        argv.push_back(path.data());
+        std::vector<std::string> copies = args;
+        for (auto& a : copies)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+}
+
+Process::~Process()
+{
+    if (running()) {
+        kill(m_pid, SIGKILL);
+        waitForExit(5000);
+    }
+}
+
+std::optional<int> Process::waitForExit(int timeoutMs)
+{
+    for (int waited = 0; !m_exitCode; waited += 20) {
+        int status = 0;
+        pid_t r = waitpid(m_pid, &status, WNOHANG);
+        if (r == m_pid) {
+            m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            break;
+        }
+        if (waited >= timeoutMs)
+            break;
+        sleepMs(20);
+    }
+    return m_exitCode;
+}
+
+bool Process::running()
+{
+    return !waitForExit(0).has_value();
+}
+
+std::string Process::standardError() const
+{
+    std::ifstream in(m_stderrFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void run(const std::string& command)
+{
+    if (std::system(command.c_str()) != 0)
+        std::fprintf(stderr, "command failed: %s\n", command.c_str());
+}
+
+std::string capture(const std::string& command)
+{
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+namespace {
+
+std::optional<uint32_t> waitForSearch(const std::string& searchArgs, int timeoutMs)
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 50) {
+        std::string out = capture("xdotool search " + searchArgs + " 2>/dev/null | head -n1");
+        if (!out.empty())
+            return uint32_t(std::stoul(out));
+        sleepMs(50);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<uint32_t> waitForWindowOfClass(const std::string& windowClass, int timeoutMs)
+{
+    return waitForSearch("--class '^" + windowClass + "$'", timeoutMs);
+}
+
+std::optional<uint32_t> waitForWindowNamed(const std::string& title, int timeoutMs)
+{
+    return waitForSearch("--onlyvisible --name '^" + title + "$'", timeoutMs);
+}
+
+Screenshot Screenshot::ofRoot()
+{
+    std::string ppm = capture("import -window root -depth 8 ppm:- 2>/dev/null");
+    Screenshot shot;
+    std::istringstream in(ppm);
+    std::string magic;
+    int maxValue = 0;
+    in >> magic >> shot.m_width >> shot.m_height >> maxValue;
+    in.get();
+    if (magic != "P6" || maxValue != 255)
+        throw std::runtime_error("import gave no picture of the screen");
+    shot.m_rgb.resize(size_t(shot.m_width) * shot.m_height * 3);
+    in.read(reinterpret_cast<char*>(shot.m_rgb.data()), std::streamsize(shot.m_rgb.size()));
+    return shot;
+}
+
+Rgb Screenshot::at(int x, int y) const
+{
+    size_t i = (size_t(y) * m_width + x) * 3;
+    return { m_rgb[i], m_rgb[i + 1], m_rgb[i + 2] };
+}
+
+void pressKey(const std::string& key)
+{
+    run("xdotool key " + key);
+}
+
+void movePointer(int x, int y)
+{
+    run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
+}
+
+void sleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+} // namespace e2e

@@ -1,0 +1,80 @@
+#pragma once
+
+// Drives the real program from outside, as a person would: starts it, types
+// and moves the pointer with xdotool, and reads the screen with ImageMagick.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// A copy of the program in a fresh folder of its own, so that it uses the
+// settings file written beside it there.
+class Installation {
+public:
+    Installation();
+    ~Installation();
+    const std::filesystem::path& folder() const { return m_folder; }
+    std::filesystem::path program() const { return m_folder / "lumero32"; }
+    void writeSettings(const std::string& iniText) const;
+
+private:
+    std::filesystem::path m_folder;
+};
+
+class Process {
+public:
+    Process(const std::filesystem::path& program, const std::vector<std::string>& args,
+        const std::vector<std::string>& extraEnvironment = {});
+    ~Process();
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+    // The exit code once the process has ended within the time, else nothing.
+    std::optional<int> waitForExit(int timeoutMs);
+    bool running();
+    int pid() const { return m_pid; }
+    std::string standardError() const;
+
+private:
+    int m_pid = -1;
+    std::optional<int> m_exitCode;
+    std::filesystem::path m_stderrFile;
+};
+
+// Runs a shell command; says so on standard error when it fails.
+void run(const std::string& command);
+
+// Runs a shell command and returns what it printed.
+std::string capture(const std::string& command);
+
+// Waits until some window with this WM_CLASS class (or title) exists; its id.
+std::optional<uint32_t> waitForWindowOfClass(const std::string& windowClass, int timeoutMs);
+std::optional<uint32_t> waitForWindowNamed(const std::string& title, int timeoutMs);
+
+struct Rgb {
+    uint8_t r = 0, g = 0, b = 0;
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+class Screenshot {
+public:
+    static Screenshot ofRoot();
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    Rgb at(int x, int y) const;
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<uint8_t> m_rgb;
+};
+
+void pressKey(const std::string& key);
+void movePointer(int x, int y);
+void sleepMs(int ms);
+
+} // namespace e2e

@@ -1,0 +1,210 @@
+// The saver as a user meets it, on the X display of the test command
+// (1024 x 768). Every test runs its own copy of the program with its own
+// settings file.
+
+#include "e2e_support.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+
+using namespace e2e;
+
+namespace {
+
+constexpr Rgb RootColour { 0x33, 0x66, 0x99 };
+constexpr Rgb Black { 0, 0, 0 };
+
+std::string settings(const std::string& extraLines)
+{
+    return "[Lumero32]\n" + extraLines;
+}
+
+class SaverTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests need an X display";
+        run("xsetroot -solid '#336699'");
+        movePointer(500, 400);
+    }
+
+    Installation install;
+};
+
+bool insideCircle(int x, int y, int left, int top, int size)
+{
+    int64_t dx = 2 * int64_t(x) + 1 - 2 * int64_t(left) - size;
+    int64_t dy = 2 * int64_t(y) + 1 - 2 * int64_t(top) - size;
+    return dx * dx + dy * dy <= int64_t(size) * size;
+}
+
+// Whether the screen shows exactly two circles of the root colour with these
+// squares' top-left corners, and black everywhere else.
+bool showsSpotsAt(const Screenshot& shot, int x1, int y1, int x2, int y2, int size)
+{
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            bool inside = insideCircle(x, y, x1, y1, size) || insideCircle(x, y, x2, y2, size);
+            if (shot.at(x, y) != (inside ? RootColour : Black))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool allBlack(const Screenshot& shot)
+{
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.at(x, y) != Black)
+                return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(SaverTest, CoversTheScreenAndShowsTheDesktopThroughTwoCirclesFromTheirStartPositions)
+{
+    install.writeSettings(settings("Speed=400\n"));
+    Process saver(install.program(), { "/s" });
+    auto window = waitForWindowOfClass("TDesktopWindow", 5000);
+    ASSERT_TRUE(window) << saver.standardError();
+
+    std::string geometry = capture("xwininfo -id " + std::to_string(*window));
+    EXPECT_NE(geometry.find("Absolute upper-left X:  0"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Absolute upper-left Y:  0"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Width: 1024"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Height: 768"), std::string::npos) << geometry;
+
+    sleepMs(1000);
+    Screenshot shot = Screenshot::ofRoot();
+    // From (28, 0) and (187, 575), two pixels a frame on each axis.
+    bool found = false;
+    for (int frames = 1; frames <= 10 && !found; ++frames)
+        found = showsSpotsAt(shot, 28 + 2 * frames, 2 * frames, 187 - 2 * frames, 575 - 2 * frames, 100);
+    EXPECT_TRUE(found) << "no frame count explains the screen";
+
+    pressKey("space");
+    EXPECT_EQ(saver.waitForExit(5000), 0);
+}
+
+TEST_F(SaverTest, MouseMovementEndsItOnlyAfterTenFrames)
+{
+    install.writeSettings(settings("Speed=300\n"));
+    Process saver(install.program(), {});
+    ASSERT_TRUE(waitForWindowOfClass("TDesktopWindow", 5000));
+    sleepMs(600);
+    movePointer(300, 200);
+    movePointer(320, 260);
+    sleepMs(300);
+    EXPECT_TRUE(saver.running()) << "a movement during the first ten frames ended the saver";
+
+    sleepMs(3500);
+    movePointer(600, 500);
+    EXPECT_EQ(saver.waitForExit(3000), 0);
+}
+
+TEST_F(SaverTest, PlayModeSteersInsteadOfStopping)
+{
+    install.writeSettings(settings("Control=1\nStopOnMouseMove=1\n"));
+    Process saver(install.program(), { "/s" });
+    ASSERT_TRUE(waitForWindowOfClass("TDesktopWindow", 5000));
+    sleepMs(800);
+    for (int i = 0; i < 5; ++i) {
+        movePointer(100 + 100 * i, 100 + 50 * i);
+        sleepMs(60);
+    }
+    EXPECT_TRUE(saver.running());
+    pressKey("Return");
+    EXPECT_EQ(saver.waitForExit(5000), 0);
+}
+
+TEST_F(SaverTest, ASecondStartBesideARunningSaverEndsAtOnce)
+{
+    Process saver(install.program(), { "/s" });
+    ASSERT_TRUE(waitForWindowOfClass("TDesktopWindow", 5000));
+    for (const char* role : { "/s", "/c", "/a" }) {
+        SCOPED_TRACE(role);
+        Process second(install.program(), { role });
+        EXPECT_EQ(second.waitForExit(3000), 0);
+    }
+    pressKey("Escape");
+    EXPECT_EQ(saver.waitForExit(5000), 0);
+}
+
+TEST_F(SaverTest, PreviewLivesInItsHostIgnoresKeysAndEndsWithTheHost)
+{
+    Process host("/usr/bin/xmessage", { "-geometry", "320x200+40+40", "-name", "previewhost", "host" });
+    auto hostWindow = waitForWindowOfClass("Xmessage", 5000);
+    ASSERT_TRUE(hostWindow);
+    install.writeSettings(settings("Speed=20\n"));
+    Process preview(install.program(), { "/p", std::to_string(*hostWindow) });
+    sleepMs(1500);
+    ASSERT_TRUE(preview.running()) << preview.standardError();
+
+    // The preview is a child of the host: the running-saver check does not see it.
+    Process second(install.program(), { "/a" });
+    sleepMs(500);
+    EXPECT_TRUE(second.running()) << "the preview was taken for a running saver";
+    pressKey("Return");
+    EXPECT_EQ(second.waitForExit(3000), 0);
+
+    std::string tree = capture("xwininfo -children -id " + std::to_string(*hostWindow));
+    EXPECT_NE(tree.find("320x200+0+0"), std::string::npos) << tree;
+
+    pressKey("a");
+    sleepMs(300);
+    EXPECT_TRUE(preview.running());
+
+    kill(host.pid(), SIGTERM);
+    EXPECT_EQ(preview.waitForExit(5000), 0);
+}
+
+TEST_F(SaverTest, BadPreviewHandlesReportAnErrorAndExitWithOne)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "not a number", { "/p", "abc" }, "'abc' は整数ではありません" },
+        { "no handle at all", { "/p" }, "'' は整数ではありません" },
+        { "a number that names no window", { "/p", "$7FFFFFF0" }, "ｳｨﾝﾄﾞｳの作成でｴﾗｰが発生しました" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Process preview(install.program(), c.args);
+        ASSERT_TRUE(waitForWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000));
+        sleepMs(200);
+        pressKey("Return");
+        EXPECT_EQ(preview.waitForExit(5000), 1);
+        EXPECT_NE(preview.standardError().find(c.message), std::string::npos) << preview.standardError();
+    }
+}
+
+TEST_F(SaverTest, PasswordRequestShowsItsMessageAndEndsWithZero)
+{
+    Process password(install.program(), { "/a" });
+    ASSERT_TRUE(waitForWindowNamed("lumero32", 5000));
+    EXPECT_TRUE(password.running());
+    pressKey("Return");
+    EXPECT_EQ(password.waitForExit(5000), 0);
+}
+
+TEST_F(SaverTest, ATextFileAsBitmapShowsTheErrorThenABlackWindowThatAKeyEnds)
+{
+    std::ofstream(install.folder() / "notes.bmp") << "these are not pixels\n";
+    install.writeSettings(settings("RGBorBmp=1\nBackBmpFile=" + (install.folder() / "notes.bmp").string() + "\n"));
+    Process saver(install.program(), { "/s" });
+    ASSERT_TRUE(waitForWindowNamed("lumero32", 5000)) << saver.standardError();
+    sleepMs(200);
+    pressKey("Return");
+    ASSERT_TRUE(waitForWindowOfClass("TDesktopWindow", 5000));
+    sleepMs(800);
+    EXPECT_TRUE(allBlack(Screenshot::ofRoot()));
+    pressKey("x");
+    EXPECT_EQ(saver.waitForExit(5000), 0);
+}
