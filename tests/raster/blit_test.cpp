@@ -1,0 +1,86 @@
+#include "platform/raster/blit.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+constexpr uint32_t kRed = 0xFFFF0000;
+
+Surface numbered(int32_t w, int32_t h)
+{
+    Surface s(w, h);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            s.setPixel(x, y, 0xFF000000u | uint32_t(y * 1000 + x));
+    return s;
+}
+
+TEST(FillRect, ClipsToTheSurfaceForAnyCoordinates)
+{
+    const TRect cases[] = { { 2, 3, 5, 7 }, { -10, -10, 3, 2 }, { INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX },
+        { 7, 5, 100000, 100000 }, { 5, 5, 2, 9 }, { INT32_MAX - 1, 0, INT32_MAX, 5 } };
+    for (const TRect& r : cases) {
+        SCOPED_TRACE(testing::Message() << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom);
+        Surface s(8, 6);
+        FillRect(s, r, kRed);
+        for (int32_t y = 0; y < 6; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                ASSERT_EQ(s.pixel(x, y) == kRed, x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom);
+    }
+}
+
+TEST(CopyThroughRegion, CopiesThePixelsOfTheRegionInPlace)
+{
+    Surface source = numbered(40, 30);
+    Surface target(32, 40);
+    Region clip;
+    clip.setEllipse(-6, 10, 34, 50, target.bounds());
+    Region square;
+    square.setRectangle(20, 0, 25, 5, target.bounds());
+    clip.unite(square);
+    CopyThroughRegion(target, source, clip);
+    for (int32_t y = 0; y < target.height(); ++y)
+        for (int32_t x = 0; x < target.width(); ++x) {
+            // Rows 30 and below have no source pixels and stay as they were.
+            bool copied = clip.contains(x, y) && y < source.height();
+            ASSERT_EQ(target.pixel(x, y), copied ? source.pixel(x, y) : kBlackPixel) << x << "," << y;
+        }
+}
+
+TEST(FillRegion, PaintsOnlyTheRegion)
+{
+    Surface s = numbered(20, 20);
+    Surface before = s.clone();
+    Region r;
+    r.setEllipse(-4, -4, 12, 12, s.bounds());
+    FillRegion(s, r, kRed);
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 20; ++x)
+            ASSERT_EQ(s.pixel(x, y), r.contains(x, y) ? kRed : before.pixel(x, y));
+}
+
+TEST(FillRegion, ARegionMadeForALargerSurfaceIsCut)
+{
+    Surface small(10, 10);
+    Region r;
+    r.setRectangle(0, 0, 100, 100, { 0, 0, 100, 100 });
+    FillRegion(small, r, kRed);
+    EXPECT_EQ(small.pixel(9, 9), kRed);
+}
+
+TEST(Surface, MovesAndClonesWithoutSharing)
+{
+    Surface a(3, 2, kRed);
+    Surface b = a.clone();
+    b.setPixel(0, 0, kBlackPixel);
+    EXPECT_EQ(a.pixel(0, 0), kRed);
+    Surface c = std::move(a);
+    EXPECT_EQ(c.width(), 3);
+    EXPECT_EQ(PixelFromColour(0x00332211), 0xFF112233u);
+    EXPECT_EQ(ColourFromPixel(0xFF112233), 0x00332211u);
+    EXPECT_THROW(Surface(1 << 14, (1 << 12) + 1), std::length_error);
+}
+
+} // namespace
