@@ -43,8 +43,11 @@ struct Line {
 Line LineAt(std::string_view text, size_t begin)
 {
     size_t lf = text.find('\n', begin);
-    if (lf == std::string_view::npos)
-        return {begin, text.size(), text.size()};
+    if (lf == std::string_view::npos) {
+        // A last line cut off between CR and LF still ends in CR.
+        size_t end = (text.size() > begin && text.back() == '\r') ? text.size() - 1 : text.size();
+        return {begin, end, text.size()};
+    }
     size_t end = (lf > begin && text[lf - 1] == '\r') ? lf - 1 : lf;
     return {begin, end, lf + 1};
 }
@@ -160,9 +163,9 @@ std::optional<std::string> SetProfileValue(
     std::string_view lineEnd = LineEndOf(text);
     size_t insertAt = place.sectionFound ? place.insertAt : text.size();
     result.append(text.substr(0, insertAt));
-    // The last line of the text may lack its line end.
+    // The last line of the text may lack its line end, or half of it.
     if (insertAt > ContentStart(text) && text[insertAt - 1] != '\n')
-        result.append(lineEnd);
+        result.append(text[insertAt - 1] == '\r' ? "\n" : lineEnd);
     if (!place.sectionFound) {
         result.append("[").append(section).append("]").append(lineEnd);
     }
