@@ -1,0 +1,34 @@
+#pragma once
+
+#include "saver/core/saver_fields.h"
+
+#include <cstdint>
+
+// The steps of the saver window's creation that build the background picture
+// without a display. Each raises PlatformError with the text the user sees;
+// the window's creation stops at the step that raised. The steps that do not
+// apply to the current ImageMode do nothing, so they can be called in order:
+//
+//   EarlyLoadBackground, CreatePictures, (snapshot or) LoadBackgroundFile,
+//   and in RGB mode, after choosing the pattern, PaintBackgroundGradient.
+//
+// ImageMode 0 is RGB, 1 BMP and 2 SCREEN; the snapshot of the screen belongs
+// to the window layer, which stores it in ScreenShot.
+
+// BMP mode with a path: a first reading of the file into a bitmap of its own,
+// released again. Its only effect is that a file which cannot be read fails
+// here, before any picture exists. (Its picture would be drawn on the hidden
+// window, which the first paint covers in black, so it is not drawn at all.)
+void EarlyLoadBackground(const SaverFields& fields);
+
+// FileBitmap empty; BackBitmap white, screenWidth x screenHeight. Raises the
+// out-of-resources error when that image cannot be made.
+void CreatePictures(SaverFields& fields, int32_t screenWidth, int32_t screenHeight);
+
+// BMP mode with a path: the file into FileBitmap, then stretched over the
+// whole of BackBitmap without keeping its proportions. A file of length 0
+// loads as an empty picture and BackBitmap stays white.
+void LoadBackgroundFile(SaverFields& fields);
+
+// RGB mode: the gradient `pattern` over the whole of BackBitmap.
+void PaintBackgroundGradient(SaverFields& fields, int32_t pattern);
