@@ -1,1 +1,245 @@
-// placeholder until this unit is written
+#include "platform/sound/sound.h"
+
+#include <atomic>
+#include <canberra.h>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "platform/sound/sound_path.h"
+
+namespace platform {
+
+namespace {
+
+// The desktop's own sound for an event without a sound of its own; the sound
+// theme falls back from it to its plain "bell".
+constexpr const char* kDefaultEventId = "bell-window-system";
+
+// How long the destructor waits for the worker before it leaves it behind;
+// only a sound server that hangs makes it wait that long.
+constexpr auto kWorkerEndTimeout = std::chrono::milliseconds(500);
+
+bool IsFileError(int result)
+{
+    return result == CA_ERROR_NOTFOUND || result == CA_ERROR_CORRUPT || result == CA_ERROR_NOTSUPPORTED ||
+           result == CA_ERROR_ACCESS || result == CA_ERROR_IO || result == CA_ERROR_TOOBIG;
+}
+
+}  // namespace
+
+// Shared by the caller's thread, the worker and the sound library's own
+// thread, which reports the end of a sound. The worker keeps it alive as long
+// as it runs, so a worker left behind by the destructor never outlives it.
+struct Sound::State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable workerEnded;
+    // Guarded by mutex.
+    std::string pendingFile;
+    bool hasPending = false;
+    bool stopRequested = false;
+    bool quit = false;
+    bool ended = false;
+    std::thread worker;
+
+    // Read on every PlayNoStop without the mutex, so that a call during a
+    // playing sound costs one atomic load.
+    std::atomic<bool> busy{false};
+    std::atomic<bool> unavailable{false};
+    std::atomic<std::uint32_t> currentId{0};
+
+    // Touched by the worker only.
+    ca_context* context = nullptr;
+    std::uint32_t nextId = 0;
+
+    static void Run(const std::shared_ptr<State>& self);
+    bool EnsureOpen();
+    void Start(const std::string& fileName);
+    int PlayFile(std::uint32_t id, const std::string& path);
+    int PlayDefault(std::uint32_t id);
+    void Cancel();
+    static void Finished(ca_context* context, std::uint32_t id, int error, void* userData);
+};
+
+void Sound::State::Run(const std::shared_ptr<State>& self)
+{
+    std::unique_lock lock(self->mutex);
+    for (;;) {
+        self->wake.wait(lock, [&] { return self->quit || self->stopRequested || self->hasPending; });
+        if (self->quit)
+            break;
+        if (self->stopRequested) {
+            self->stopRequested = false;
+            lock.unlock();
+            self->Cancel();
+            lock.lock();
+            continue;
+        }
+        std::string fileName = std::move(self->pendingFile);
+        self->hasPending = false;
+        lock.unlock();
+        self->Start(fileName);
+        lock.lock();
+    }
+    lock.unlock();
+    // Destroying the context ends its sounds: they are streamed from this
+    // process, not left with the server.
+    if (self->context) {
+        self->Cancel();
+        ca_context_destroy(self->context);
+        self->context = nullptr;
+    }
+    self->busy = false;
+    lock.lock();
+    self->ended = true;
+    self->workerEnded.notify_all();
+}
+
+bool Sound::State::EnsureOpen()
+{
+    if (context)
+        return true;
+    if (ca_context_create(&context) != CA_SUCCESS) {
+        context = nullptr;
+        return false;
+    }
+    ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Lumero32", CA_PROP_APPLICATION_ID,
+                            "lumero32", nullptr);
+    if (ca_context_open(context) != CA_SUCCESS) {
+        ca_context_destroy(context);
+        context = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void Sound::State::Start(const std::string& fileName)
+{
+    if (!EnsureOpen()) {
+        // No server and no device: give up for the life of this object rather
+        // than knock at the door on every frame of a meeting.
+        unavailable = true;
+        busy = false;
+        return;
+    }
+    int stillPlaying = 0;
+    if (currentId != 0 && ca_context_playing(context, currentId, &stillPlaying) == CA_SUCCESS && stillPlaying) {
+        // Only reached when a stop and a new request crossed; the next request
+        // is checked again, so nothing stays marked as playing for good.
+        busy = false;
+        return;
+    }
+
+    std::uint32_t id = ++nextId;
+    currentId = id;
+    std::string path = ResolveSoundPath(fileName, SoundSearchFolders());
+    std::error_code error;
+    int result = std::filesystem::is_regular_file(path, error) ? PlayFile(id, path) : CA_ERROR_NOTFOUND;
+    if (IsFileError(result))
+        result = PlayDefault(id);
+    if (result != CA_SUCCESS)
+        busy = false;
+}
+
+int Sound::State::PlayFile(std::uint32_t id, const std::string& path)
+{
+    ca_proplist* properties = nullptr;
+    if (ca_proplist_create(&properties) != CA_SUCCESS)
+        return CA_ERROR_OOM;
+    ca_proplist_sets(properties, CA_PROP_MEDIA_FILENAME, path.c_str());
+    ca_proplist_sets(properties, CA_PROP_MEDIA_ROLE, "event");
+    ca_proplist_sets(properties, CA_PROP_EVENT_DESCRIPTION, "Spots meet");
+    int result = ca_context_play_full(context, id, properties, &State::Finished, this);
+    ca_proplist_destroy(properties);
+    return result;
+}
+
+int Sound::State::PlayDefault(std::uint32_t id)
+{
+    ca_proplist* properties = nullptr;
+    if (ca_proplist_create(&properties) != CA_SUCCESS)
+        return CA_ERROR_OOM;
+    ca_proplist_sets(properties, CA_PROP_EVENT_ID, kDefaultEventId);
+    ca_proplist_sets(properties, CA_PROP_MEDIA_ROLE, "event");
+    int result = ca_context_play_full(context, id, properties, &State::Finished, this);
+    ca_proplist_destroy(properties);
+    return result;
+}
+
+void Sound::State::Cancel()
+{
+    if (context && currentId != 0)
+        ca_context_cancel(context, currentId);
+}
+
+// Runs on the sound library's thread when a sound ends, fails or is cancelled.
+void Sound::State::Finished(ca_context*, std::uint32_t id, int, void* userData)
+{
+    auto* state = static_cast<State*>(userData);
+    if (id == state->currentId)
+        state->busy = false;
+}
+
+Sound::Sound()
+    : m_state(std::make_shared<State>())
+{
+}
+
+Sound::~Sound()
+{
+    std::unique_lock lock(m_state->mutex);
+    if (!m_state->worker.joinable())
+        return;
+    m_state->quit = true;
+    m_state->wake.notify_all();
+    bool ended = m_state->workerEnded.wait_for(lock, kWorkerEndTimeout, [&] { return m_state->ended; });
+    lock.unlock();
+    if (ended)
+        m_state->worker.join();
+    else
+        m_state->worker.detach();
+}
+
+void Sound::PlayNoStop(const char* fileName)
+{
+    State& state = *m_state;
+    if (state.busy.load(std::memory_order_relaxed) || state.unavailable.load(std::memory_order_relaxed))
+        return;
+    if (!fileName || !*fileName)
+        return;
+    std::lock_guard lock(state.mutex);
+    if (state.hasPending)
+        return;
+    if (!state.worker.joinable())
+        state.worker = std::thread(&State::Run, m_state);
+    state.busy = true;
+    state.pendingFile = fileName;
+    state.hasPending = true;
+    state.wake.notify_one();
+}
+
+void Sound::Stop()
+{
+    State& state = *m_state;
+    std::lock_guard lock(state.mutex);
+    if (!state.worker.joinable())
+        return;
+    if (state.hasPending) {
+        state.hasPending = false;
+        state.busy = false;
+    }
+    state.stopRequested = true;
+    state.wake.notify_one();
+}
+
+bool Sound::IsPlaying() const
+{
+    return m_state->busy;
+}
+
+}  // namespace platform
