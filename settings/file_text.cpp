@@ -37,7 +37,7 @@ private:
     int m_fd;
 };
 
-bool ReadAll(int fd, std::string& text)
+bool readAll(int fd, std::string& text)
 {
     char buffer[65536];
     for (;;) {
@@ -54,7 +54,7 @@ bool ReadAll(int fd, std::string& text)
     }
 }
 
-bool WriteAll(int fd, std::string_view text)
+bool writeAll(int fd, std::string_view text)
 {
     while (!text.empty()) {
         ssize_t n = ::write(fd, text.data(), text.size());
@@ -69,7 +69,7 @@ bool WriteAll(int fd, std::string_view text)
 
 // A temporary name in the same folder, so that the rename stays on one file
 // system. O_EXCL makes a name left behind by another process a retry.
-int CreateTemporary(const std::string& folder, const std::string& name, std::string& tempPath)
+int createTemporary(const std::string& folder, const std::string& name, std::string& tempPath)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         tempPath = folder + "." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
@@ -80,36 +80,35 @@ int CreateTemporary(const std::string& folder, const std::string& name, std::str
     return -1;
 }
 
-void SyncFolder(const std::string& folder)
+void syncFolder(const std::string& folder)
 {
     FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0)
         ::fsync(fd.get()); // Only for durability; the rename has already happened.
 }
 
-bool WriteTemporary(int fd, std::string_view text, const FileText& original)
+bool writeTemporary(int fd, std::string_view text, const FileText& original)
 {
     if (original.exists) {
         if (::fchmod(fd, original.mode & 07777) != 0)
             return false;
         // Only a privileged writer can hand the file back to its owner; for
         // anyone else the file is theirs already or the call is refused.
-        if (::fchown(fd, original.owner, original.group) != 0) {
-        }
+        if (::fchown(fd, original.owner, original.group) != 0) { }
     }
-    return WriteAll(fd, text) && ::fsync(fd) == 0;
+    return writeAll(fd, text) && ::fsync(fd) == 0;
 }
 
 } // namespace
 
-std::optional<FileText> LoadFileText(const std::string& path)
+std::optional<FileText> loadFileText(const std::string& path)
 {
     // O_NONBLOCK keeps a named pipe from blocking the open; it is refused
     // below as not a regular file.
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) {
         if (errno == ENOENT)
-            return FileText{};
+            return FileText {};
         return std::nullopt;
     }
     struct stat info;
@@ -121,12 +120,12 @@ std::optional<FileText> LoadFileText(const std::string& path)
     file.owner = info.st_uid;
     file.group = info.st_gid;
     file.text.reserve(size_t(info.st_size));
-    if (!ReadAll(fd.get(), file.text))
+    if (!readAll(fd.get(), file.text))
         return std::nullopt;
     return file;
 }
 
-bool ReplaceFileText(const std::string& path, std::string_view text, const FileText& original)
+bool replaceFileText(const std::string& path, std::string_view text, const FileText& original)
 {
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -135,19 +134,19 @@ bool ReplaceFileText(const std::string& path, std::string_view text, const FileT
         return false;
 
     std::string tempPath;
-    FileDescriptor fd(CreateTemporary(folder, name, tempPath));
+    FileDescriptor fd(createTemporary(folder, name, tempPath));
     if (fd.get() < 0)
         return false;
-    bool written = WriteTemporary(fd.get(), text, original);
+    bool written = writeTemporary(fd.get(), text, original);
     if (!fd.close() || !written || ::rename(tempPath.c_str(), path.c_str()) != 0) {
         ::unlink(tempPath.c_str());
         return false;
     }
-    SyncFolder(folder);
+    syncFolder(folder);
     return true;
 }
 
-std::optional<std::string> WriteTargetOf(const std::string& path)
+std::optional<std::string> writeTargetOf(const std::string& path)
 {
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))

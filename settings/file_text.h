@@ -24,16 +24,15 @@ struct FileText {
 // The file's bytes, or an empty FileText when no file exists at the path.
 // Nothing when a file exists but cannot be read as a regular file within
 // MaxFileTextBytes.
-std::optional<FileText> LoadFileText(const std::string& path);
+std::optional<FileText> loadFileText(const std::string& path);
 
 // Writes `text` to a new file beside `path`, flushes it to disk and renames it
 // over `path`, so that readers see either the old or the new file whole. The
 // new file takes `original`'s permissions and, where allowed, its owner; with
 // no original it gets the usual permissions for a new file. On failure the
 // file at `path` is untouched and no temporary file is left.
-[[nodiscard]] bool ReplaceFileText(
-    const std::string& path, std::string_view text, const FileText& original);
+[[nodiscard]] bool replaceFileText(const std::string& path, std::string_view text, const FileText& original);
 
 // The path a write must replace: a symbolic link is followed to its file so
 // that the link survives. Nothing for a link that leads nowhere.
-std::optional<std::string> WriteTargetOf(const std::string& path);
+std::optional<std::string> writeTargetOf(const std::string& path);

@@ -10,7 +10,7 @@ TIniFile::TIniFile(std::string path)
 
 std::string TIniFile::ReadIniString(std::string_view key, std::string_view defaultValue) const
 {
-    std::optional<std::string> value = ReadProfileString(m_path, SettingsSection, key);
+    std::optional<std::string> value = readProfileString(m_path, SettingsSection, key);
     std::string text = value ? std::move(*value) : std::string(defaultValue);
     if (text.size() > MaxIniStringLength)
         text.resize(MaxIniStringLength);
@@ -32,16 +32,10 @@ bool TIniFile::ReadIniBool(std::string_view key, bool defaultValue) const
 
 void TIniFile::WriteIniString(std::string_view key, std::string_view text)
 {
-    if (!WriteProfileString(m_path, SettingsSection, key, text))
+    if (!writeProfileString(m_path, SettingsSection, key, text))
         throw PlatformError(m_path + " に書き込めません");
 }
 
-void TIniFile::WriteIniInteger(std::string_view key, int32_t number)
-{
-    WriteIniString(key, std::to_string(number));
-}
+void TIniFile::WriteIniInteger(std::string_view key, int32_t number) { WriteIniString(key, std::to_string(number)); }
 
-void TIniFile::WriteIniBool(std::string_view key, bool flag)
-{
-    WriteIniString(key, flag ? "1" : "0");
-}
+void TIniFile::WriteIniBool(std::string_view key, bool flag) { WriteIniString(key, flag ? "1" : "0"); }

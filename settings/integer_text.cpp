@@ -2,7 +2,7 @@
 
 namespace {
 
-std::optional<uint32_t> HexDigitValue(char c)
+std::optional<uint32_t> hexDigitValue(char c)
 {
     if (c >= '0' && c <= '9')
         return uint32_t(c - '0');
@@ -15,14 +15,14 @@ std::optional<uint32_t> HexDigitValue(char c)
 
 // "$" has been taken off. Eight significant digits fill the 32 bits; leading
 // zeros do not count, so "$000000001" is still 1.
-std::optional<int32_t> ParseHexDigits(std::string_view digits)
+std::optional<int32_t> parseHexDigits(std::string_view digits)
 {
     if (digits.empty())
         return std::nullopt;
     uint32_t value = 0;
     int significant = 0;
     for (char c : digits) {
-        std::optional<uint32_t> digit = HexDigitValue(c);
+        std::optional<uint32_t> digit = hexDigitValue(c);
         if (!digit)
             return std::nullopt;
         if (value != 0 || *digit != 0)
@@ -36,7 +36,7 @@ std::optional<int32_t> ParseHexDigits(std::string_view digits)
 
 // The magnitude is gathered in 64 bits and checked after every digit, so a
 // long run of digits fails as soon as it leaves the range instead of wrapping.
-std::optional<int32_t> ParseDecimal(std::string_view text)
+std::optional<int32_t> parseDecimal(std::string_view text)
 {
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
@@ -66,6 +66,6 @@ std::optional<int32_t> ParseIntegerText(std::string_view text)
         return std::nullopt;
     text.remove_prefix(start);
     if (text.front() == '$')
-        return ParseHexDigits(text.substr(1));
-    return ParseDecimal(text);
+        return parseHexDigits(text.substr(1));
+    return parseDecimal(text);
 }

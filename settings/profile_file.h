@@ -9,11 +9,10 @@
 
 // The key's value, or nothing when the file, the section or the key is
 // missing, or the file cannot be read. Never creates anything.
-std::optional<std::string> ReadProfileString(
-    const std::string& path, std::string_view section, std::string_view key);
+std::optional<std::string> readProfileString(const std::string& path, std::string_view section, std::string_view key);
 
 // Sets the key's value, creating the file, the section and the key as needed.
 // The file is replaced atomically and keeps every other line as it was. False
 // when the write cannot happen; the file is then untouched.
-[[nodiscard]] bool WriteProfileString(
+[[nodiscard]] bool writeProfileString(
     const std::string& path, std::string_view section, std::string_view key, std::string_view value);

@@ -7,7 +7,7 @@ namespace {
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view Blanks = " \t";
 
-std::string_view Trim(std::string_view s)
+std::string_view trim(std::string_view s)
 {
     size_t first = s.find_first_not_of(Blanks);
     if (first == std::string_view::npos)
@@ -16,7 +16,7 @@ std::string_view Trim(std::string_view s)
     return s.substr(first, last - first + 1);
 }
 
-bool SameName(std::string_view a, std::string_view b)
+bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -40,22 +40,19 @@ struct Line {
     size_t next;
 };
 
-Line LineAt(std::string_view text, size_t begin)
+Line lineAt(std::string_view text, size_t begin)
 {
     size_t lf = text.find('\n', begin);
     if (lf == std::string_view::npos) {
         // A last line cut off between CR and LF still ends in CR.
         size_t end = (text.size() > begin && text.back() == '\r') ? text.size() - 1 : text.size();
-        return {begin, end, text.size()};
+        return { begin, end, text.size() };
     }
     size_t end = (lf > begin && text[lf - 1] == '\r') ? lf - 1 : lf;
-    return {begin, end, lf + 1};
+    return { begin, end, lf + 1 };
 }
 
-size_t ContentStart(std::string_view text)
-{
-    return text.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0;
-}
+size_t contentStart(std::string_view text) { return text.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0; }
 
 // Where the key stands in the text, as far as a read or a write needs it.
 struct KeyPlace {
@@ -67,23 +64,23 @@ struct KeyPlace {
     size_t lineEnd = 0; // the content end of the key's line
 };
 
-KeyPlace LocateKey(std::string_view text, std::string_view section, std::string_view key)
+KeyPlace locateKey(std::string_view text, std::string_view section, std::string_view key)
 {
     KeyPlace place;
     bool inSection = false; // inside a section named `section`
     bool inFirstSection = false;
-    for (size_t pos = ContentStart(text); pos < text.size();) {
-        Line line = LineAt(text, pos);
+    for (size_t pos = contentStart(text); pos < text.size();) {
+        Line line = lineAt(text, pos);
         pos = line.next;
         std::string_view content = text.substr(line.begin, line.end - line.begin);
-        std::string_view trimmed = Trim(content);
+        std::string_view trimmed = trim(content);
         if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#')
             continue;
         if (trimmed.front() == '[') {
             size_t close = trimmed.find(']');
             if (close == std::string_view::npos)
                 continue;
-            inSection = SameName(Trim(trimmed.substr(1, close - 1)), section);
+            inSection = sameName(trim(trimmed.substr(1, close - 1)), section);
             inFirstSection = inSection && !place.sectionFound;
             if (inFirstSection) {
                 place.sectionFound = true;
@@ -96,7 +93,7 @@ KeyPlace LocateKey(std::string_view text, std::string_view section, std::string_
             continue;
         if (inFirstSection)
             place.insertAt = line.next;
-        if (!SameName(Trim(content.substr(0, equals)), key))
+        if (!sameName(trim(content.substr(0, equals)), key))
             continue;
         std::string_view afterEquals = content.substr(equals + 1);
         size_t skip = afterEquals.find_first_not_of(Blanks);
@@ -104,14 +101,14 @@ KeyPlace LocateKey(std::string_view text, std::string_view section, std::string_
             skip = afterEquals.size();
         place.keyFound = true;
         place.valueBegin = line.begin + equals + 1 + skip;
-        place.valueEnd = place.valueBegin + Trim(afterEquals).size();
+        place.valueEnd = place.valueBegin + trim(afterEquals).size();
         place.lineEnd = line.end;
         return place;
     }
     return place;
 }
 
-std::string_view LineEndOf(std::string_view text)
+std::string_view lineEndOf(std::string_view text)
 {
     size_t lf = text.find('\n');
     return (lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r') ? "\r\n" : "\n";
@@ -120,7 +117,7 @@ std::string_view LineEndOf(std::string_view text)
 // A name must come back as itself from a line we compose: no line break, and
 // nothing that would make the line a section header, a comment or a
 // different key.
-bool StorableName(std::string_view name, bool isSection)
+bool storableName(std::string_view name, bool isSection)
 {
     if (name.empty() || name.find_first_of("\r\n") != std::string_view::npos)
         return false;
@@ -132,25 +129,24 @@ bool StorableName(std::string_view name, bool isSection)
 
 } // namespace
 
-std::optional<std::string_view> FindProfileValue(
-    std::string_view text, std::string_view section, std::string_view key)
+std::optional<std::string_view> findProfileValue(std::string_view text, std::string_view section, std::string_view key)
 {
-    KeyPlace place = LocateKey(text, Trim(section), Trim(key));
+    KeyPlace place = locateKey(text, trim(section), trim(key));
     if (!place.keyFound)
         return std::nullopt;
     return text.substr(place.valueBegin, place.valueEnd - place.valueBegin);
 }
 
-std::optional<std::string> SetProfileValue(
+std::optional<std::string> setProfileValue(
     std::string_view text, std::string_view section, std::string_view key, std::string_view value)
 {
-    section = Trim(section);
-    key = Trim(key);
-    if (!StorableName(section, true) || !StorableName(key, false)
+    section = trim(section);
+    key = trim(key);
+    if (!storableName(section, true) || !storableName(key, false)
         || value.find_first_of("\r\n") != std::string_view::npos)
         return std::nullopt;
 
-    KeyPlace place = LocateKey(text, section, key);
+    KeyPlace place = locateKey(text, section, key);
     std::string result;
     result.reserve(text.size() + section.size() + key.size() + value.size() + 8);
     if (place.keyFound) {
@@ -160,11 +156,11 @@ std::optional<std::string> SetProfileValue(
         return result;
     }
 
-    std::string_view lineEnd = LineEndOf(text);
+    std::string_view lineEnd = lineEndOf(text);
     size_t insertAt = place.sectionFound ? place.insertAt : text.size();
     result.append(text.substr(0, insertAt));
     // The last line of the text may lack its line end, or half of it.
-    if (insertAt > ContentStart(text) && text[insertAt - 1] != '\n')
+    if (insertAt > contentStart(text) && text[insertAt - 1] != '\n')
         result.append(text[insertAt - 1] == '\r' ? "\n" : lineEnd);
     if (!place.sectionFound) {
         result.append("[").append(section).append("]").append(lineEnd);

@@ -47,8 +47,8 @@ private:
 };
 
 // All eleven keys, read in the order of SettingsKeys, each with its default.
-SettingsValues ReadSettingsValues(const TIniFile& file);
+SettingsValues readSettingsValues(const TIniFile& file);
 
 // All eleven keys, written in the order of SettingsWriteOrder. A failed write
 // throws; the keys before it stay written and the later ones are not written.
-void WriteSettingsValues(TIniFile& file, const SettingsValues& values);
+void writeSettingsValues(TIniFile& file, const SettingsValues& values);

@@ -40,35 +40,35 @@ struct SettingsKey {
 namespace settings_keys_detail {
 using T = SettingsKey::Type;
 using V = SettingsValues;
-constexpr SettingsKey Integer(const char* name, int32_t value, int32_t V::*field)
+constexpr SettingsKey integerKey(const char* name, int32_t value, int32_t V::*field)
 {
-    return {name, T::Integer, value, nullptr, field, nullptr, nullptr};
+    return { name, T::Integer, value, nullptr, field, nullptr, nullptr };
 }
-constexpr SettingsKey Boolean(const char* name, bool value, bool V::*field)
+constexpr SettingsKey booleanKey(const char* name, bool value, bool V::*field)
 {
-    return {name, T::Boolean, value ? 1 : 0, nullptr, nullptr, field, nullptr};
+    return { name, T::Boolean, value ? 1 : 0, nullptr, nullptr, field, nullptr };
 }
-constexpr SettingsKey String(const char* name, const char* value, std::string V::*field)
+constexpr SettingsKey stringKey(const char* name, const char* value, std::string V::*field)
 {
-    return {name, T::String, 0, value, nullptr, nullptr, field};
+    return { name, T::String, 0, value, nullptr, nullptr, field };
 }
 } // namespace settings_keys_detail
 
 // In the order in which the saver and the dialog read them.
 inline constexpr std::array<SettingsKey, 11> SettingsKeys = [] {
     using namespace settings_keys_detail;
-    return std::array<SettingsKey, 11>{
-        Integer("Speed", 20, &V::Speed),
-        Integer("Size", 100, &V::Size),
-        Integer("Action", 0, &V::Action),
-        String("BackBmpFile", "", &V::BackBmpFile),
-        Integer("RGBorBmp", 2, &V::RGBorBmp),
-        String("WaveFile", "Tada.wav", &V::WaveFile),
-        Integer("WaveYesorNo", 0, &V::WaveYesorNo),
-        Integer("Control", 0, &V::Control),
-        Boolean("StopOnKey", true, &V::StopOnKey),
-        Boolean("StopOnMouseMove", true, &V::StopOnMouseMove),
-        Boolean("StopOnMouseClick", true, &V::StopOnMouseClick),
+    return std::array<SettingsKey, 11> {
+        integerKey("Speed", 20, &V::Speed),
+        integerKey("Size", 100, &V::Size),
+        integerKey("Action", 0, &V::Action),
+        stringKey("BackBmpFile", "", &V::BackBmpFile),
+        integerKey("RGBorBmp", 2, &V::RGBorBmp),
+        stringKey("WaveFile", "Tada.wav", &V::WaveFile),
+        integerKey("WaveYesorNo", 0, &V::WaveYesorNo),
+        integerKey("Control", 0, &V::Control),
+        booleanKey("StopOnKey", true, &V::StopOnKey),
+        booleanKey("StopOnMouseMove", true, &V::StopOnMouseMove),
+        booleanKey("StopOnMouseClick", true, &V::StopOnMouseClick),
     };
 }();
 
@@ -88,7 +88,7 @@ inline constexpr std::array<std::string_view, 11> SettingsWriteOrder = {
 };
 
 // The entry for a key name (exact spelling). The name must be one of the eleven.
-const SettingsKey& SettingsKeyNamed(std::string_view name);
+const SettingsKey& settingsKeyNamed(std::string_view name);
 
 // Every value at its key's default.
-SettingsValues DefaultSettingsValues();
+SettingsValues defaultSettingsValues();

@@ -1,6 +1,6 @@
 #include "settings/settings.h"
 
-SettingsValues ReadSettingsValues(const TIniFile& file)
+SettingsValues readSettingsValues(const TIniFile& file)
 {
     SettingsValues values;
     for (const SettingsKey& key : SettingsKeys) {
@@ -19,10 +19,10 @@ SettingsValues ReadSettingsValues(const TIniFile& file)
     return values;
 }
 
-void WriteSettingsValues(TIniFile& file, const SettingsValues& values)
+void writeSettingsValues(TIniFile& file, const SettingsValues& values)
 {
     for (std::string_view name : SettingsWriteOrder) {
-        const SettingsKey& key = SettingsKeyNamed(name);
+        const SettingsKey& key = settingsKeyNamed(name);
         switch (key.type) {
         case SettingsKey::Type::Integer:
             file.WriteIniInteger(key.name, values.*key.integerField);

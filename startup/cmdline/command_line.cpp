@@ -6,27 +6,24 @@
 namespace {
 
 // Tested in this order; the first exact match wins.
-constexpr std::array<std::pair<std::string_view, SaverMode>, 7> RoleLiterals = {{
-    {"/c", SaverMode::Configure},
-    {"-c", SaverMode::Configure},
-    {"/s", SaverMode::Saver},
-    {"-s", SaverMode::Saver},
-    {"/p", SaverMode::Preview},
-    {"-p", SaverMode::Preview},
-    {"/a", SaverMode::Password},
-}};
+constexpr std::array<std::pair<std::string_view, SaverMode>, 7> RoleLiterals = { {
+    { "/c", SaverMode::Configure },
+    { "-c", SaverMode::Configure },
+    { "/s", SaverMode::Saver },
+    { "-s", SaverMode::Saver },
+    { "/p", SaverMode::Preview },
+    { "-p", SaverMode::Preview },
+    { "/a", SaverMode::Password },
+} };
 
-bool IsSeparator(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
+bool isSeparator(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // Skips blanks and control characters, and every "" pair standing where an
 // argument would begin. Returns the position of the argument's first character.
-size_t SkipToArgument(std::string_view line, size_t pos)
+size_t skipToArgument(std::string_view line, size_t pos)
 {
     for (;;) {
-        while (pos < line.size() && IsSeparator(line[pos]))
+        while (pos < line.size() && isSeparator(line[pos]))
             ++pos;
         if (pos + 1 < line.size() && line[pos] == '"' && line[pos + 1] == '"')
             pos += 2;
@@ -36,7 +33,7 @@ size_t SkipToArgument(std::string_view line, size_t pos)
 }
 
 // Reads one argument from `pos`, leaving `pos` just past it.
-std::string TakeArgument(std::string_view line, size_t& pos)
+std::string takeArgument(std::string_view line, size_t& pos)
 {
     std::string argument;
     bool quoted = false;
@@ -44,7 +41,7 @@ std::string TakeArgument(std::string_view line, size_t& pos)
         char c = line[pos];
         if (c == '"')
             quoted = !quoted;
-        else if (!quoted && IsSeparator(c))
+        else if (!quoted && isSeparator(c))
             break;
         else
             argument += c;
@@ -72,8 +69,8 @@ std::string CommandLineArgument(std::string_view commandLine, int index)
     size_t pos = 0;
     std::string argument;
     for (int i = 0; i <= index; ++i) {
-        pos = SkipToArgument(commandLine, pos);
-        argument = TakeArgument(commandLine, pos);
+        pos = skipToArgument(commandLine, pos);
+        argument = takeArgument(commandLine, pos);
     }
     return argument;
 }

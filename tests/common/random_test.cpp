@@ -29,7 +29,7 @@ TEST_F(RandomTest, FirstDrawsFromTheStartState)
 
 TEST_F(RandomTest, DrawsStayBelowTheirBound)
 {
-    for (int32_t n : {1, 2, 3, 7, 1000, 2147483647}) {
+    for (int32_t n : { 1, 2, 3, 7, 1000, 2147483647 }) {
         for (int i = 0; i < 1000; ++i) {
             int32_t value = RandomBelow(n);
             ASSERT_GE(value, 0);
@@ -48,10 +48,10 @@ struct ClockCase {
 TEST_F(RandomTest, SeedFromClockCountsMillisecondsSinceMidnight)
 {
     const ClockCase cases[] = {
-        {"midnight", {0, 0, 0, 0}, 0, 0},
-        {"noon", {12, 0, 0, 0}, 43200000, 1},
-        {"last millisecond", {23, 59, 59, 999}, 86399999, -1},
-        {"one of each", {1, 1, 1, 1}, 3661001, -1},
+        { "midnight", { 0, 0, 0, 0 }, 0, 0 },
+        { "noon", { 12, 0, 0, 0 }, 43200000, 1 },
+        { "last millisecond", { 23, 59, 59, 999 }, 86399999, -1 },
+        { "one of each", { 1, 1, 1, 1 }, 3661001, -1 },
     };
     for (const ClockCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::vector<std::string> SplitWithoutQuotes(std::string_view line)
+std::vector<std::string> splitWithoutQuotes(std::string_view line)
 {
     line = line.substr(0, line.find('\0'));
     std::vector<std::string> words;
@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string_view line(reinterpret_cast<const char*>(data), size);
     bool hasQuote = line.substr(0, line.find('\0')).find('"') != std::string_view::npos;
-    std::vector<std::string> words = hasQuote ? std::vector<std::string>() : SplitWithoutQuotes(line);
+    std::vector<std::string> words = hasQuote ? std::vector<std::string>() : splitWithoutQuotes(line);
     for (int index = 0; index < 6; ++index) {
         std::string argument = CommandLineArgument(line, index);
         if (argument.find('"') != std::string::npos || argument.find('\0') != std::string::npos)

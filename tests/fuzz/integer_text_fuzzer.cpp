@@ -8,7 +8,7 @@
 
 namespace {
 
-bool AllOf(std::string_view s, int (*test)(int))
+bool allOf(std::string_view s, int (*test)(int))
 {
     for (char c : s) {
         if (!test(static_cast<unsigned char>(c)))
@@ -17,13 +17,13 @@ bool AllOf(std::string_view s, int (*test)(int))
     return !s.empty();
 }
 
-std::optional<int32_t> Reference(std::string_view text)
+std::optional<int32_t> reference(std::string_view text)
 {
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);
     if (text.starts_with("$")) {
         std::string_view digits = text.substr(1);
-        if (!AllOf(digits, isxdigit))
+        if (!allOf(digits, isxdigit))
             return std::nullopt;
         while (digits.size() > 1 && digits.front() == '0')
             digits.remove_prefix(1);
@@ -34,7 +34,7 @@ std::optional<int32_t> Reference(std::string_view text)
     std::string_view digits = text;
     if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
         digits.remove_prefix(1);
-    if (!AllOf(digits, isdigit))
+    if (!allOf(digits, isdigit))
         return std::nullopt;
     while (digits.size() > 1 && digits.front() == '0')
         digits.remove_prefix(1);
@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::optional<int32_t> result = ParseIntegerText(text);
-    if (result != Reference(text))
+    if (result != reference(text))
         std::abort();
     if (result && ParseIntegerText(std::to_string(*result)) != result)
         std::abort();

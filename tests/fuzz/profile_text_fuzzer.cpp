@@ -11,16 +11,16 @@
 namespace {
 
 constexpr std::string_view Section = "Lumero32";
-constexpr std::string_view Keys[] = {"Speed", "Size", "Action", "BackBmpFile", "RGBorBmp", "WaveFile",
-    "WaveYesorNo", "Control", "StopOnKey", "StopOnMouseMove", "StopOnMouseClick"};
+constexpr std::string_view Keys[] = { "Speed", "Size", "Action", "BackBmpFile", "RGBorBmp", "WaveFile", "WaveYesorNo",
+    "Control", "StopOnKey", "StopOnMouseMove", "StopOnMouseClick" };
 
-void Check(bool condition)
+void check(bool condition)
 {
     if (!condition)
         std::abort();
 }
 
-std::string_view Trimmed(std::string_view value)
+std::string_view trimmed(std::string_view value)
 {
     size_t first = value.find_first_not_of(" \t");
     if (first == std::string_view::npos)
@@ -28,7 +28,7 @@ std::string_view Trimmed(std::string_view value)
     return value.substr(first, value.find_last_not_of(" \t") - first + 1);
 }
 
-bool SameName(std::string_view a, std::string_view b)
+bool sameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -40,7 +40,7 @@ bool SameName(std::string_view a, std::string_view b)
 }
 
 // The original bytes that the write removed lie inside one line.
-void CheckChangeIsLocal(std::string_view before, std::string_view after)
+void checkChangeIsLocal(std::string_view before, std::string_view after)
 {
     size_t prefix = 0;
     while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix])
@@ -50,7 +50,7 @@ void CheckChangeIsLocal(std::string_view before, std::string_view after)
         && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
         ++suffix;
     std::string_view removed = before.substr(prefix, before.size() - prefix - suffix);
-    Check(removed.find('\n') == std::string_view::npos);
+    check(removed.find('\n') == std::string_view::npos);
 }
 
 } // namespace
@@ -63,20 +63,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string value = provider.ConsumeRandomLengthString(64);
     std::string text = provider.ConsumeRemainingBytesAsString();
 
-    std::optional<std::string> after = SetProfileValue(text, Section, key, value);
+    std::optional<std::string> after = setProfileValue(text, Section, key, value);
     if (!after) {
         bool badValue = value.find_first_of("\r\n") != std::string::npos;
-        std::string_view name = Trimmed(key);
+        std::string_view name = trimmed(key);
         bool badKey = name.empty() || name.find_first_of("=\r\n") != std::string_view::npos || name[0] == '['
             || name[0] == ';' || name[0] == '#';
-        Check(badValue || badKey);
+        check(badValue || badKey);
         return 0;
     }
-    Check(FindProfileValue(*after, Section, key) == Trimmed(value));
+    check(findProfileValue(*after, Section, key) == trimmed(value));
     for (std::string_view other : Keys) {
-        if (!SameName(other, Trimmed(key)))
-            Check(FindProfileValue(*after, Section, other) == FindProfileValue(text, Section, other));
+        if (!sameName(other, trimmed(key)))
+            check(findProfileValue(*after, Section, other) == findProfileValue(text, Section, other));
     }
-    CheckChangeIsLocal(text, *after);
+    checkChangeIsLocal(text, *after);
     return 0;
 }

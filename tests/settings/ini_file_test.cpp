@@ -9,12 +9,12 @@ namespace {
 
 class IniFileTest : public TempFolderTest {
 protected:
-    std::string IniPath() const { return PathOf("SPOTS.INI"); }
+    std::string iniPath() const { return pathOf("SPOTS.INI"); }
     // A settings file whose section holds one line.
-    TIniFile WithLine(const std::string& line) const
+    TIniFile withLine(const std::string& line) const
     {
-        WriteFile(IniPath(), "[Lumero32]\n" + line + "\n");
-        return TIniFile(IniPath());
+        writeFile(iniPath(), "[Lumero32]\n" + line + "\n");
+        return TIniFile(iniPath());
     }
 };
 
@@ -27,24 +27,24 @@ struct IntegerRead {
 TEST_F(IniFileTest, ReadIniIntegerFallsBackToTheDefault)
 {
     const IntegerRead cases[] = {
-        {"Speed=0x1E", 20, 30},
-        {"Speed=0X1e", 20, 30},
-        {"Speed=$1E", 20, 30},
-        {"Speed=0xFFFFFFFF", 20, -1},
-        {"Speed=0x", 20, 20},
-        {"Speed=30ms", 20, 20},
-        {"Speed=   ", 20, 20},
-        {"Speed=", 20, 20},
-        {"Speed = -5 ", 20, -5},
-        {"Speed=50", 20, 50},
-        {"Size=2147483648", 100, 100},
-        {"Size=-2147483648", 100, INT_MIN},
-        {"Other=1", 20, 20},
+        { "Speed=0x1E", 20, 30 },
+        { "Speed=0X1e", 20, 30 },
+        { "Speed=$1E", 20, 30 },
+        { "Speed=0xFFFFFFFF", 20, -1 },
+        { "Speed=0x", 20, 20 },
+        { "Speed=30ms", 20, 20 },
+        { "Speed=   ", 20, 20 },
+        { "Speed=", 20, 20 },
+        { "Speed = -5 ", 20, -5 },
+        { "Speed=50", 20, 50 },
+        { "Size=2147483648", 100, 100 },
+        { "Size=-2147483648", 100, INT_MIN },
+        { "Other=1", 20, 20 },
     };
     for (const IntegerRead& c : cases) {
         SCOPED_TRACE(c.line);
         std::string key = c.line[1] == 'i' ? "Size" : "Speed";
-        EXPECT_EQ(WithLine(c.line).ReadIniInteger(key, c.defaultValue), c.expected);
+        EXPECT_EQ(withLine(c.line).ReadIniInteger(key, c.defaultValue), c.expected);
     }
 }
 
@@ -55,18 +55,18 @@ TEST_F(IniFileTest, ReadIniBoolIsAnyIntegerButZero)
         bool expectedWithTrueDefault;
         bool expectedWithFalseDefault;
     } cases[] = {
-        {"1", true, true},
-        {"2", true, true},
-        {"-1", true, true},
-        {"0", false, false},
-        {"0x0", false, false},
-        {"yes", true, false},
-        {"true", true, false},
-        {"", true, false},
+        { "1", true, true },
+        { "2", true, true },
+        { "-1", true, true },
+        { "0", false, false },
+        { "0x0", false, false },
+        { "yes", true, false },
+        { "true", true, false },
+        { "", true, false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
-        TIniFile file = WithLine(std::string("StopOnKey=") + c.value);
+        TIniFile file = withLine(std::string("StopOnKey=") + c.value);
         EXPECT_EQ(file.ReadIniBool("StopOnKey", true), c.expectedWithTrueDefault);
         EXPECT_EQ(file.ReadIniBool("StopOnKey", false), c.expectedWithFalseDefault);
     }
@@ -74,10 +74,10 @@ TEST_F(IniFileTest, ReadIniBoolIsAnyIntegerButZero)
 
 TEST_F(IniFileTest, ReadIniStringTellsEmptyFromMissing)
 {
-    EXPECT_EQ(WithLine("WaveFile=").ReadIniString("WaveFile", "Tada.wav"), "");
-    EXPECT_EQ(WithLine("Other=").ReadIniString("WaveFile", "Tada.wav"), "Tada.wav");
+    EXPECT_EQ(withLine("WaveFile=").ReadIniString("WaveFile", "Tada.wav"), "");
+    EXPECT_EQ(withLine("Other=").ReadIniString("WaveFile", "Tada.wav"), "Tada.wav");
     std::string path(2000, 'p');
-    EXPECT_EQ(WithLine("BackBmpFile=" + path).ReadIniString("BackBmpFile", ""), path.substr(0, 1023));
+    EXPECT_EQ(withLine("BackBmpFile=" + path).ReadIniString("BackBmpFile", ""), path.substr(0, 1023));
 }
 
 TEST_F(IniFileTest, NoFileReadsTheDefaults)
@@ -92,16 +92,16 @@ TEST_F(IniFileTest, NoFileReadsTheDefaults)
     expected.WaveYesorNo = 0;
     expected.Control = 0;
     expected.StopOnKey = expected.StopOnMouseMove = expected.StopOnMouseClick = true;
-    EXPECT_EQ(ReadSettingsValues(TIniFile(IniPath())), expected);
-    EXPECT_EQ(DefaultSettingsValues(), expected);
-    EXPECT_FALSE(std::filesystem::exists(IniPath()));
+    EXPECT_EQ(readSettingsValues(TIniFile(iniPath())), expected);
+    EXPECT_EQ(defaultSettingsValues(), expected);
+    EXPECT_FALSE(std::filesystem::exists(iniPath()));
 }
 
 TEST_F(IniFileTest, WritingTheDefaultsCreatesTheFileInWriteOrder)
 {
-    TIniFile file(IniPath());
-    WriteSettingsValues(file, DefaultSettingsValues());
-    EXPECT_EQ(ReadFile(IniPath()),
+    TIniFile file(iniPath());
+    writeSettingsValues(file, defaultSettingsValues());
+    EXPECT_EQ(readFile(iniPath()),
         "[Lumero32]\nSpeed=20\nSize=100\nStopOnKey=1\nStopOnMouseMove=1\nStopOnMouseClick=1\nAction=0\n"
         "RGBorBmp=2\nBackBmpFile=\nWaveFile=Tada.wav\nWaveYesorNo=0\nControl=0\n");
 }
@@ -120,38 +120,38 @@ TEST_F(IniFileTest, AllValuesRoundTrip)
     values.StopOnKey = false;
     values.StopOnMouseMove = true;
     values.StopOnMouseClick = false;
-    TIniFile file(IniPath());
-    WriteSettingsValues(file, values);
-    EXPECT_EQ(ReadSettingsValues(file), values);
-    EXPECT_NE(ReadFile(IniPath()).find("\nSize=-2147483648\n"), std::string::npos);
+    TIniFile file(iniPath());
+    writeSettingsValues(file, values);
+    EXPECT_EQ(readSettingsValues(file), values);
+    EXPECT_NE(readFile(iniPath()).find("\nSize=-2147483648\n"), std::string::npos);
 }
 
 TEST_F(IniFileTest, FailedWriteThrowsAndStopsTheBatch)
 {
     // A path holding a line break cannot be stored in a line of the file.
-    SettingsValues values = DefaultSettingsValues();
+    SettingsValues values = defaultSettingsValues();
     values.BackBmpFile = "/tmp/a\nb.bmp";
-    TIniFile file(IniPath());
+    TIniFile file(iniPath());
     try {
-        WriteSettingsValues(file, values);
+        writeSettingsValues(file, values);
         FAIL() << "no error";
     } catch (const PlatformError& error) {
-        EXPECT_STREQ(error.what(), (IniPath() + " に書き込めません").c_str());
+        EXPECT_STREQ(error.what(), (iniPath() + " に書き込めません").c_str());
     }
-    EXPECT_EQ(ReadFile(IniPath()),
+    EXPECT_EQ(readFile(iniPath()),
         "[Lumero32]\nSpeed=20\nSize=100\nStopOnKey=1\nStopOnMouseMove=1\nStopOnMouseClick=1\nAction=0\n"
         "RGBorBmp=2\n");
 }
 
 TEST_F(IniFileTest, WriteToAFolderThrowsTheMessageWithThePath)
 {
-    std::filesystem::create_directory(IniPath());
-    TIniFile file(IniPath());
+    std::filesystem::create_directory(iniPath());
+    TIniFile file(iniPath());
     try {
         file.WriteIniBool("StopOnKey", true);
         FAIL() << "no error";
     } catch (const PlatformError& error) {
-        EXPECT_STREQ(error.what(), (IniPath() + " に書き込めません").c_str());
+        EXPECT_STREQ(error.what(), (iniPath() + " に書き込めません").c_str());
     }
     EXPECT_EQ(file.ReadIniBool("StopOnKey", false), false);
 }

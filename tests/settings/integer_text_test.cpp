@@ -12,56 +12,50 @@ struct IntegerCase {
     std::optional<int32_t> expected;
 };
 
-void PrintTo(const IntegerCase& c, std::ostream* os)
-{
-    *os << '"' << c.text << '"';
-}
+void PrintTo(const IntegerCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
-class ParseIntegerTextTest : public ::testing::TestWithParam<IntegerCase> {};
+class ParseIntegerTextTest : public ::testing::TestWithParam<IntegerCase> { };
 
-TEST_P(ParseIntegerTextTest, Converts)
-{
-    EXPECT_EQ(ParseIntegerText(GetParam().text), GetParam().expected);
-}
+TEST_P(ParseIntegerTextTest, Converts) { EXPECT_EQ(ParseIntegerText(GetParam().text), GetParam().expected); }
 
 constexpr std::optional<int32_t> Fails = std::nullopt;
 
 const IntegerCase Cases[] = {
-    {"zero", "0", 0},
-    {"decimal", "123", 123},
-    {"plus", "+7", 7},
-    {"minus", "-5", -5},
-    {"minus_zero", "-0", 0},
-    {"leading_zeros", "00012", 12},
-    {"leading_blanks", "   42", 42},
-    {"largest", "2147483647", INT_MAX},
-    {"smallest", "-2147483648", INT_MIN},
-    {"one_above_largest", "2147483648", Fails},
-    {"one_below_smallest", "-2147483649", Fails},
-    {"many_digits", "99999999999999999999999999", Fails},
-    {"hex", "$1E", 30},
-    {"hex_lower_case", "$1e", 30},
-    {"hex_preview_handle", "$1A2B", 6699},
-    {"hex_all_bits", "$FFFFFFFF", -1},
-    {"hex_sign_bit", "$80000000", INT_MIN},
-    {"hex_leading_zeros_do_not_count", "$0000000000FFFFFFFF", -1},
-    {"hex_nine_digits", "$100000000", Fails},
-    {"hex_after_blanks", "  $10", 16},
-    {"empty", "", Fails},
-    {"blanks_alone", "    ", Fails},
-    {"sign_alone", "+", Fails},
-    {"minus_alone", "-", Fails},
-    {"dollar_alone", "$", Fails},
-    {"sign_before_dollar", "-$1", Fails},
-    {"blank_after_sign", "- 5", Fails},
-    {"trailing_blank", "5 ", Fails},
-    {"trailing_letters", "30ms", Fails},
-    {"tab_is_no_blank", "\t5", Fails},
-    {"c_hex_prefix", "0x1A2B", Fails},
-    {"hex_digits_without_dollar", "1E", Fails},
-    {"not_a_hex_digit", "$1G", Fails},
-    {"blank_after_dollar", "$ 1", Fails},
-    {"embedded_nul", std::string_view("12\0", 3), Fails},
+    { "zero", "0", 0 },
+    { "decimal", "123", 123 },
+    { "plus", "+7", 7 },
+    { "minus", "-5", -5 },
+    { "minus_zero", "-0", 0 },
+    { "leading_zeros", "00012", 12 },
+    { "leading_blanks", "   42", 42 },
+    { "largest", "2147483647", INT_MAX },
+    { "smallest", "-2147483648", INT_MIN },
+    { "one_above_largest", "2147483648", Fails },
+    { "one_below_smallest", "-2147483649", Fails },
+    { "many_digits", "99999999999999999999999999", Fails },
+    { "hex", "$1E", 30 },
+    { "hex_lower_case", "$1e", 30 },
+    { "hex_preview_handle", "$1A2B", 6699 },
+    { "hex_all_bits", "$FFFFFFFF", -1 },
+    { "hex_sign_bit", "$80000000", INT_MIN },
+    { "hex_leading_zeros_do_not_count", "$0000000000FFFFFFFF", -1 },
+    { "hex_nine_digits", "$100000000", Fails },
+    { "hex_after_blanks", "  $10", 16 },
+    { "empty", "", Fails },
+    { "blanks_alone", "    ", Fails },
+    { "sign_alone", "+", Fails },
+    { "minus_alone", "-", Fails },
+    { "dollar_alone", "$", Fails },
+    { "sign_before_dollar", "-$1", Fails },
+    { "blank_after_sign", "- 5", Fails },
+    { "trailing_blank", "5 ", Fails },
+    { "trailing_letters", "30ms", Fails },
+    { "tab_is_no_blank", "\t5", Fails },
+    { "c_hex_prefix", "0x1A2B", Fails },
+    { "hex_digits_without_dollar", "1E", Fails },
+    { "not_a_hex_digit", "$1G", Fails },
+    { "blank_after_dollar", "$ 1", Fails },
+    { "embedded_nul", std::string_view("12\0", 3), Fails },
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ParseIntegerTextTest, ::testing::ValuesIn(Cases),

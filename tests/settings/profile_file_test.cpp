@@ -17,81 +17,81 @@ const std::string Sample = "\xEF\xBB\xBF; kept\r\n[Other]\r\nSpeed=1\r\n[LUMERO3
 
 TEST_F(ProfileFileTest, ReadOfAMissingFileCreatesNothing)
 {
-    EXPECT_FALSE(ReadProfileString(PathOf("SPOTS.INI"), "Lumero32", "Speed"));
-    EXPECT_EQ(FolderNames(), Names{});
+    EXPECT_FALSE(readProfileString(pathOf("SPOTS.INI"), "Lumero32", "Speed"));
+    EXPECT_EQ(folderNames(), Names {});
 }
 
 TEST_F(ProfileFileTest, WriteCreatesTheFileAndReadsBack)
 {
-    std::string path = PathOf("SPOTS.INI");
-    ASSERT_TRUE(WriteProfileString(path, "Lumero32", "Speed", "20"));
-    ASSERT_TRUE(WriteProfileString(path, "Lumero32", "WaveFile", "/home/ユーザー/音.wav"));
-    EXPECT_EQ(ReadFile(path), "[Lumero32]\nSpeed=20\nWaveFile=/home/ユーザー/音.wav\n");
-    EXPECT_EQ(ReadProfileString(path, "lumero32", "wavefile"), "/home/ユーザー/音.wav");
-    EXPECT_EQ(FolderNames(), Names{"SPOTS.INI"});
+    std::string path = pathOf("SPOTS.INI");
+    ASSERT_TRUE(writeProfileString(path, "Lumero32", "Speed", "20"));
+    ASSERT_TRUE(writeProfileString(path, "Lumero32", "WaveFile", "/home/ユーザー/音.wav"));
+    EXPECT_EQ(readFile(path), "[Lumero32]\nSpeed=20\nWaveFile=/home/ユーザー/音.wav\n");
+    EXPECT_EQ(readProfileString(path, "lumero32", "wavefile"), "/home/ユーザー/音.wav");
+    EXPECT_EQ(folderNames(), Names { "SPOTS.INI" });
 }
 
 TEST_F(ProfileFileTest, WriteReplacesOneValueAndKeepsEverythingElse)
 {
-    std::string path = PathOf("SPOTS.INI");
-    WriteFile(path, Sample);
+    std::string path = pathOf("SPOTS.INI");
+    writeFile(path, Sample);
     ::chmod(path.c_str(), 0640);
-    ASSERT_TRUE(WriteProfileString(path, "Lumero32", "Speed", "30"));
-    ASSERT_TRUE(WriteProfileString(path, "Lumero32", "Size", "100"));
-    EXPECT_EQ(ReadFile(path),
+    ASSERT_TRUE(writeProfileString(path, "Lumero32", "Speed", "30"));
+    ASSERT_TRUE(writeProfileString(path, "Lumero32", "Size", "100"));
+    EXPECT_EQ(readFile(path),
         "\xEF\xBB\xBF; kept\r\n[Other]\r\nSpeed=1\r\n[LUMERO32]\r\n speed = 30\r\nSize=100\r\nx\0y\r\n"s);
     struct stat info;
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(FolderNames(), Names{"SPOTS.INI"});
+    EXPECT_EQ(folderNames(), Names { "SPOTS.INI" });
 }
 
 TEST_F(ProfileFileTest, WriteThroughASymbolicLinkKeepsTheLink)
 {
-    std::string target = PathOf("real.ini");
-    std::string link = PathOf("SPOTS.INI");
-    WriteFile(target, "[Lumero32]\nSpeed=1\n");
+    std::string target = pathOf("real.ini");
+    std::string link = pathOf("SPOTS.INI");
+    writeFile(target, "[Lumero32]\nSpeed=1\n");
     std::filesystem::create_symlink(target, link);
-    ASSERT_TRUE(WriteProfileString(link, "Lumero32", "Speed", "2"));
+    ASSERT_TRUE(writeProfileString(link, "Lumero32", "Speed", "2"));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(ReadFile(target), "[Lumero32]\nSpeed=2\n");
+    EXPECT_EQ(readFile(target), "[Lumero32]\nSpeed=2\n");
 }
 
 TEST_F(ProfileFileTest, AHugeLineIsReadAndKept)
 {
-    std::string path = PathOf("SPOTS.INI");
+    std::string path = pathOf("SPOTS.INI");
     std::string huge(8 << 20, 'x');
-    WriteFile(path, huge + "\n[Lumero32]\nSpeed=7");
-    EXPECT_EQ(ReadProfileString(path, "Lumero32", "Speed"), "7");
-    ASSERT_TRUE(WriteProfileString(path, "Lumero32", "Size", "1"));
-    EXPECT_EQ(ReadFile(path), huge + "\n[Lumero32]\nSpeed=7\nSize=1\n");
+    writeFile(path, huge + "\n[Lumero32]\nSpeed=7");
+    EXPECT_EQ(readProfileString(path, "Lumero32", "Speed"), "7");
+    ASSERT_TRUE(writeProfileString(path, "Lumero32", "Size", "1"));
+    EXPECT_EQ(readFile(path), huge + "\n[Lumero32]\nSpeed=7\nSize=1\n");
 }
 
 // Paths where nothing can be read or written: reads give nothing at once,
 // writes fail and leave what is there.
 TEST_F(ProfileFileTest, UnusablePathsFailWithoutHarm)
 {
-    std::filesystem::create_directory(PathOf("folder.INI"));
-    WriteFile(PathOf("plain"), "x");
-    ASSERT_EQ(::mkfifo(PathOf("pipe.INI").c_str(), 0600), 0);
-    std::filesystem::create_symlink(PathOf("nowhere"), PathOf("dangling.INI"));
-    const char* names[] = {"folder.INI", "plain/SPOTS.INI", "pipe.INI", "missing/SPOTS.INI", "dangling.INI"};
+    std::filesystem::create_directory(pathOf("folder.INI"));
+    writeFile(pathOf("plain"), "x");
+    ASSERT_EQ(::mkfifo(pathOf("pipe.INI").c_str(), 0600), 0);
+    std::filesystem::create_symlink(pathOf("nowhere"), pathOf("dangling.INI"));
+    const char* names[] = { "folder.INI", "plain/SPOTS.INI", "pipe.INI", "missing/SPOTS.INI", "dangling.INI" };
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(ReadProfileString(PathOf(name), "Lumero32", "Speed"));
-        EXPECT_FALSE(WriteProfileString(PathOf(name), "Lumero32", "Speed", "1"));
+        EXPECT_FALSE(readProfileString(pathOf(name), "Lumero32", "Speed"));
+        EXPECT_FALSE(writeProfileString(pathOf(name), "Lumero32", "Speed", "1"));
     }
-    EXPECT_EQ(FolderNames(), (Names{"dangling.INI", "folder.INI", "pipe.INI", "plain"}));
-    EXPECT_TRUE(std::filesystem::is_empty(PathOf("folder.INI")));
+    EXPECT_EQ(folderNames(), (Names { "dangling.INI", "folder.INI", "pipe.INI", "plain" }));
+    EXPECT_TRUE(std::filesystem::is_empty(pathOf("folder.INI")));
 }
 
 TEST_F(ProfileFileTest, FileTooLargeIsNeitherReadNorRewritten)
 {
-    std::string path = PathOf("SPOTS.INI");
-    WriteFile(path, "[Lumero32]\nSpeed=1\n");
+    std::string path = pathOf("SPOTS.INI");
+    writeFile(path, "[Lumero32]\nSpeed=1\n");
     std::filesystem::resize_file(path, MaxFileTextBytes + 1); // sparse, costs no disk
-    EXPECT_FALSE(ReadProfileString(path, "Lumero32", "Speed"));
-    EXPECT_FALSE(WriteProfileString(path, "Lumero32", "Speed", "2"));
+    EXPECT_FALSE(readProfileString(path, "Lumero32", "Speed"));
+    EXPECT_FALSE(writeProfileString(path, "Lumero32", "Speed", "2"));
     EXPECT_EQ(std::filesystem::file_size(path), MaxFileTextBytes + 1);
 }
 
@@ -100,42 +100,42 @@ TEST_F(ProfileFileTest, WriteThatFailsMidwayLeavesTheOriginal)
     // A file size limit below the new text makes writing the temporary file
     // fail after it was created; the original must survive and the temporary
     // file must go.
-    std::string path = PathOf("SPOTS.INI");
+    std::string path = pathOf("SPOTS.INI");
     std::string original = "[Lumero32]\nSpeed=1\n";
-    WriteFile(path, original);
+    writeFile(path, original);
     struct rlimit saved;
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = saved;
     small.rlim_cur = 64;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool written = WriteProfileString(path, "Lumero32", "WaveFile", std::string(100, 'w'));
+    bool written = writeProfileString(path, "Lumero32", "WaveFile", std::string(100, 'w'));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_FALSE(written);
-    EXPECT_EQ(ReadFile(path), original);
-    EXPECT_EQ(FolderNames(), Names{"SPOTS.INI"});
+    EXPECT_EQ(readFile(path), original);
+    EXPECT_EQ(folderNames(), Names { "SPOTS.INI" });
 }
 
 TEST_F(ProfileFileTest, PermissionsAreHonoured)
 {
-    if (RunsAsRoot())
+    if (runsAsRoot())
         GTEST_SKIP() << "file permissions do not bind root";
-    std::string unreadable = PathOf("unreadable.INI");
-    std::string readOnly = PathOf("readonly.INI");
-    WriteFile(unreadable, "[Lumero32]\nSpeed=1\n");
-    WriteFile(readOnly, "[Lumero32]\nSpeed=1\n");
+    std::string unreadable = pathOf("unreadable.INI");
+    std::string readOnly = pathOf("readonly.INI");
+    writeFile(unreadable, "[Lumero32]\nSpeed=1\n");
+    writeFile(readOnly, "[Lumero32]\nSpeed=1\n");
     ::chmod(unreadable.c_str(), 0200);
     ::chmod(readOnly.c_str(), 0444);
-    EXPECT_FALSE(ReadProfileString(unreadable, "Lumero32", "Speed"));
-    EXPECT_FALSE(WriteProfileString(unreadable, "Lumero32", "Speed", "2"));
-    EXPECT_FALSE(WriteProfileString(readOnly, "Lumero32", "Speed", "2"));
-    EXPECT_EQ(ReadFile(readOnly), "[Lumero32]\nSpeed=1\n");
+    EXPECT_FALSE(readProfileString(unreadable, "Lumero32", "Speed"));
+    EXPECT_FALSE(writeProfileString(unreadable, "Lumero32", "Speed", "2"));
+    EXPECT_FALSE(writeProfileString(readOnly, "Lumero32", "Speed", "2"));
+    EXPECT_EQ(readFile(readOnly), "[Lumero32]\nSpeed=1\n");
 
     ::chmod(m_folder.c_str(), 0500);
-    EXPECT_FALSE(WriteProfileString(PathOf("new.INI"), "Lumero32", "Speed", "2"));
+    EXPECT_FALSE(writeProfileString(pathOf("new.INI"), "Lumero32", "Speed", "2"));
     ::chmod(m_folder.c_str(), 0700);
-    EXPECT_FALSE(std::filesystem::exists(PathOf("new.INI")));
+    EXPECT_FALSE(std::filesystem::exists(pathOf("new.INI")));
 }
 
 } // namespace

@@ -26,21 +26,21 @@ protected:
         std::filesystem::remove_all(m_folder);
     }
 
-    std::string PathOf(const std::string& name) const { return (m_folder / name).string(); }
+    std::string pathOf(const std::string& name) const { return (m_folder / name).string(); }
 
-    static void WriteFile(const std::string& path, const std::string& text)
+    static void writeFile(const std::string& path, const std::string& text)
     {
         std::ofstream(path, std::ios::binary) << text;
     }
 
-    static std::string ReadFile(const std::string& path)
+    static std::string readFile(const std::string& path)
     {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
     // The names in the folder, to see that no temporary file was left.
-    std::vector<std::string> FolderNames() const
+    std::vector<std::string> folderNames() const
     {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(m_folder))
@@ -49,7 +49,7 @@ protected:
         return names;
     }
 
-    static bool RunsAsRoot() { return ::geteuid() == 0; }
+    static bool runsAsRoot() { return ::geteuid() == 0; }
 
     std::filesystem::path m_folder;
 };

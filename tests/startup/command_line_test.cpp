@@ -16,24 +16,24 @@ struct ArgumentCase {
 TEST(CommandLineTest, CutsArguments)
 {
     const ArgumentCase cases[] = {
-        {"program as typed", "  lumero32 /c", 0, "lumero32"},
-        {"first argument", "lumero32 /c", 1, "/c"},
-        {"no argument", "lumero32", 1, ""},
-        {"past the end", "lumero32 /p 12", 5, ""},
-        {"empty line", "", 1, ""},
-        {"runs of blanks and controls", " \t lumero32 \x01\x1f /p \n 123 ", 2, "123"},
-        {"quotes dropped", "lumero32 \"/c\"", 1, "/c"},
-        {"quoted blanks", "\"/opt/my savers/lumero32\" /p 7", 0, "/opt/my savers/lumero32"},
-        {"after quoted blanks", "\"/opt/my savers/lumero32\" /p 7", 2, "7"},
-        {"quotes inside an argument", "x a\"b c\"d e", 1, "ab cd"},
-        {"unclosed quote runs to the end", "x \"a b", 1, "a b"},
-        {"empty pair is no argument", "x \"\" /c", 1, "/c"},
-        {"two empty pairs", "x \"\"\"\" /s", 1, "/s"},
-        {"empty pair before text", "x \"\"y", 1, "y"},
-        {"colon suffix kept", "x /c:1234", 1, "/c:1234"},
-        {"utf-8 is no separator", "x ルメロ", 1, "ルメロ"},
-        {"nul ends the line", "x\0/c"s, 1, ""},
-        {"nul ends a quoted stretch", "x \"a\0b\""s, 1, "a"},
+        { "program as typed", "  lumero32 /c", 0, "lumero32" },
+        { "first argument", "lumero32 /c", 1, "/c" },
+        { "no argument", "lumero32", 1, "" },
+        { "past the end", "lumero32 /p 12", 5, "" },
+        { "empty line", "", 1, "" },
+        { "runs of blanks and controls", " \t lumero32 \x01\x1f /p \n 123 ", 2, "123" },
+        { "quotes dropped", "lumero32 \"/c\"", 1, "/c" },
+        { "quoted blanks", "\"/opt/my savers/lumero32\" /p 7", 0, "/opt/my savers/lumero32" },
+        { "after quoted blanks", "\"/opt/my savers/lumero32\" /p 7", 2, "7" },
+        { "quotes inside an argument", "x a\"b c\"d e", 1, "ab cd" },
+        { "unclosed quote runs to the end", "x \"a b", 1, "a b" },
+        { "empty pair is no argument", "x \"\" /c", 1, "/c" },
+        { "two empty pairs", "x \"\"\"\" /s", 1, "/s" },
+        { "empty pair before text", "x \"\"y", 1, "y" },
+        { "colon suffix kept", "x /c:1234", 1, "/c:1234" },
+        { "utf-8 is no separator", "x ルメロ", 1, "ルメロ" },
+        { "nul ends the line", "x\0/c"s, 1, "" },
+        { "nul ends a quoted stretch", "x \"a\0b\""s, 1, "a" },
     };
     for (const ArgumentCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -47,22 +47,22 @@ TEST(CommandLineTest, RoleFromTheFirstArgument)
         const char* argument;
         SaverMode role;
     } cases[] = {
-        {"/c", SaverMode::Configure},
-        {"-c", SaverMode::Configure},
-        {"/s", SaverMode::Saver},
-        {"-s", SaverMode::Saver},
-        {"/p", SaverMode::Preview},
-        {"-p", SaverMode::Preview},
-        {"/a", SaverMode::Password},
-        {"", SaverMode::Saver},
-        {"/C", SaverMode::Saver},
-        {"/S", SaverMode::Saver},
-        {"/P", SaverMode::Saver},
-        {"/A", SaverMode::Saver},
-        {"-a", SaverMode::Saver},
-        {"/c:1234", SaverMode::Saver},
-        {"/c ", SaverMode::Saver},
-        {"c", SaverMode::Saver},
+        { "/c", SaverMode::Configure },
+        { "-c", SaverMode::Configure },
+        { "/s", SaverMode::Saver },
+        { "-s", SaverMode::Saver },
+        { "/p", SaverMode::Preview },
+        { "-p", SaverMode::Preview },
+        { "/a", SaverMode::Password },
+        { "", SaverMode::Saver },
+        { "/C", SaverMode::Saver },
+        { "/S", SaverMode::Saver },
+        { "/P", SaverMode::Saver },
+        { "/A", SaverMode::Saver },
+        { "-a", SaverMode::Saver },
+        { "/c:1234", SaverMode::Saver },
+        { "/c ", SaverMode::Saver },
+        { "c", SaverMode::Saver },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.argument);
@@ -75,7 +75,7 @@ TEST(CommandLineTest, ProcessArgumentsJoinWithBlanks)
     char program[] = "/usr/lib/lumero32/lumero32";
     char role[] = "\"/c\"";
     char handle[] = "$1A2B";
-    char* argv[] = {program, role, handle, nullptr};
+    char* argv[] = { program, role, handle, nullptr };
     std::string line = ProcessCommandLine(3, argv);
     EXPECT_EQ(line, "/usr/lib/lumero32/lumero32 \"/c\" $1A2B");
     EXPECT_EQ(RoleFromArgument(CommandLineArgument(line, 1)), SaverMode::Configure);
