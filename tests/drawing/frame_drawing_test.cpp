@@ -1,0 +1,199 @@
+#include "saver/core/frame_drawing.h"
+
+#include "platform/bitmap/bitmap.h"
+#include "platform/raster/surface.h"
+#include "saver/core/spot_motion.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+
+using platform::kBlackPixel;
+using platform::Surface;
+
+namespace {
+
+// A host whose clock runs far ahead on every reading, so no frame waits.
+class QuickHost : public FrameHost {
+public:
+    QuickHost(int32_t width, int32_t height)
+        : m_width(width)
+        , m_height(height)
+    {
+    }
+    uint32_t TickCount() override { return m_ticks += 1000; }
+    int32_t Width() override { return m_width; }
+    int32_t Height() override { return m_height; }
+    void WaitForMessages(int) override { }
+    void PlayMeetingSound(const char*) override { }
+
+private:
+    int32_t m_width;
+    int32_t m_height;
+    uint32_t m_ticks = 0;
+};
+
+// The circle of the square (L, T, L + S, T + S), straight from its definition.
+bool inCircle(int64_t x, int64_t y, TPoint corner, int64_t s)
+{
+    if (s <= 0 || x < corner.X || y < corner.Y || x >= corner.X + s || y >= corner.Y + s)
+        return false;
+    __int128 dx = 2 * x + 1 - 2 * int64_t(corner.X) - s;
+    __int128 dy = 2 * y + 1 - 2 * int64_t(corner.Y) - s;
+    return dx * dx + dy * dy <= __int128(s) * s;
+}
+
+// Every pixel is unique and none is black.
+Surface numberedPicture(int32_t width, int32_t height)
+{
+    Surface s(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            s.setPixel(x, y, 0xFF800000u | uint32_t(y) << 11 | uint32_t(x));
+    return s;
+}
+
+struct Scene {
+    const char* name;
+    int32_t windowWidth, windowHeight;
+    int32_t pictureWidth, pictureHeight;
+    int32_t imageMode;
+    int32_t spotSize;
+    int32_t actionMode;
+    TPoint spot1, spot2;
+    int frames;
+    bool steer; // turn steps at random between frames, as the mouse may in Play mode
+};
+
+void PrintTo(const Scene& scene, std::ostream* out)
+{
+    *out << scene.name;
+}
+
+class FrameDrawingScenes : public testing::TestWithParam<Scene> {
+protected:
+    // After a frame: every pixel inside either circle shows the picture's
+    // pixel at the same place (or stays black where there is no picture), and
+    // every other pixel is black. Pixels that changed lie in changedRects.
+    void expectSpotsOnBlack(const Surface& window, const Surface& before, const Surface* picture,
+        const SaverFields& f, const FrameDrawing& drawing, int frame)
+    {
+        const auto& changed = drawing.changedRects();
+        for (int32_t y = 0; y < window.height(); ++y) {
+            for (int32_t x = 0; x < window.width(); ++x) {
+                bool inside = inCircle(x, y, f.Spot1Pos, f.SpotSize) || inCircle(x, y, f.Spot2Pos, f.SpotSize);
+                bool shown = inside && picture && x < picture->width() && y < picture->height();
+                uint32_t want = shown ? picture->pixel(x, y) : kBlackPixel;
+                // A plain comparison first: the assertion macros cost more
+                // than the check itself, and this runs millions of times.
+                if (window.pixel(x, y) != want) {
+                    ASSERT_EQ(window.pixel(x, y), want)
+                        << "frame " << frame << " pixel " << x << "," << y << " spots (" << f.Spot1Pos.X << ","
+                        << f.Spot1Pos.Y << ") (" << f.Spot2Pos.X << "," << f.Spot2Pos.Y << ")";
+                }
+                if (window.pixel(x, y) != before.pixel(x, y)) {
+                    bool covered = false;
+                    for (const TRect& r : changed)
+                        covered |= x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+                    if (!covered)
+                        FAIL() << "frame " << frame << " changed " << x << "," << y << " outside changedRects";
+                }
+            }
+        }
+    }
+};
+
+TEST_P(FrameDrawingScenes, ShowThePictureInTheCirclesAndBlackElsewhere)
+{
+    const Scene& scene = GetParam();
+    SaverFields f;
+    f.SpotSize = scene.spotSize;
+    f.ActionMode = scene.actionMode;
+    f.ImageMode = scene.imageMode;
+    f.Spot1Pos = scene.spot1;
+    f.Spot2Pos = scene.spot2;
+    StartSteps(f);
+
+    Surface picture = numberedPicture(scene.pictureWidth, scene.pictureHeight);
+    if (scene.imageMode == 2) {
+        f.ScreenShot = std::make_unique<Surface>(std::move(picture));
+    } else {
+        f.BackBitmap = std::make_unique<platform::TBitmap>();
+        f.BackBitmap->SetWidth(scene.pictureWidth);
+        f.BackBitmap->SetHeight(scene.pictureHeight);
+        f.BackBitmap->surface() = std::move(picture);
+    }
+    const Surface* shown = SpotPicture(f);
+    if (scene.imageMode < 0 || scene.imageMode > 2) {
+        ASSERT_EQ(shown, nullptr);
+    }
+
+    Surface window(scene.windowWidth, scene.windowHeight, kBlackPixel);
+    Surface before = window.clone();
+    FrameDrawing drawing(window, f);
+    QuickHost host(scene.windowWidth, scene.windowHeight);
+    std::mt19937 random(7);
+    for (int frame = 0; frame < scene.frames; ++frame) {
+        bool done = true;
+        RunFrame(f, host, drawing, done);
+        ASSERT_FALSE(done);
+        expectSpotsOnBlack(window, before, shown, f, drawing, frame);
+        if (HasFatalFailure())
+            return;
+        std::memcpy(before.data(), window.data(), size_t(window.strideBytes()) * size_t(window.height()));
+        if (scene.steer && random() % 8 == 0) {
+            TPoint& step = random() % 2 ? f.Spot1Step : f.Spot2Step;
+            (random() % 2 ? step.X : step.Y) *= -1;
+        }
+    }
+}
+
+constexpr int32_t kBig = 2147483647;
+
+INSTANTIATE_TEST_SUITE_P(All, FrameDrawingScenes,
+    testing::Values(
+        Scene { "cross", 160, 120, 160, 120, 0, 40, 0, { 30, 0 }, { 97, 61 }, 3000, false },
+        Scene { "reflection", 160, 120, 160, 120, 1, 40, 1, { 30, 0 }, { 97, 61 }, 3000, false },
+        Scene { "reflectionFromOnePlace", 160, 120, 160, 120, 0, 40, 1, { 50, 40 }, { 50, 40 }, 1000, false },
+        Scene { "steeredCross", 160, 120, 160, 120, 0, 40, 0, { 10, 10 }, { 100, 70 }, 2000, true },
+        Scene { "steeredReflection", 160, 120, 160, 120, 1, 41, 1, { 10, 10 }, { 100, 70 }, 2000, true },
+        Scene { "partlyOutside", 160, 120, 160, 120, 0, 40, 0, { -20, -25 }, { 141, 101 }, 800, true },
+        Scene { "whollyOutside", 160, 120, 160, 120, 0, 40, 1, { 60, 30 }, { 500, -300 }, 800, true },
+        Scene { "largerThanTheWindow", 160, 120, 160, 120, 0, 300, 0, { -70, -90 }, { -100, -20 }, 300, true },
+        Scene { "size100000", 160, 120, 160, 120, 0, 100000, 1, { -50000, -50000 }, { 20, 30 }, 50, false },
+        Scene { "size1", 160, 120, 160, 120, 0, 1, 0, { 3, 0 }, { 80, 60 }, 300, true },
+        Scene { "size0", 160, 120, 160, 120, 0, 0, 0, { 3, 0 }, { 80, 60 }, 200, false },
+        Scene { "negativeSize", 160, 120, 160, 120, 0, -3, 0, { 3, 0 }, { 80, 60 }, 200, false },
+        Scene { "nearTheInt32Limits", 160, 120, 160, 120, 0, 40, 0, { kBig - 50, -kBig }, { 10, 10 }, 200, false },
+        Scene { "preview", 100, 80, 320, 240, 1, 60, 0, { 30, 0 }, { 200, 150 }, 500, true },
+        Scene { "pictureSmallerThanTheWindow", 160, 120, 120, 90, 0, 40, 0, { 30, 0 }, { 97, 61 }, 800, true },
+        Scene { "screenMode", 160, 120, 160, 120, 2, 40, 1, { 30, 0 }, { 97, 61 }, 800, false },
+        Scene { "unknownImageMode", 160, 120, 160, 120, 9, 40, 0, { 30, 0 }, { 97, 61 }, 300, false },
+        Scene { "large", 640, 480, 640, 480, 0, 180, 1, { 16, 0 }, { 109, 227 }, 200, true }),
+    [](const testing::TestParamInfo<Scene>& info) { return info.param.name; });
+
+// A repaint turns part of the window black; the spots show again after the
+// next frame.
+TEST(FrameDrawingRepaint, SpotsComeBackAfterTheWindowWasPaintedBlack)
+{
+    SaverFields f;
+    f.SpotSize = 40;
+    f.ImageMode = 2;
+    f.Spot1Pos = { 30, 20 };
+    f.Spot2Pos = { 100, 60 };
+    StartSteps(f);
+    f.ScreenShot = std::make_unique<Surface>(numberedPicture(160, 120));
+    Surface window(160, 120);
+    FrameDrawing drawing(window, f);
+    QuickHost host(160, 120);
+    bool done = true;
+    RunFrame(f, host, drawing, done);
+    window.fill(kBlackPixel);
+    RunFrame(f, host, drawing, done);
+    TPoint centre { f.Spot1Pos.X + 20, f.Spot1Pos.Y + 20 };
+    EXPECT_EQ(window.pixel(centre.X, centre.Y), f.ScreenShot->pixel(centre.X, centre.Y));
+}
+
+} // namespace
