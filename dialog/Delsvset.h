@@ -1,0 +1,99 @@
+#pragma once
+
+// The settings dialog: shows the eleven settings in five groups, lets the user
+// change them and pick the picture and sound files, and stores them all on OK.
+// Closing it in any way ends the application.
+
+#include "platform/ui/file_dialog.h"
+
+#include <QDialog>
+#include <string>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QToolButton;
+class RadioGroup;
+struct SettingsValues;
+
+class TSpotSet : public QDialog {
+    Q_OBJECT
+
+public:
+    // Builds every control and runs FormCreate, which fills them from the
+    // settings file at iniPath. The dialog stays hidden until shown.
+    explicit TSpotSet(std::string iniPath, QWidget* parent = nullptr);
+
+    // The handlers, each bound to its control's event. An error raised inside
+    // one while the dialog runs is shown in the error box and the dialog goes on.
+    void OkButtonClick();
+    void FormCreate();
+    void BitBtn1Click();
+    void BmpSelectButtonClick();
+    void RadioGroup1Click();
+    void FormActivate();
+    void WavSelectButtonClick();
+    void RadioGroup2Click();
+    void RadioGroup3Click();
+
+    // Esc runs BitBtn1Click.
+    void reject() override;
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildForm();
+    void buildSpotGroup();
+    void buildButtons();
+    void buildImageAndSoundGroups();
+    void buildControlGroup();
+    void buildLabels();
+    void setTabOrder();
+    void connectHandlers();
+    void centreOnScreen();
+
+    void showSettings(const SettingsValues& values);
+    SettingsValues shownSettings() const;
+    void choosePath(QLabel* label, const char* filter, const char* title, const std::string& startFolder);
+
+public:
+    // The controls, named as in the form's design.
+    QGroupBox* GroupBox1 = nullptr;
+    QPushButton* OkButton = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QScrollBar* SpeedSet = nullptr;
+    QScrollBar* SizeSet = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    RadioGroup* RadioGroupCh = nullptr;
+    RadioGroup* RadioGroup1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QToolButton* BmpSelectButton = nullptr;
+    platform::OpenFileRequest OpenDialog1;
+    QLabel* BMPLabel = nullptr;
+    RadioGroup* RadioGroup2 = nullptr;
+    QWidget* Panel2 = nullptr;
+    QToolButton* WavSelectButton = nullptr;
+    QLabel* WaveLabel = nullptr;
+    QGroupBox* GroupBox3 = nullptr;
+    QGroupBox* GroupBox2 = nullptr;
+    QCheckBox* CheckKey = nullptr;
+    QCheckBox* CheckMouseMove = nullptr;
+    QCheckBox* CheckMouseClick = nullptr;
+    RadioGroup* RadioGroup3 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+
+private:
+    std::string m_iniPath;
+    bool m_centred = false;
+};

@@ -1,0 +1,87 @@
+#include "dialog/radio_group.h"
+
+#include <QEvent>
+#include <QRadioButton>
+#include <algorithm>
+
+RadioGroup::RadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent)
+    : QGroupBox(caption, parent)
+    , m_columns(std::max(columns, 1))
+{
+    for (const QString& text : items) {
+        auto* button = new QRadioButton(text, this);
+        m_items.push_back(button);
+        connect(button, &QRadioButton::toggled, this, &RadioGroup::updateTabStop);
+        connect(button, &QRadioButton::clicked, this, &RadioGroup::clicked);
+    }
+    updateTabStop();
+    arrangeItems();
+}
+
+int RadioGroup::itemIndex() const
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i]->isChecked())
+            return static_cast<int>(i);
+    return -1;
+}
+
+void RadioGroup::setItemIndex(int index)
+{
+    index = std::min(std::max(index, -1), count() - 1);
+    if (index >= 0) {
+        item(index)->setChecked(true);
+        return;
+    }
+    // Auto-exclusive buttons refuse to clear the last checked one.
+    for (QRadioButton* button : m_items) {
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+    updateTabStop();
+}
+
+void RadioGroup::resizeEvent(QResizeEvent* event)
+{
+    QGroupBox::resizeEvent(event);
+    arrangeItems();
+}
+
+void RadioGroup::changeEvent(QEvent* event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        arrangeItems();
+}
+
+// Items fill the columns top to bottom. The caption's line height is kept free
+// at the top; the rest of the height is shared out evenly among the rows.
+void RadioGroup::arrangeItems()
+{
+    if (m_items.empty())
+        return;
+    const int count = this->count();
+    const int perColumn = (count + m_columns - 1) / m_columns;
+    const int textHeight = fontMetrics().height();
+    const int itemWidth = (width() - 10) / m_columns;
+    const int freeHeight = height() - textHeight - 5;
+    const int itemHeight = freeHeight / perColumn;
+    const int topMargin = textHeight + 1 + (freeHeight % perColumn) / 2;
+    for (int i = 0; i < count; ++i) {
+        const int left = (i / perColumn) * itemWidth + 8;
+        const int top = (i % perColumn) * itemHeight + topMargin;
+        item(i)->setGeometry(left, top, itemWidth, itemHeight);
+    }
+}
+
+// Tab enters the group at its selected item, or at the first when none is
+// selected; the arrow keys move between the items.
+void RadioGroup::updateTabStop()
+{
+    const int selected = itemIndex();
+    for (int i = 0; i < count(); ++i) {
+        const bool stop = (selected < 0) ? (i == 0) : (i == selected);
+        item(i)->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+}

@@ -1,0 +1,65 @@
+#include "platform/ui/file_dialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace platform {
+
+namespace {
+
+OpenFileResponder& responder()
+{
+    // The seam for tests; empty in the program.
+    static OpenFileResponder current;
+    return current;
+}
+
+// "desc|pattern|desc|pattern" becomes the toolkit's "desc (pattern)" entries;
+// several patterns of one entry are separated by ";" there and by blanks here.
+QStringList nameFilters(const std::string& filter)
+{
+    const QStringList parts = QString::fromStdString(filter).split(QLatin1Char('|'));
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << parts[i] + QStringLiteral(" (") + patterns.simplified() + QLatin1Char(')');
+    }
+    return filters;
+}
+
+} // namespace
+
+std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request)
+{
+    if (responder())
+        return responder()(request);
+
+    QFileDialog dialog(nullptr, QString::fromStdString(request.title), QString::fromStdString(request.initialDir));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // AnyFile: a typed name is taken even when no such file exists.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+    const QStringList filters = nameFilters(request.filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!request.fileName.empty())
+        dialog.selectFile(QString::fromStdString(request.fileName));
+
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(QFileInfo(chosen.first()).absoluteFilePath()).toStdString();
+}
+
+void SetOpenFileResponder(OpenFileResponder newResponder)
+{
+    responder() = std::move(newResponder);
+}
+
+} // namespace platform
