@@ -14,7 +14,6 @@
 #include "platform/ui/x11_windows.h"
 #include "saver/core/background_picture.h"
 #include "saver/core/frame_drawing.h"
-#include "saver/core/gradient.h"
 #include "saver/core/input_rules.h"
 #include "saver/frame_statistics.h"
 #include "settings/settings.h"
@@ -48,7 +47,7 @@ public:
     void DrawSpots() override
     {
         m_drawing.DrawSpots();
-        auto changed = m_drawing.ChangedRects();
+        const auto& changed = m_drawing.changedRects();
         m_window.Flush(changed.data(), changed.size());
     }
     void ReleaseFrame() override { m_drawing.ReleaseFrame(); }
@@ -69,7 +68,7 @@ struct TDesktopWindow::Platform {
 
 TDesktopWindow::TDesktopWindow(std::string settingsPath)
     : m_settingsPath(std::move(settingsPath))
-    , m_window(std::make_unique<platform::SaverWindow>(PreviewParent, *this))
+    , m_window(std::make_unique<platform::SaverWindow>(PreviewParent, static_cast<platform::SaverWindowEvents&>(*this)))
     , m_platform(std::make_unique<Platform>())
     , m_statistics(FrameStatistics::FromEnvironment())
 {
@@ -98,7 +97,7 @@ void TDesktopWindow::FormCreate()
 
     {
         TIniFile ini(m_settingsPath);
-        SettingsValues v = ReadSettingsValues(ini);
+        SettingsValues v = readSettingsValues(ini);
         SpeedMs = v.Speed;
         SpotSize = v.Size;
         ActionMode = v.Action;
@@ -120,23 +119,16 @@ void TDesktopWindow::FormCreate()
     int32_t screenHeight = platform::ScreenHeight();
     PlaceSpots(*this, screenWidth, screenHeight);
 
-    bool bmpMode = ImageMode == 1 && !BackBmpPath.empty();
-    if (bmpMode)
-        EarlyLoad(BackBmpPath, m_window->Canvas(), screenWidth, screenHeight);
-
-    FileBitmap = std::make_unique<platform::TBitmap>();
-    BackBitmap = std::make_unique<platform::TBitmap>();
-    BackBitmap->SetWidth(screenWidth);
-    BackBitmap->SetHeight(screenHeight);
-
+    EarlyLoadBackground(*this);
+    CreatePictures(*this, screenWidth, screenHeight);
+    // The window is still hidden, so the snapshot shows the screen as the user left it.
     if (ImageMode == 2)
         ScreenShot = platform::SnapshotScreen();
-    else if (bmpMode)
-        MainLoad(*this, screenWidth, screenHeight);
-
+    else
+        LoadBackgroundFile(*this);
     if (ImageMode == 0) {
         SeedFromClock();
-        PaintGradient(BackBitmap->surface(), RandomBelow(5));
+        PaintBackgroundGradient(*this, RandomBelow(5));
     }
 
     StartSteps(*this);
