@@ -92,9 +92,11 @@ bool writeTemporary(int fd, std::string_view text, const FileText& original)
     if (original.exists) {
         if (::fchmod(fd, original.mode & 07777) != 0)
             return false;
-        // Only a privileged writer can hand the file back to its owner; for
-        // anyone else the file is theirs already or the call is refused.
-        if (::fchown(fd, original.owner, original.group) != 0) { }
+        // Only a privileged writer can hand the file back to another owner.
+        // Anyone else who may write the file ends up owning the new one, as
+        // with any program that saves by renaming, so a refusal is no error.
+        bool ownerKept = ::fchown(fd, original.owner, original.group) == 0;
+        (void)ownerKept;
     }
     return writeAll(fd, text) && ::fsync(fd) == 0;
 }

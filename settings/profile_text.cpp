@@ -1,5 +1,6 @@
 #include "settings/profile_text.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -64,6 +65,41 @@ struct KeyPlace {
     size_t lineEnd = 0; // the content end of the key's line
 };
 
+// What one line is to the reader. `name` is trimmed; for a key, `equals` is
+// the position of its first "=" within the line's content.
+struct LineMeaning {
+    enum class Kind { Other, Section, Key } kind = Kind::Other;
+    std::string_view name;
+    size_t equals = 0;
+};
+
+LineMeaning meaningOf(std::string_view content)
+{
+    std::string_view trimmed = trim(content);
+    if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#')
+        return {};
+    if (trimmed.front() == '[') {
+        size_t close = trimmed.find(']');
+        if (close == std::string_view::npos)
+            return {};
+        return { LineMeaning::Kind::Section, trim(trimmed.substr(1, close - 1)) };
+    }
+    size_t equals = content.find('=');
+    if (equals == std::string_view::npos)
+        return {};
+    return { LineMeaning::Kind::Key, trim(content.substr(0, equals)), equals };
+}
+
+void markValue(KeyPlace& place, const Line& line, std::string_view content, size_t equals)
+{
+    std::string_view afterEquals = content.substr(equals + 1);
+    size_t skip = std::min(afterEquals.find_first_not_of(Blanks), afterEquals.size());
+    place.keyFound = true;
+    place.valueBegin = line.begin + equals + 1 + skip;
+    place.valueEnd = place.valueBegin + trim(afterEquals).size();
+    place.lineEnd = line.end;
+}
+
 KeyPlace locateKey(std::string_view text, std::string_view section, std::string_view key)
 {
     KeyPlace place;
@@ -73,37 +109,20 @@ KeyPlace locateKey(std::string_view text, std::string_view section, std::string_
         Line line = lineAt(text, pos);
         pos = line.next;
         std::string_view content = text.substr(line.begin, line.end - line.begin);
-        std::string_view trimmed = trim(content);
-        if (trimmed.empty() || trimmed.front() == ';' || trimmed.front() == '#')
-            continue;
-        if (trimmed.front() == '[') {
-            size_t close = trimmed.find(']');
-            if (close == std::string_view::npos)
-                continue;
-            inSection = sameName(trim(trimmed.substr(1, close - 1)), section);
+        LineMeaning meaning = meaningOf(content);
+        if (meaning.kind == LineMeaning::Kind::Section) {
+            inSection = sameName(meaning.name, section);
             inFirstSection = inSection && !place.sectionFound;
-            if (inFirstSection) {
-                place.sectionFound = true;
-                place.insertAt = line.next;
-            }
-            continue;
+            place.sectionFound = place.sectionFound || inSection;
         }
-        size_t equals = content.find('=');
-        if (!inSection || equals == std::string_view::npos)
+        if (meaning.kind == LineMeaning::Kind::Other || !inSection)
             continue;
         if (inFirstSection)
             place.insertAt = line.next;
-        if (!sameName(trim(content.substr(0, equals)), key))
-            continue;
-        std::string_view afterEquals = content.substr(equals + 1);
-        size_t skip = afterEquals.find_first_not_of(Blanks);
-        if (skip == std::string_view::npos)
-            skip = afterEquals.size();
-        place.keyFound = true;
-        place.valueBegin = line.begin + equals + 1 + skip;
-        place.valueEnd = place.valueBegin + trim(afterEquals).size();
-        place.lineEnd = line.end;
-        return place;
+        if (meaning.kind == LineMeaning::Kind::Key && sameName(meaning.name, key)) {
+            markValue(place, line, content, meaning.equals);
+            return place;
+        }
     }
     return place;
 }
