@@ -1,0 +1,109 @@
+#include "platform/ui/termination_signals.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QtGlobal>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// A signal whose earlier ones are still unhandled after this many ends the
+// process the default way, so that a hung event loop can still be stopped.
+constexpr int kUnhandledLimit = 3;
+
+// Signal dispositions belong to the process, so what the handler reaches is
+// process-wide too. The handler may touch only these.
+int signalPipe[2] = {-1, -1};
+std::atomic<int> unhandledSignals{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free counter");
+
+struct Receiver {
+    std::function<void()> onSignal;
+    QSocketNotifier* notifier = nullptr;
+};
+
+Receiver& TheReceiver()
+{
+    static Receiver receiver;
+    return receiver;
+}
+
+// Async-signal-safe: one write, errno kept for the interrupted code.
+void OnTerminationSignal(int signal)
+{
+    int savedErrno = errno;
+    if (unhandledSignals.fetch_add(1) + 1 >= kUnhandledLimit) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+    }
+    char byte = 1;
+    if (write(signalPipe[1], &byte, 1) < 0) {
+        // A full pipe already holds a wake-up for the event loop.
+    }
+    errno = savedErrno;
+}
+
+void SetDisposition(void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : kSignals)
+        sigaction(signal, &action, nullptr);
+}
+
+void DrainAndNotify()
+{
+    char buffer[64];
+    while (read(signalPipe[0], buffer, sizeof buffer) > 0) {
+    }
+    unhandledSignals = 0;
+    // A copy, so that onSignal may install another handler.
+    auto onSignal = TheReceiver().onSignal;
+    if (onSignal)
+        onSignal();
+}
+
+bool MakeNotifier()
+{
+    auto* application = QCoreApplication::instance();
+    if (!application) {
+        qWarning("InstallTerminationSignals: no application object yet; signals keep their default action");
+        return false;
+    }
+    if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        qWarning("InstallTerminationSignals: cannot make a pipe; signals keep their default action");
+        return false;
+    }
+    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, application);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, &DrainAndNotify);
+    // Once the event loop is gone nothing would read the pipe any more: the
+    // signals get their default action back.
+    QObject::connect(notifier, &QObject::destroyed, [] {
+        SetDisposition(SIG_DFL);
+        TheReceiver().notifier = nullptr;
+    });
+    TheReceiver().notifier = notifier;
+    return true;
+}
+
+}  // namespace
+
+void InstallTerminationSignals(std::function<void()> onSignal)
+{
+    if (!TheReceiver().notifier && !MakeNotifier())
+        return;
+    TheReceiver().onSignal = std::move(onSignal);
+    SetDisposition(&OnTerminationSignal);
+}
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+namespace platform {
+
+// Makes SIGTERM, SIGINT and SIGHUP call onSignal on the user-interface thread,
+// from the event loop, instead of killing the process: session managers and
+// screen-saver daemons end a saver by signal, and the saver then closes its
+// window the orderly way. Signals that arrive before the next event
+// processing are handled by one call. Call it on the user-interface thread
+// after the application object exists; a later call replaces onSignal.
+void InstallTerminationSignals(std::function<void()> onSignal);
+
+}  // namespace platform

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "platform/ui/termination_signals.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+QCoreApplication& Application()
+{
+    static int argc = 1;
+    static char name[] = "termination_signals_test";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication application(argc, argv);
+    return application;
+}
+
+// Processes events until done() holds or two seconds pass.
+template <typename Done>
+void ProcessEventsUntil(Done done)
+{
+    auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+};
+
+class TerminationSignalsTest : public ::testing::TestWithParam<SignalCase> {
+protected:
+    void SetUp() override { Application(); }
+    void TearDown() override { platform::InstallTerminationSignals({}); }
+};
+
+TEST_P(TerminationSignalsTest, SignalRunsTheCallbackFromTheEventLoopAndTheProcessLivesOn)
+{
+    int calls = 0;
+    std::thread::id callingThread;
+    platform::InstallTerminationSignals([&] {
+        ++calls;
+        callingThread = std::this_thread::get_id();
+    });
+
+    std::raise(GetParam().signal);
+    EXPECT_EQ(calls, 0) << "the callback ran inside the signal handler";
+    ProcessEventsUntil([&] { return calls > 0; });
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(callingThread, std::this_thread::get_id());
+
+    // A second signal later is handled the same way.
+    std::raise(GetParam().signal);
+    ProcessEventsUntil([&] { return calls > 1; });
+    EXPECT_EQ(calls, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalsTest,
+                         ::testing::Values(SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGINT", SIGINT},
+                                           SignalCase{"SIGHUP", SIGHUP}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminationSignalsBurstTest, SignalsBeforeTheNextEventProcessingGiveOneCall)
+{
+    Application();
+    int calls = 0;
+    platform::InstallTerminationSignals([&] { ++calls; });
+    std::raise(SIGTERM);
+    std::raise(SIGHUP);
+    ProcessEventsUntil([&] { return calls > 0; });
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(calls, 1);
+    platform::InstallTerminationSignals({});
+}
+
+TEST(TerminationSignalsDeathTest, ThirdUnhandledSignalEndsAHungProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Application();
+            platform::InstallTerminationSignals([] {});
+            // The event loop never runs, as in a hung program.
+            for (int i = 0; i < 3; ++i)
+                std::raise(SIGTERM);
+            std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+}
+
+}  // namespace
