@@ -164,13 +164,20 @@ void TSpotSet::reject()
 
 bool TSpotSet::event(QEvent* event)
 {
-    if (event->type() == QEvent::Show && !m_centred) {
-        m_centred = true;
+    const bool firstShow = event->type() == QEvent::Show && !m_shownOnce;
+    if (firstShow) {
+        m_shownOnce = true;
         centreOnScreen();
     }
     const bool handled = QDialog::event(event);
-    if (event->type() == QEvent::WindowActivate)
+    if (firstShow) {
+        // As the main form the dialog is the active form once it shows, also
+        // where no window manager hands it the focus.
+        activateWindow();
         RunHandler([this] { FormActivate(); });
+    } else if (event->type() == QEvent::WindowActivate) {
+        RunHandler([this] { FormActivate(); });
+    }
     return handled;
 }
 

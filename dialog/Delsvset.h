@@ -95,5 +95,5 @@ public:
 
 private:
     std::string m_iniPath;
-    bool m_centred = false;
+    bool m_shownOnce = false;
 };

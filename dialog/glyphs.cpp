@@ -126,10 +126,12 @@ void drawLoudspeaker(QPainter& painter)
     painter.setBrush(Grey);
     painter.drawPolygon(cone);
     // The sound spreading to the right.
-    painter.setPen(QPen(Red, 1.4, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(10.5, 5.0), QPointF(13.5, 2.5));
-    painter.drawLine(QPointF(11.0, 8.0), QPointF(15.0, 8.0));
-    painter.drawLine(QPointF(10.5, 11.0), QPointF(13.5, 13.5));
+    painter.setPen(QPen(Red, 1.3, Qt::SolidLine, Qt::RoundCap));
+    painter.setBrush(Qt::NoBrush);
+    for (const double radius : { 3.0, 5.5 }) {
+        const QRectF ring(8.0 - radius, 8.0 - radius, 2 * radius, 2 * radius);
+        painter.drawArc(ring.translated(2.0, 0.0), -50 * 16, 100 * 16);
+    }
 }
 
 // Drawn without smoothing so that only the palette's colours appear.

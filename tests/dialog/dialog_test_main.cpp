@@ -6,6 +6,7 @@
 #include "dialog/dialog_texts.h"
 #include "platform/ui/application.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
