@@ -243,19 +243,23 @@ Loudness MeasureLoudness(const std::vector<std::int16_t>& samples)
 {
     constexpr size_t window = kSampleRate / 100;
     constexpr int threshold = 1000;
+    // A gap shorter than this, such as a dropout on a loaded machine, does
+    // not split a sound in two.
+    constexpr int gapWindows = 5;
     Loudness result;
-    bool inBurst = false;
+    int quietWindows = gapWindows;
     for (size_t start = 0; start + window <= samples.size(); start += window) {
         int peak = 0;
         for (size_t i = start; i < start + window; ++i)
             peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
-        bool loud = peak > threshold;
-        if (loud) {
+        if (peak > threshold) {
             result.seconds += 0.01;
-            if (!inBurst)
+            if (quietWindows >= gapWindows)
                 ++result.bursts;
+            quietWindows = 0;
+        } else {
+            ++quietWindows;
         }
-        inBurst = loud;
     }
     return result;
 }

@@ -57,7 +57,7 @@ bool HaveProgram(const std::string& name);
 void WriteToneWav(const std::filesystem::path& path, double frequency, double seconds);
 
 // Total length, in seconds, of the 10 ms windows whose peak is clearly above
-// silence, and how many separate loud stretches they form.
+// silence, and how many loud stretches, apart by 50 ms or more, they form.
 struct Loudness {
     double seconds = 0;
     int bursts = 0;

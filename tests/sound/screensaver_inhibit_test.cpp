@@ -142,6 +142,7 @@ TEST(ScreenSaverInhibitTest, HoldsOffTheXScreenSaverWhileItLives)
 struct DpmsCase {
     const char* name;
     bool enabledBefore;
+    friend void PrintTo(const DpmsCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class ScreenSaverInhibitDpmsTest : public ::testing::TestWithParam<DpmsCase> {};

@@ -32,6 +32,7 @@ void ProcessEventsUntil(Done done)
 struct SignalCase {
     const char* name;
     int signal;
+    friend void PrintTo(const SignalCase& row, std::ostream* out) { *out << row.name; }
 };
 
 class TerminationSignalsTest : public ::testing::TestWithParam<SignalCase> {
