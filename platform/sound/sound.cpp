@@ -60,8 +60,7 @@ struct Sound::State {
     static void Run(const std::shared_ptr<State>& self);
     bool EnsureOpen();
     void Start(const std::string& fileName);
-    int PlayFile(std::uint32_t id, const std::string& path);
-    int PlayDefault(std::uint32_t id);
+    int Play(std::uint32_t id, const char* property, const std::string& value);
     void Cancel();
     static void Finished(ca_context* context, std::uint32_t id, int error, void* userData);
 };
@@ -139,33 +138,24 @@ void Sound::State::Start(const std::string& fileName)
     currentId = id;
     std::string path = ResolveSoundPath(fileName, SoundSearchFolders());
     std::error_code error;
-    int result = std::filesystem::is_regular_file(path, error) ? PlayFile(id, path) : CA_ERROR_NOTFOUND;
+    int result = std::filesystem::is_regular_file(path, error) ? Play(id, CA_PROP_MEDIA_FILENAME, path)
+                                                               : CA_ERROR_NOTFOUND;
     if (IsFileError(result))
-        result = PlayDefault(id);
+        result = Play(id, CA_PROP_EVENT_ID, kDefaultEventId);
     if (result != CA_SUCCESS)
         busy = false;
 }
 
-int Sound::State::PlayFile(std::uint32_t id, const std::string& path)
+// property is the one that names the sound: a file, or an event of the
+// desktop's sound theme.
+int Sound::State::Play(std::uint32_t id, const char* property, const std::string& value)
 {
     ca_proplist* properties = nullptr;
     if (ca_proplist_create(&properties) != CA_SUCCESS)
         return CA_ERROR_OOM;
-    ca_proplist_sets(properties, CA_PROP_MEDIA_FILENAME, path.c_str());
+    ca_proplist_sets(properties, property, value.c_str());
     ca_proplist_sets(properties, CA_PROP_MEDIA_ROLE, "event");
     ca_proplist_sets(properties, CA_PROP_EVENT_DESCRIPTION, "Spots meet");
-    int result = ca_context_play_full(context, id, properties, &State::Finished, this);
-    ca_proplist_destroy(properties);
-    return result;
-}
-
-int Sound::State::PlayDefault(std::uint32_t id)
-{
-    ca_proplist* properties = nullptr;
-    if (ca_proplist_create(&properties) != CA_SUCCESS)
-        return CA_ERROR_OOM;
-    ca_proplist_sets(properties, CA_PROP_EVENT_ID, kDefaultEventId);
-    ca_proplist_sets(properties, CA_PROP_MEDIA_ROLE, "event");
     int result = ca_context_play_full(context, id, properties, &State::Finished, this);
     ca_proplist_destroy(properties);
     return result;

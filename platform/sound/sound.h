@@ -6,9 +6,10 @@ namespace platform {
 
 // The meeting sound: plays a sound file in the background, one at a time.
 //
-// Every call returns at once: the sound server is opened and spoken to on a
-// worker thread of its own, so a frame never waits for it. Without a sound
-// server or audio device the calls simply play nothing.
+// Every call returns at once: the sound server is opened, on the first
+// request, and spoken to on a worker thread of its own, so a frame never
+// waits for it. Without a sound server or audio device nothing plays, and
+// once the first request has found that out later ones cost nothing.
 class Sound {
 public:
     Sound();
