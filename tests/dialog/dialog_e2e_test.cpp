@@ -1,0 +1,180 @@
+// The settings role end to end: the real program, started with /c on the
+// display, answered with a key press like a person would.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// An X server of the test's own, so that no saver or dialog of another test
+// on a shared display gets in the way (a running saver makes the program end
+// at once, and might take the keys).
+class PrivateDisplay {
+public:
+    PrivateDisplay()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        m_server = fork();
+        if (m_server == 0) {
+            close(fds[0]);
+            if (fds[1] != 3)
+                dup2(fds[1], 3);
+            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0", "1024x768x24",
+                static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close(fds[0]);
+        if (!number.empty())
+            m_name = ":" + number;
+    }
+    ~PrivateDisplay()
+    {
+        if (m_server > 0) {
+            kill(m_server, SIGTERM);
+            waitpid(m_server, nullptr, 0);
+        }
+    }
+    // Empty when the server did not start.
+    const std::string& name() const { return m_name; }
+
+private:
+    pid_t m_server = -1;
+    std::string m_name;
+};
+
+// A private copy of the program in a folder of its own: the program keeps its
+// settings file beside itself, and the real one must stay untouched.
+class ProgramCopy {
+public:
+    ProgramCopy()
+    {
+        char pattern[] = "/tmp/lumero-dialog-XXXXXX";
+        m_folder = mkdtemp(pattern);
+        fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32", m_folder / "lumero32");
+    }
+    ~ProgramCopy()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_folder, ignored);
+    }
+    fs::path program() const { return m_folder / "lumero32"; }
+    fs::path settings() const { return m_folder / "lumero32.INI"; }
+
+private:
+    fs::path m_folder;
+};
+
+std::string run(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe) != nullptr)
+            output += buffer;
+        pclose(pipe);
+    }
+    return output;
+}
+
+pid_t start(const fs::path& program, const char* argument)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return child;
+}
+
+// The exit code, or nothing when the process is still running after the wait.
+std::optional<int> waitForExit(pid_t child, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return std::nullopt;
+}
+
+std::string dialogWindow()
+{
+    for (int i = 0; i < 100; ++i) {
+        std::string id = run("xdotool search --name 'Lumero32 Screen Saver for Windows95' 2>/dev/null | head -n1");
+        if (!id.empty())
+            return id.substr(0, id.find('\n'));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+struct KeyCase {
+    const char* name;
+    const char* key;
+    bool writes;
+};
+
+class DialogEndToEnd : public ::testing::TestWithParam<KeyCase> { };
+
+} // namespace
+
+TEST_P(DialogEndToEnd, KeyClosesTheDialogAndTheProgram)
+{
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", display.name().c_str(), 1);
+    ProgramCopy copy;
+    const pid_t child = start(copy.program(), "/c");
+    const std::string window = dialogWindow();
+    ASSERT_FALSE(window.empty()) << "the dialog did not appear";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    run("xdotool windowfocus --sync " + window + " key " + GetParam().key);
+
+    EXPECT_EQ(waitForExit(child, std::chrono::seconds(10)), 0);
+    if (GetParam().writes) {
+        std::string text = readFile(copy.settings());
+        std::erase(text, '\r');
+        EXPECT_EQ(text,
+            "[Lumero32]\nSpeed=20\nSize=100\nStopOnKey=1\nStopOnMouseMove=1\nStopOnMouseClick=1\nAction=0\n"
+            "RGBorBmp=2\nBackBmpFile=\nWaveFile=Tada.wav\nWaveYesorNo=0\nControl=0\n");
+    } else {
+        EXPECT_FALSE(fs::exists(copy.settings()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DialogEndToEnd,
+    ::testing::Values(KeyCase { "EnterStoresTheDefaults", "Return", true },
+        KeyCase { "EscStoresNothing", "Escape", false }),
+    [](const auto& info) { return std::string(info.param.name); });
