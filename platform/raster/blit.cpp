@@ -26,34 +26,37 @@ void FillRect(Surface& target, const TRect& rect, uint32_t pixel)
 
 void FillRegion(Surface& target, const Region& region, uint32_t pixel)
 {
-    int32_t top = std::max(region.top(), 0);
-    int32_t bottom = std::min(region.bottom(), target.height());
-    for (int32_t y = top; y < bottom; ++y) {
+    const int32_t width = target.width();
+    const int32_t height = target.height();
+    region.forEachRow([&](int32_t y, std::span<const Span> spans) {
+        if (y < 0 || y >= height)
+            return;
         uint32_t* row = target.row(y);
-        for (Span s : region.rowSpans(y)) {
+        for (Span s : spans) {
             int32_t left = std::max(s.Left, 0);
-            int32_t right = std::min(s.Right, target.width());
+            int32_t right = std::min(s.Right, width);
             if (left < right)
                 std::fill(row + left, row + right, pixel);
         }
-    }
+    });
 }
 
 void CopyThroughRegion(Surface& target, const Surface& source, const Region& clip)
 {
-    int32_t width = std::min(target.width(), source.width());
-    int32_t top = std::max(clip.top(), 0);
-    int32_t bottom = std::min({ clip.bottom(), target.height(), source.height() });
-    for (int32_t y = top; y < bottom; ++y) {
+    const int32_t width = std::min(target.width(), source.width());
+    const int32_t height = std::min(target.height(), source.height());
+    clip.forEachRow([&](int32_t y, std::span<const Span> spans) {
+        if (y < 0 || y >= height)
+            return;
         uint32_t* to = target.row(y);
         const uint32_t* from = source.row(y);
-        for (Span s : clip.rowSpans(y)) {
+        for (Span s : spans) {
             int32_t left = std::max(s.Left, 0);
             int32_t right = std::min(s.Right, width);
             if (left < right)
                 std::memcpy(to + left, from + left, size_t(right - left) * sizeof(uint32_t));
         }
-    }
+    });
 }
 
 void CopyRect(Surface& target, const Surface& source, const TRect& rect)

@@ -19,10 +19,11 @@ int64_t ceilDiv2(int64_t v)
     return -floorDiv2(-v);
 }
 
-// The largest r with r * r <= n.
+// The largest r with r * r <= n. The estimate in double is off by a few at
+// most and is put right exactly.
 uint64_t squareRootFloor(unsigned __int128 n)
 {
-    auto r = uint64_t(std::sqrt(static_cast<long double>(n)));
+    auto r = uint64_t(std::sqrt(static_cast<double>(n)));
     while (r > 0 && static_cast<unsigned __int128>(r) * r > n)
         --r;
     while (static_cast<unsigned __int128>(r + 1) * (r + 1) <= n)
@@ -30,120 +31,87 @@ uint64_t squareRootFloor(unsigned __int128 n)
     return r;
 }
 
-// Appends the union of two sorted span lists, merging spans that overlap or touch.
-void uniteRow(std::span<const Span> a, std::span<const Span> b, std::vector<Span>& out)
-{
-    size_t i = 0;
-    size_t j = 0;
-    size_t first = out.size();
-    while (i < a.size() || j < b.size()) {
-        Span next = (j == b.size() || (i < a.size() && a[i].Left <= b[j].Left)) ? a[i++] : b[j++];
-        if (out.size() > first && next.Left <= out.back().Right)
-            out.back().Right = std::max(out.back().Right, next.Right);
-        else
-            out.push_back(next);
-    }
-}
-
-// Appends the spans of a with every pixel of b taken out.
-void subtractRow(std::span<const Span> a, std::span<const Span> b, std::vector<Span>& out)
-{
-    size_t j = 0;
-    for (Span s : a) {
-        int32_t left = s.Left;
-        while (j < b.size() && b[j].Right <= left)
-            ++j;
-        for (size_t k = j; k < b.size() && b[k].Left < s.Right; ++k) {
-            if (b[k].Left > left)
-                out.push_back({ left, b[k].Left });
-            left = std::max(left, b[k].Right);
-        }
-        if (left < s.Right)
-            out.push_back({ left, s.Right });
-    }
-}
-
 } // namespace
+
+RowExtent EllipseRow(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t y)
+{
+    int64_t w = right - left;
+    int64_t h = bottom - top;
+    if (w <= 0 || h <= 0 || w >= kMaxShapeSide || h >= kMaxShapeSide || y < top || y >= bottom)
+        return {};
+    // |dy| < h < 2^32, so the squares fit 64 bits unsigned and their products 128.
+    int64_t dy = 2 * y + 1 - top - bottom;
+    uint64_t h2 = uint64_t(h) * uint64_t(h);
+    uint64_t rest = h2 - uint64_t(dy) * uint64_t(dy);
+    // The largest k with k^2 * h^2 <= w^2 * rest: a pixel is inside when
+    // |2x + 1 - left - right| <= k. A circle needs no division.
+    uint64_t k = (w == h) ? squareRootFloor(rest)
+                          : squareRootFloor(static_cast<unsigned __int128>(uint64_t(w) * uint64_t(w)) * rest / h2);
+    return { ceilDiv2(left + right - 1 - int64_t(k)), floorDiv2(left + right - 1 + int64_t(k)) + 1 };
+}
 
 Region Region::clone() const
 {
     Region copy;
-    copy.m_top = m_top;
-    copy.m_rowStart = m_rowStart;
+    copy.m_rows = m_rows;
     copy.m_spans = m_spans;
     return copy;
 }
 
-void Region::setEmpty()
+void Region::clear()
 {
-    m_top = 0;
-    m_rowStart.clear();
+    m_rows.clear();
     m_spans.clear();
 }
 
-void Region::beginRows(int32_t top)
+void Region::setEmpty()
 {
-    m_top = top;
-    m_rowStart.clear();
-    m_spans.clear();
-    m_rowStart.push_back(0);
+    clear();
 }
 
 void Region::setRectangle(int64_t left, int64_t top, int64_t right, int64_t bottom, const TRect& limit)
 {
+    clear();
     int64_t l = std::max<int64_t>(left, limit.Left);
     int64_t r = std::min<int64_t>(right, limit.Right);
     int64_t t = std::max<int64_t>(top, limit.Top);
     int64_t b = std::min<int64_t>(bottom, limit.Bottom);
-    if (l >= r || t >= b) {
-        setEmpty();
+    if (l >= r || t >= b)
         return;
-    }
-    beginRows(int32_t(t));
     for (int64_t y = t; y < b; ++y) {
         m_spans.push_back({ int32_t(l), int32_t(r) });
-        endRow();
+        m_rows.push_back({ int32_t(y), uint32_t(m_spans.size()) });
     }
 }
 
 void Region::setEllipse(int64_t left, int64_t top, int64_t right, int64_t bottom, const TRect& limit)
 {
-    int64_t w = right - left;
-    int64_t h = bottom - top;
+    clear();
     int64_t t = std::max<int64_t>(top, limit.Top);
     int64_t b = std::min<int64_t>(bottom, limit.Bottom);
-    if (w <= 0 || h <= 0 || w >= kMaxShapeSide || h >= kMaxShapeSide || t >= b || limit.isEmpty()) {
-        setEmpty();
-        return;
-    }
-    // Below 2^32 each, so the squares fit 64 bits unsigned and their products 128.
-    uint64_t w2 = uint64_t(w) * uint64_t(w);
-    uint64_t h2 = uint64_t(h) * uint64_t(h);
-    beginRows(int32_t(t));
     for (int64_t y = t; y < b; ++y) {
-        // |dy| < h, since top <= y < bottom.
-        int64_t dy = 2 * y + 1 - top - bottom;
-        uint64_t rest = h2 - uint64_t(dy) * uint64_t(dy);
-        // The largest k with k^2 * h^2 <= w^2 * rest: a pixel is inside when
-        // |2x + 1 - left - right| <= k. A circle needs no division.
-        uint64_t k = (w == h) ? squareRootFloor(rest)
-                              : squareRootFloor(static_cast<unsigned __int128>(w2) * rest / h2);
-        int64_t from = ceilDiv2(left + right - 1 - int64_t(k));
-        int64_t to = floorDiv2(left + right - 1 + int64_t(k)) + 1;
-        from = std::max<int64_t>(from, limit.Left);
-        to = std::min<int64_t>(to, limit.Right);
-        if (from < to)
+        RowExtent row = EllipseRow(left, top, right, bottom, y);
+        int64_t from = std::max<int64_t>(row.from, limit.Left);
+        int64_t to = std::min<int64_t>(row.to, limit.Right);
+        if (from < to) {
             m_spans.push_back({ int32_t(from), int32_t(to) });
-        endRow();
+            m_rows.push_back({ int32_t(y), uint32_t(m_spans.size()) });
+        }
     }
+}
+
+std::span<const Span> Region::spansOf(size_t rowIndex) const
+{
+    uint32_t first = rowIndex == 0 ? 0 : m_rows[rowIndex - 1].end;
+    return std::span<const Span>(m_spans.data() + first, m_rows[rowIndex].end - first);
 }
 
 std::span<const Span> Region::rowSpans(int32_t y) const
 {
-    if (y < m_top || y >= bottom())
+    auto it = std::lower_bound(m_rows.begin(), m_rows.end(), y, [](const Row& row, int32_t v) { return row.y < v; });
+    if (it == m_rows.end() || it->y != y)
         return {};
-    size_t r = size_t(y - m_top);
-    return std::span<const Span>(m_spans.data() + m_rowStart[r], m_rowStart[r + 1] - m_rowStart[r]);
+    return spansOf(size_t(it - m_rows.begin()));
 }
 
 bool Region::contains(int32_t x, int32_t y) const
@@ -161,46 +129,48 @@ TRect Region::boundingRect() const
 {
     if (isEmpty())
         return {};
-    TRect box { INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN };
-    for (int32_t y = top(); y < bottom(); ++y) {
-        auto spans = rowSpans(y);
-        if (spans.empty())
-            continue;
+    TRect box { INT32_MAX, top(), INT32_MIN, bottom() };
+    forEachRow([&](int32_t, std::span<const Span> spans) {
         box.Left = std::min(box.Left, spans.front().Left);
         box.Right = std::max(box.Right, spans.back().Right);
-        box.Top = std::min(box.Top, y);
-        box.Bottom = y + 1;
-    }
+    });
     return box;
 }
 
-template <class RowOp> void Region::combine(const Region& other, int32_t top, int32_t bottom, RowOp op)
+// Walks the rows of both regions together. A row that only this region has
+// is passed with no spans of the other; a row that only the other has is
+// passed only when keepOtherRows. Rows left without spans are not stored.
+template <class RowOp> void Region::combine(const Region& other, bool keepOtherRows, RowOp op)
 {
-    m_scratchRowStart.clear();
+    m_scratchRows.clear();
     m_scratchSpans.clear();
-    m_scratchRowStart.push_back(0);
-    for (int32_t y = top; y < bottom; ++y) {
-        op(rowSpans(y), other.rowSpans(y), m_scratchSpans);
-        m_scratchRowStart.push_back(uint32_t(m_scratchSpans.size()));
+    size_t i = 0;
+    size_t j = 0;
+    while (i < m_rows.size() || (keepOtherRows && j < other.m_rows.size())) {
+        while (!keepOtherRows && j < other.m_rows.size() && other.m_rows[j].y < m_rows[i].y)
+            ++j;
+        bool mine = i < m_rows.size() && (j == other.m_rows.size() || m_rows[i].y <= other.m_rows[j].y);
+        bool theirs = j < other.m_rows.size() && (i == m_rows.size() || other.m_rows[j].y <= m_rows[i].y);
+        int32_t y = mine ? m_rows[i].y : other.m_rows[j].y;
+        std::span<const Span> a = mine ? spansOf(i) : std::span<const Span>();
+        std::span<const Span> b = theirs ? other.spansOf(j) : std::span<const Span>();
+        size_t base = m_scratchSpans.size();
+        m_scratchSpans.resize(base + a.size() + b.size());
+        m_scratchSpans.resize(base + op(a, b, m_scratchSpans.data() + base));
+        if (m_scratchRows.empty() ? !m_scratchSpans.empty() : m_scratchSpans.size() > m_scratchRows.back().end)
+            m_scratchRows.push_back({ y, uint32_t(m_scratchSpans.size()) });
+        i += mine;
+        j += theirs;
     }
-    m_top = top;
-    m_rowStart.swap(m_scratchRowStart);
+    m_rows.swap(m_scratchRows);
     m_spans.swap(m_scratchSpans);
-    if (m_spans.empty())
-        setEmpty();
 }
 
 void Region::unite(const Region& other)
 {
     if (&other == this || other.isEmpty())
         return;
-    if (isEmpty()) {
-        m_top = other.m_top;
-        m_rowStart.assign(other.m_rowStart.begin(), other.m_rowStart.end());
-        m_spans.assign(other.m_spans.begin(), other.m_spans.end());
-        return;
-    }
-    combine(other, std::min(top(), other.top()), std::max(bottom(), other.bottom()), uniteRow);
+    combine(other, true, UniteSpans);
 }
 
 void Region::subtract(const Region& other)
@@ -211,7 +181,7 @@ void Region::subtract(const Region& other)
     }
     if (isEmpty() || other.isEmpty())
         return;
-    combine(other, top(), bottom(), subtractRow);
+    combine(other, false, SubtractSpans);
 }
 
 } // namespace platform

@@ -16,7 +16,57 @@ struct Span {
     friend bool operator==(const Span&, const Span&) = default;
 };
 
-// A set of pixels kept as sorted, disjoint, non-touching spans per row.
+// The pixels of row y of the ellipse inscribed in the box (left, top) to
+// (right, bottom), by the rule of Region::setEllipse: x from `from` up to
+// `to`, not cut to any limit. The row holds no pixel when from >= to, which is
+// also the answer for a row outside the box and for a box that setEllipse
+// would leave empty.
+struct RowExtent {
+    int64_t from = 0;
+    int64_t to = 0;
+};
+RowExtent EllipseRow(int64_t left, int64_t top, int64_t right, int64_t bottom, int64_t y);
+
+// Row algebra on sorted, disjoint, non-touching span lists. Each writes its
+// result to out in the same form and returns how many spans it wrote; out
+// must have room for a.size() + b.size() spans, the most either can give.
+// Inline, since a frame calls them for every row it draws.
+inline size_t UniteSpans(std::span<const Span> a, std::span<const Span> b, Span* out)
+{
+    size_t i = 0;
+    size_t j = 0;
+    size_t n = 0;
+    while (i < a.size() || j < b.size()) {
+        Span next = (j == b.size() || (i < a.size() && a[i].Left <= b[j].Left)) ? a[i++] : b[j++];
+        if (n > 0 && next.Left <= out[n - 1].Right)
+            out[n - 1].Right = next.Right > out[n - 1].Right ? next.Right : out[n - 1].Right;
+        else
+            out[n++] = next;
+    }
+    return n;
+}
+
+inline size_t SubtractSpans(std::span<const Span> a, std::span<const Span> b, Span* out)
+{
+    size_t j = 0;
+    size_t n = 0;
+    for (Span s : a) {
+        int32_t left = s.Left;
+        while (j < b.size() && b[j].Right <= left)
+            ++j;
+        for (size_t k = j; k < b.size() && b[k].Left < s.Right; ++k) {
+            if (b[k].Left > left)
+                out[n++] = { left, b[k].Left };
+            left = left > b[k].Right ? left : b[k].Right;
+        }
+        if (left < s.Right)
+            out[n++] = { left, s.Right };
+    }
+    return n;
+}
+
+// A set of pixels kept as sorted, disjoint, non-touching spans per row; only
+// rows that hold pixels are stored.
 //
 // Every shape is cut to a limit rectangle (normally the surface it will be
 // drawn on) while it is made, so a region never holds more rows or spans than
@@ -59,30 +109,47 @@ public:
     // this := this − other
     void subtract(const Region& other);
 
-    bool isEmpty() const { return m_spans.empty(); }
+    bool isEmpty() const { return m_rows.empty(); }
     bool contains(int32_t x, int32_t y) const;
 
-    // Rows top() ... bottom() - 1 may hold spans; rows outside hold none.
-    int32_t top() const { return m_top; }
-    int32_t bottom() const { return m_top + rowCount(); }
+    // The first row with a pixel and the row after the last; 0 and 0 when empty.
+    int32_t top() const { return m_rows.empty() ? 0 : m_rows.front().y; }
+    int32_t bottom() const { return m_rows.empty() ? 0 : m_rows.back().y + 1; }
+
+    // The spans of one row, empty for a row without pixels.
     std::span<const Span> rowSpans(int32_t y) const;
+
+    // Calls visit(y, spans) for every row that has pixels, top to bottom.
+    // Rows without pixels are not stored, so two spots far apart cost no more
+    // than two spots side by side.
+    template <class Visit> void forEachRow(Visit&& visit) const
+    {
+        uint32_t first = 0;
+        for (const Row& row : m_rows) {
+            visit(row.y, std::span<const Span>(m_spans.data() + first, row.end - first));
+            first = row.end;
+        }
+    }
 
     // The smallest rectangle holding every pixel; all zero when empty.
     TRect boundingRect() const;
 
 private:
-    int32_t rowCount() const { return m_rowStart.empty() ? 0 : int32_t(m_rowStart.size()) - 1; }
-    void beginRows(int32_t top);
-    void endRow() { m_rowStart.push_back(uint32_t(m_spans.size())); }
+    // A row that has pixels: its spans end at m_spans[end], and begin where
+    // the previous row's end.
+    struct Row {
+        int32_t y;
+        uint32_t end;
+    };
 
-    template <class RowOp> void combine(const Region& other, int32_t top, int32_t bottom, RowOp op);
+    void clear();
+    std::span<const Span> spansOf(size_t rowIndex) const;
+    template <class RowOp> void combine(const Region& other, bool keepOtherRows, RowOp op);
 
-    int32_t m_top = 0;
-    // m_rowStart[r] ... m_rowStart[r + 1] are the spans of row m_top + r.
-    std::vector<uint32_t> m_rowStart;
+    std::vector<Row> m_rows;
     std::vector<Span> m_spans;
     // Where combine writes before the buffers are swapped.
-    std::vector<uint32_t> m_scratchRowStart;
+    std::vector<Row> m_scratchRows;
     std::vector<Span> m_scratchSpans;
 };
 

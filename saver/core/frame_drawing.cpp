@@ -5,17 +5,32 @@
 #include "platform/raster/surface.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
+
+using platform::RowExtent;
+using platform::Span;
 
 namespace {
 
 // The band around a spot; it equals the length of a step on each axis.
 constexpr int64_t kBand = 2;
 
-TRect clipped(int64_t left, int64_t top, int64_t right, int64_t bottom, const TRect& to)
+// Circles up to this size keep a table of their rows (8 bytes a row).
+constexpr int64_t kMaxTabledSize = 8192;
+
+int64_t clampTo(int64_t v, int64_t low, int64_t high)
 {
-    TRect r { int32_t(std::clamp<int64_t>(left, to.Left, to.Right)), int32_t(std::clamp<int64_t>(top, to.Top, to.Bottom)),
-        int32_t(std::clamp<int64_t>(right, to.Left, to.Right)), int32_t(std::clamp<int64_t>(bottom, to.Top, to.Bottom)) };
-    return r.isEmpty() ? TRect {} : r;
+    return std::min(std::max(v, low), high);
+}
+
+// The span [from, to) cut to [0, width); nothing when that leaves no pixel.
+void addSpan(int64_t from, int64_t to, int32_t width, Span* spans, size_t& count)
+{
+    from = std::max<int64_t>(from, 0);
+    to = std::min<int64_t>(to, width);
+    if (from < to)
+        spans[count++] = { int32_t(from), int32_t(to) };
 }
 
 } // namespace
@@ -42,43 +57,109 @@ FrameDrawing::FrameDrawing(platform::Surface& window, const SaverFields& fields)
 void FrameDrawing::PrepareFrame()
 {
     m_picture = SpotPicture(m_fields);
+    m_size = m_fields.SpotSize;
+    prepareCircleTable();
 }
 
-void FrameDrawing::makeSpot(TPoint position, platform::Region& circle, platform::Region& square, TRect& changed)
+void FrameDrawing::prepareCircleTable()
+{
+    if (m_size == m_tableSize)
+        return;
+    m_tableSize = m_size;
+    m_circleTable.clear();
+    if (m_size <= 0 || m_size > kMaxTabledSize)
+        return;
+    for (int64_t row = 0; row < m_size; ++row)
+        m_circleTable.push_back(platform::EllipseRow(0, 0, m_size, m_size, row));
+}
+
+FrameDrawing::Spot FrameDrawing::placeSpot(TPoint position, TRect& changed) const
 {
     // In 64 bits: a position near the end of the int32 range plus a size
     // would wrap around in 32.
-    const int64_t left = position.X;
-    const int64_t top = position.Y;
-    const int64_t size = m_fields.SpotSize;
-    const TRect window = m_window.bounds();
-    circle.setEllipse(left, top, left + size, top + size, window);
-    square.setRectangle(left - kBand, top - kBand, left + size + kBand, top + size + kBand, window);
-    changed = clipped(left - kBand, top - kBand, left + size + kBand, top + size + kBand, window);
+    const Spot spot { position.X, position.Y };
+    const TRect w = m_window.bounds();
+    TRect r { int32_t(clampTo(spot.left - kBand, w.Left, w.Right)), int32_t(clampTo(spot.top - kBand, w.Top, w.Bottom)),
+        int32_t(clampTo(spot.left + m_size + kBand, w.Left, w.Right)),
+        int32_t(clampTo(spot.top + m_size + kBand, w.Top, w.Bottom)) };
+    changed = r.isEmpty() ? TRect {} : r;
+    return spot;
 }
 
 void FrameDrawing::Spot1Moved()
 {
-    makeSpot(m_fields.Spot1Pos, m_circle1, m_square1, m_changed[0]);
+    m_spot1 = placeSpot(m_fields.Spot1Pos, m_changed[0]);
 }
 
 void FrameDrawing::Spot2Moved()
 {
-    makeSpot(m_fields.Spot2Pos, m_circle2, m_square2, m_changed[1]);
+    m_spot2 = placeSpot(m_fields.Spot2Pos, m_changed[1]);
+}
+
+RowExtent FrameDrawing::circleRow(const Spot& spot, int64_t y) const
+{
+    if (y < spot.top || y >= spot.top + m_size)
+        return {};
+    if (!m_circleTable.empty()) {
+        RowExtent e = m_circleTable[size_t(y - spot.top)];
+        return { spot.left + e.from, spot.left + e.to };
+    }
+    return platform::EllipseRow(spot.left, spot.top, spot.left + m_size, spot.top + m_size, y);
+}
+
+void FrameDrawing::drawRow(int32_t y)
+{
+    const int32_t width = m_window.width();
+    Span circles[2];
+    Span squares[2];
+    size_t circleCount = 0;
+    size_t squareCount = 0;
+    for (const Spot* spot : { &m_spot1, &m_spot2 }) {
+        RowExtent c = circleRow(*spot, y);
+        addSpan(c.from, c.to, width, circles, circleCount);
+        if (y >= spot->top - kBand && y < spot->top + m_size + kBand)
+            addSpan(spot->left - kBand, spot->left + m_size + kBand, width, squares, squareCount);
+    }
+    Span clip[2];
+    Span union_[2];
+    Span black[4];
+    const size_t clipCount = platform::UniteSpans(std::span(circles, std::min<size_t>(circleCount, 1)),
+        std::span(circles + 1, circleCount > 1 ? 1 : 0), clip);
+    const size_t unionCount = platform::UniteSpans(std::span(squares, std::min<size_t>(squareCount, 1)),
+        std::span(squares + 1, squareCount > 1 ? 1 : 0), union_);
+    const size_t blackCount
+        = platform::SubtractSpans(std::span(union_, unionCount), std::span(clip, clipCount), black);
+
+    uint32_t* row = m_window.row(y);
+    for (size_t i = 0; i < blackCount; ++i)
+        platform::FillPixels(row + black[i].Left, size_t(black[i].Right - black[i].Left), platform::kBlackPixel);
+    if (!m_picture || y >= m_picture->height())
+        return;
+    const uint32_t* from = m_picture->row(y);
+    for (size_t i = 0; i < clipCount; ++i) {
+        Span s = clip[i];
+        int32_t right = std::min(s.Right, m_picture->width());
+        if (s.Left < right)
+            std::memcpy(row + s.Left, from + s.Left, size_t(right - s.Left) * sizeof(uint32_t));
+    }
 }
 
 void FrameDrawing::DrawSpots()
 {
-    // The black region is (band 1 ∪ band 2) − circle 1 − circle 2, where a
-    // band is its widened square less its circle. That is the same set as
-    // (square 1 ∪ square 2) − (circle 1 ∪ circle 2), which needs one
-    // combination less and gives the clip region on the way.
-    m_circle1.unite(m_circle2);
-    m_square1.unite(m_square2);
-    m_square1.subtract(m_circle1);
-    platform::FillRegion(m_window, m_square1, platform::kBlackPixel);
-    if (m_picture)
-        platform::CopyThroughRegion(m_window, *m_picture, m_circle1);
+    // The rows of the two widened squares, as one range when they meet.
+    TRect a = m_changed[0];
+    TRect b = m_changed[1];
+    if (a.isEmpty() || (!b.isEmpty() && b.Top < a.Top))
+        std::swap(a, b);
+    if (a.isEmpty())
+        return;
+    if (!b.isEmpty() && b.Top <= a.Bottom) {
+        a.Bottom = std::max(a.Bottom, b.Bottom);
+        b = {};
+    }
+    for (const TRect& range : { a, b })
+        for (int32_t y = range.Top; y < range.Bottom; ++y)
+            drawRow(y);
 }
 
 void FrameDrawing::ReleaseFrame()

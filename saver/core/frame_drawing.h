@@ -6,6 +6,7 @@
 #include "saver/core/spot_motion.h"
 
 #include <array>
+#include <vector>
 
 namespace platform {
 class Surface;
@@ -17,15 +18,22 @@ class Surface;
 // stay black while their bands are painted as usual.
 const platform::Surface* SpotPicture(const SaverFields& fields);
 
-// The drawing steps of a frame, on the window's pixels. Each spot is the
-// circle inscribed in its square (see Region::setEllipse); around it a band
-// 2 pixels wide, as wide as a step, is painted black, so the circle of the
-// previous frame is covered either by a circle of this frame or by black.
-// Then the picture is copied through the two circles, picture pixel (x, y)
-// to window pixel (x, y).
+// The drawing steps of a frame, on the window's pixels.
 //
-// The regions live as long as this object and are made again every frame in
-// the same buffers, so once running a frame allocates nothing.
+// Each spot is the circle inscribed in its square (platform::EllipseRow gives
+// the geometry); its square widened by 2 pixels on every side, as far as a
+// step reaches, holds its band. The frame paints black the region
+//     (square 1 ∪ square 2) − (circle 1 ∪ circle 2),
+// which is (band 1 ∪ band 2) − circle 1 − circle 2, so the circles of the
+// previous frame are covered either by a circle of this frame or by black, and
+// no pixel of either circle is painted black. Then it copies the picture
+// through circle 1 ∪ circle 2, picture pixel (x, y) to window pixel (x, y).
+//
+// Both regions are worked out row by row in one pass over the rows of the two
+// widened squares, with the same span algebra as platform::Region, and each
+// row is painted at once, so only rows inside the window are visited and the
+// spans of a row live on the stack. The table of the circle's rows is made
+// once for a size, so once running a frame allocates nothing.
 class FrameDrawing : public FrameDrawingHooks {
 public:
     FrameDrawing(platform::Surface& window, const SaverFields& fields);
@@ -37,19 +45,31 @@ public:
     void ReleaseFrame() override;
 
     // The window pixels that the last DrawSpots may have changed lie within
-    // these two rectangles: each spot's square widened by 2 pixels on every
-    // side, cut to the window. Either may be empty, and they may overlap.
+    // these two rectangles: each spot's widened square, cut to the window.
+    // Either may be empty, and they may overlap.
     const std::array<TRect, 2>& changedRects() const { return m_changed; }
 
 private:
-    void makeSpot(TPoint position, platform::Region& circle, platform::Region& square, TRect& changed);
+    struct Spot {
+        int64_t left = 0;
+        int64_t top = 0;
+    };
+
+    Spot placeSpot(TPoint position, TRect& changed) const;
+    void prepareCircleTable();
+    platform::RowExtent circleRow(const Spot& spot, int64_t y) const;
+    void drawRow(int32_t y);
 
     platform::Surface& m_window;
     const SaverFields& m_fields;
     const platform::Surface* m_picture = nullptr;
-    platform::Region m_circle1;
-    platform::Region m_square1;
-    platform::Region m_circle2;
-    platform::Region m_square2;
+    int64_t m_size = 0;
+    Spot m_spot1;
+    Spot m_spot2;
     std::array<TRect, 2> m_changed {};
+
+    // The circle's rows relative to its square's top-left corner, for spot
+    // sizes up to a bound; larger circles are worked out row by row.
+    int64_t m_tableSize = -1;
+    std::vector<platform::RowExtent> m_circleTable;
 };
