@@ -97,15 +97,9 @@ void TSpotSet::RadioGroup1Click()
     Panel1->setVisible(shown);
 }
 
-void TSpotSet::RadioGroup2Click()
-{
-    Panel2->setVisible(WavPanelShown(RadioGroup2->itemIndex()));
-}
+void TSpotSet::RadioGroup2Click() { Panel2->setVisible(WavPanelShown(RadioGroup2->itemIndex())); }
 
-void TSpotSet::RadioGroup3Click()
-{
-    GroupBox2->setVisible(StopBoxesShown(RadioGroup3->itemIndex()));
-}
+void TSpotSet::RadioGroup3Click() { GroupBox2->setVisible(StopBoxesShown(RadioGroup3->itemIndex())); }
 
 void TSpotSet::BmpSelectButtonClick()
 {
@@ -152,10 +146,7 @@ void TSpotSet::OkButtonClick()
     close();
 }
 
-void TSpotSet::BitBtn1Click()
-{
-    close();
-}
+void TSpotSet::BitBtn1Click() { close(); }
 
 void TSpotSet::reject()
 {

@@ -46,10 +46,7 @@ void InstallDialogFontSubstitutes()
     QFont::insertSubstitutions(ArialFamily, latinFamilies() + japaneseFamilies());
 }
 
-QFont GothicFont()
-{
-    return makeFont(GothicFamily, japaneseFamilies());
-}
+QFont GothicFont() { return makeFont(GothicFamily, japaneseFamilies()); }
 
 QFont VerticalGothicFont()
 {
@@ -58,7 +55,4 @@ QFont VerticalGothicFont()
     return makeFont(VerticalGothicFamily, japaneseFamilies());
 }
 
-QFont ArialFont()
-{
-    return makeFont(ArialFamily, latinFamilies() + japaneseFamilies());
-}
+QFont ArialFont() { return makeFont(ArialFamily, latinFamilies() + japaneseFamilies()); }

@@ -159,27 +159,12 @@ void drawHat(QPainter& painter)
 
 } // namespace
 
-QIcon CheckMarkGlyph()
-{
-    return glyphIcon(PushGlyphSize, drawCheckMark);
-}
+QIcon CheckMarkGlyph() { return glyphIcon(PushGlyphSize, drawCheckMark); }
 
-QIcon CrossGlyph()
-{
-    return glyphIcon(PushGlyphSize, drawCross);
-}
+QIcon CrossGlyph() { return glyphIcon(PushGlyphSize, drawCross); }
 
-QIcon PaintBrushGlyph()
-{
-    return glyphIcon(SpeedGlyphSize, drawPaintBrush);
-}
+QIcon PaintBrushGlyph() { return glyphIcon(SpeedGlyphSize, drawPaintBrush); }
 
-QIcon LoudspeakerGlyph()
-{
-    return glyphIcon(SpeedGlyphSize, drawLoudspeaker);
-}
+QIcon LoudspeakerGlyph() { return glyphIcon(SpeedGlyphSize, drawLoudspeaker); }
 
-QIcon HatIcon()
-{
-    return QIcon(drawPicture(IconSize, drawHat));
-}
+QIcon HatIcon() { return QIcon(drawPicture(IconSize, drawHat)); }

@@ -170,8 +170,8 @@ void TSpotSet::buildImageAndSoundGroups()
     RadioGroup1->setItemIndex(2);
 
     Panel1 = makePanel(this, "Panel1", QRect(72, 204, 385, 30));
-    BmpSelectButton = makeSpeedButton(Panel1, "BmpSelectButton", QRect(13, 2, 25, 25), PaintBrushGlyph(),
-        dialog_texts::BmpHint);
+    BmpSelectButton
+        = makeSpeedButton(Panel1, "BmpSelectButton", QRect(13, 2, 25, 25), PaintBrushGlyph(), dialog_texts::BmpHint);
     BMPLabel = makeLabel(Panel1, "BMPLabel", QStringLiteral("BMPLabel"), 48, 8);
     BMPLabel->setFont(GothicFont());
     setTextColour(BMPLabel, Qt::black);
@@ -184,8 +184,8 @@ void TSpotSet::buildImageAndSoundGroups()
     RadioGroup2->setItemIndex(0);
 
     Panel2 = makePanel(this, "Panel2", QRect(64, 275, 393, 41));
-    WavSelectButton = makeSpeedButton(Panel2, "WavSelectButton", QRect(20, 8, 25, 25), LoudspeakerGlyph(),
-        dialog_texts::WavHint);
+    WavSelectButton
+        = makeSpeedButton(Panel2, "WavSelectButton", QRect(20, 8, 25, 25), LoudspeakerGlyph(), dialog_texts::WavHint);
     WaveLabel = makeLabel(Panel2, "WaveLabel", QStringLiteral("WaveLabel"), 56, 14);
     WaveLabel->setFont(GothicFont());
     setTextColour(WaveLabel, Qt::black);

@@ -19,7 +19,4 @@ std::string PictureStartFolder()
     return existingOrHome(QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
 }
 
-std::string SoundStartFolder()
-{
-    return existingOrHome(QStringLiteral("/usr/share/sounds"));
-}
+std::string SoundStartFolder() { return existingOrHome(QStringLiteral("/usr/share/sounds")); }

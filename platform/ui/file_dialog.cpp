@@ -4,9 +4,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-namespace platform {
-
 namespace {
+
+using namespace platform;
 
 OpenFileResponder& responder()
 {
@@ -30,6 +30,8 @@ QStringList nameFilters(const std::string& filter)
 }
 
 } // namespace
+
+namespace platform {
 
 std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request)
 {
@@ -57,9 +59,6 @@ std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request)
     return QDir::toNativeSeparators(QFileInfo(chosen.first()).absoluteFilePath()).toStdString();
 }
 
-void SetOpenFileResponder(OpenFileResponder newResponder)
-{
-    responder() = std::move(newResponder);
-}
+void SetOpenFileResponder(OpenFileResponder newResponder) { responder() = std::move(newResponder); }
 
 } // namespace platform

@@ -4,9 +4,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace platform {
-
 namespace {
+
+using namespace platform;
 
 MessageResponder& responder()
 {
@@ -121,6 +121,8 @@ MessageAnswer runForm(const MessageRequest& request)
 
 } // namespace
 
+namespace platform {
+
 MessageAnswer ShowMessage(const MessageRequest& request)
 {
     if (responder())
@@ -128,10 +130,7 @@ MessageAnswer ShowMessage(const MessageRequest& request)
     return runForm(request);
 }
 
-MessageAnswer ShowWarning(const std::string& text)
-{
-    return ShowMessage({ MessageKind::Warning, "警告", text });
-}
+MessageAnswer ShowWarning(const std::string& text) { return ShowMessage({ MessageKind::Warning, "警告", text }); }
 
 MessageAnswer ShowInformation(const std::string& text)
 {
@@ -148,9 +147,6 @@ void ShowErrorBox(const std::string& caption, const std::string& text)
     ShowMessage({ MessageKind::Error, caption, text });
 }
 
-void SetMessageResponder(MessageResponder newResponder)
-{
-    responder() = std::move(newResponder);
-}
+void SetMessageResponder(MessageResponder newResponder) { responder() = std::move(newResponder); }
 
 } // namespace platform

@@ -175,6 +175,6 @@ TEST_P(DialogEndToEnd, KeyClosesTheDialogAndTheProgram)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, DialogEndToEnd,
-    ::testing::Values(KeyCase { "EnterStoresTheDefaults", "Return", true },
-        KeyCase { "EscStoresNothing", "Escape", false }),
+    ::testing::Values(
+        KeyCase { "EnterStoresTheDefaults", "Return", true }, KeyCase { "EscStoresNothing", "Escape", false }),
     [](const auto& info) { return std::string(info.param.name); });

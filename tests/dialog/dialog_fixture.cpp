@@ -28,10 +28,7 @@ SpotSetTest::SpotSetTest()
 {
 }
 
-void SpotSetTest::writeIni(const std::string& text) const
-{
-    std::ofstream(m_iniPath, std::ios::binary) << text;
-}
+void SpotSetTest::writeIni(const std::string& text) const { std::ofstream(m_iniPath, std::ios::binary) << text; }
 
 std::optional<std::string> SpotSetTest::readIni() const
 {

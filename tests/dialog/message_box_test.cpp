@@ -84,7 +84,8 @@ TEST_P(MessageBoxTest, LooksAndAnswersAsItsKindSays)
     for (const auto& [way, expected] : box.answers) {
         SCOPED_TRACE(static_cast<int>(way));
         Seen seen;
-        const MessageAnswer answer = showAndAnswer({ box.kind, "遊べる セーバー  ルメロ ３２", "一行目\r\n\r\n三行目" }, way, seen);
+        const MessageAnswer answer
+            = showAndAnswer({ box.kind, "遊べる セーバー  ルメロ ３２", "一行目\r\n\r\n三行目" }, way, seen);
         EXPECT_EQ(answer, expected);
         EXPECT_EQ(seen.caption, QString::fromUtf8(box.caption));
         EXPECT_EQ(seen.text, QStringLiteral("一行目\n\n三行目"));

@@ -7,10 +7,10 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRawFont>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QPushButton>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -143,8 +143,8 @@ TEST_F(SpotSetFormTest, SpeedButtonsCarryHintsAndGreyedPictures)
 {
     EXPECT_EQ(dialog.BmpSelectButton->toolTip(), QStringLiteral("拡張子が ＢＭＰのファイルを選択して下さい"));
     EXPECT_EQ(dialog.WavSelectButton->toolTip(), QStringLiteral("拡張子が Ｗａｖのファイルを選択して下さい"));
-    const QAbstractButton* buttons[] = { dialog.OkButton, dialog.BitBtn1, dialog.BmpSelectButton,
-        dialog.WavSelectButton };
+    const QAbstractButton* buttons[]
+        = { dialog.OkButton, dialog.BitBtn1, dialog.BmpSelectButton, dialog.WavSelectButton };
     for (const QAbstractButton* button : buttons) {
         SCOPED_TRACE(button->objectName().toStdString());
         const QSize size = button->iconSize();

@@ -28,15 +28,9 @@ const char* const WarningText = "BMPファイルが指定されていません�
                                 "\r\n\r\nもう一度指定し直しますか？";
 
 // A click on the radio button's mark, where the button takes it.
-void clickItem(QRadioButton* item)
-{
-    QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2));
-}
+void clickItem(QRadioButton* item) { QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(8, item->height() / 2)); }
 
-std::string iniWith(const std::string& lines)
-{
-    return "[Lumero32]\r\n" + lines;
-}
+std::string iniWith(const std::string& lines) { return "[Lumero32]\r\n" + lines; }
 
 } // namespace
 
@@ -94,8 +88,7 @@ TEST_P(SpotSetRangeTest, OutOfRangeValueIsShownAndStoredCorrected)
 
 INSTANTIATE_TEST_SUITE_P(Values, SpotSetRangeTest,
     ::testing::Values(RangeCase { "SpeedAbove", "Speed=99", "Speed", "40" },
-        RangeCase { "SpeedBelow", "Speed=-5", "Speed", "0" },
-        RangeCase { "SpeedHex", "Speed=0x1E", "Speed", "30" },
+        RangeCase { "SpeedBelow", "Speed=-5", "Speed", "0" }, RangeCase { "SpeedHex", "Speed=0x1E", "Speed", "30" },
         RangeCase { "SizeLowest", "Size=-2147483648", "Size", "20" },
         RangeCase { "SizeHighest", "Size=2147483647", "Size", "180" },
         RangeCase { "ActionFarBelow", "Action=-7", "Action", "-1" },
@@ -184,7 +177,8 @@ TEST_P(SpotSetWarningTest, MissingBitmapWarnsThenStores)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SpotSetWarningTest,
-    ::testing::Values(WarningCase { "YesAndChosen", MessageAnswer::Yes, "/home/u/photo.bmp", true, "/home/u/photo.bmp" },
+    ::testing::Values(
+        WarningCase { "YesAndChosen", MessageAnswer::Yes, "/home/u/photo.bmp", true, "/home/u/photo.bmp" },
         WarningCase { "YesThenCancelled", MessageAnswer::Yes, std::nullopt, true, "" },
         WarningCase { "No", MessageAnswer::No, std::nullopt, false, "" },
         WarningCase { "ClosedByCloseBox", MessageAnswer::None, std::nullopt, false, "" }),
@@ -226,8 +220,8 @@ TEST_P(SpotSetInformationTest, OkTellsHowTheSaverWillEnd)
 
 INSTANTIATE_TEST_SUITE_P(Modes, SpotSetInformationTest,
     ::testing::Values(InformationCase { "PlayWithBoxes", "Control=1\r\n", PlayText },
-        InformationCase { "PlayWithoutBoxes", "Control=1\r\nStopOnKey=0\r\nStopOnMouseMove=0\r\nStopOnMouseClick=0\r\n",
-            PlayText },
+        InformationCase {
+            "PlayWithoutBoxes", "Control=1\r\nStopOnKey=0\r\nStopOnMouseMove=0\r\nStopOnMouseClick=0\r\n", PlayText },
         InformationCase { "NormalWithoutBoxes",
             "Control=0\r\nStopOnKey=0\r\nStopOnMouseMove=0\r\nStopOnMouseClick=0\r\n", AltF4Text },
         InformationCase { "NoneSelectedWithoutBoxes",
