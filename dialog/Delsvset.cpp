@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -170,6 +171,17 @@ bool TSpotSet::event(QEvent* event)
         RunHandler([this] { FormActivate(); });
     }
     return handled;
+}
+
+// Alt+F4 is the window manager's close command; where none runs, the dialog
+// gives it the same meaning itself.
+void TSpotSet::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F4 && event->modifiers() == Qt::AltModifier) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 // Every way of closing ends the application; nothing is written here.

@@ -132,6 +132,11 @@ TEST_F(SpotSetTest, SelectingItemsShowsAndHidesTheirParts)
     EXPECT_FALSE(dialog->GroupBox2->isVisible());
     clickItem(dialog->RadioGroup3->item(0));
     EXPECT_TRUE(dialog->GroupBox2->isVisible());
+    // The arrow keys select too.
+    dialog->RadioGroup3->item(0)->setFocus();
+    QTest::keyClick(dialog->RadioGroup3->item(0), Qt::Key_Right);
+    EXPECT_EQ(dialog->RadioGroup3->itemIndex(), 1);
+    EXPECT_FALSE(dialog->GroupBox2->isVisible());
 
     // Hidden parts are stored all the same.
     QTest::mouseClick(dialog->OkButton, Qt::LeftButton);
@@ -254,6 +259,7 @@ TEST_F(SpotSetTest, EveryWayOfCancellingLeavesTheFileAsItWas)
                 QTest::keyClick(d.BitBtn1, Qt::Key_Return);
             } },
         { "close command", [](TSpotSet& d) { d.close(); } },
+        { "Alt+F4", [](TSpotSet& d) { QTest::keyClick(&d, Qt::Key_F4, Qt::AltModifier); } },
     };
     for (const auto& [name, cancel] : ways) {
         SCOPED_TRACE(name);
