@@ -3,6 +3,7 @@
 #include "platform/error.h"
 #include "platform/raster/surface.h"
 #include "platform/ui/application.h"
+#include "platform/ui/x11_presenter.h"
 #include "platform/ui/x11_windows.h"
 
 #include <QCursor>
@@ -89,6 +90,15 @@ public:
 
     void flush(const TRect* rects, size_t count)
     {
+        if (!m_presenter && !m_presenterUnavailable) {
+            m_presenter = X11Presenter::Create(uint32_t(winId()));
+            m_presenterUnavailable = !m_presenter;
+        }
+        if (m_presenter) {
+            m_presenter->Present(*m_canvas, rects, count);
+            return;
+        }
+        // Through the toolkit's paint, marked so that it is not taken for an expose.
         QRegion region;
         for (size_t i = 0; i < count; ++i)
             region += QRect(rects[i].Left, rects[i].Top, rects[i].width(), rects[i].height());
@@ -224,6 +234,8 @@ private:
     uint32_t m_previewParent;
     QWindow* m_host = nullptr;
     std::unique_ptr<Surface> m_canvas;
+    std::unique_ptr<X11Presenter> m_presenter;
+    bool m_presenterUnavailable = false;
     QPoint m_lastPointer;
     bool m_flushing = false;
     bool m_leftPressedInside = false;

@@ -17,7 +17,11 @@ int recordError(Display*, XErrorEvent*)
 Display* X11Connection::display()
 {
     static Display* connection = [] {
-        return XOpenDisplay(nullptr);
+        Display* dpy = XOpenDisplay(nullptr);
+        // Xlib's default handler would end the process on any protocol error.
+        if (dpy)
+            XSetErrorHandler(recordError);
+        return dpy;
     }();
     return connection;
 }
