@@ -62,7 +62,7 @@ private:
     void choosePath(QLabel* label, const char* filter, const char* title, const std::string& startFolder);
 
 public:
-    // The controls, named as in the form's design.
+    // The controls, named as in the form's layout.
     QGroupBox* GroupBox1 = nullptr;
     QPushButton* OkButton = nullptr;
     QPushButton* BitBtn1 = nullptr;

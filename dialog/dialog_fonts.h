@@ -1,6 +1,6 @@
 #pragma once
 
-// The dialog's fonts. Its design names Windows fonts that Linux does not have;
+// The dialog's fonts. Its layout names Windows fonts that Linux does not have;
 // substitutes map them to the nearest Debian fonts, and a list of further
 // families keeps Japanese text readable when those are missing too.
 

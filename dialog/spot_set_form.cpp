@@ -1,4 +1,4 @@
-// The settings dialog's controls, placed as the form's design places them:
+// The settings dialog's controls, placed by the form's layout:
 // absolute positions in pixels at 96 dpi, relative to the parent's client area.
 
 #include "dialog/Delsvset.h"

@@ -1,4 +1,4 @@
-// The dialog's form: every control where the design puts it, its texts in a
+// The dialog's form: every control where the layout puts it, its texts in a
 // font that has their glyphs, the tab order, hints and pictures.
 
 #include "dialog/Delsvset.h"
@@ -83,7 +83,7 @@ TEST_F(SpotSetFormTest, FormHasItsCaptionSizeAndIcon)
     EXPECT_TRUE(dialog.windowIcon().availableSizes().contains(QSize(32, 32)));
 }
 
-TEST_F(SpotSetFormTest, EveryControlSitsWhereTheDesignPutsIt)
+TEST_F(SpotSetFormTest, EveryControlSitsWhereTheLayoutPutsIt)
 {
     for (const Placement& placement : Placements) {
         SCOPED_TRACE(placement.name);
@@ -120,7 +120,7 @@ TEST_F(SpotSetFormTest, EveryTextHasItsGlyphsInItsFont)
     }
 }
 
-TEST_F(SpotSetFormTest, TabVisitsTheControlsInDesignOrder)
+TEST_F(SpotSetFormTest, TabVisitsTheControlsInLayoutOrder)
 {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
