@@ -208,3 +208,33 @@ TEST_F(SaverTest, ATextFileAsBitmapShowsTheErrorThenABlackWindowThatAKeyEnds)
     pressKey("x");
     EXPECT_EQ(saver.waitForExit(5000), 0);
 }
+
+TEST_F(SaverTest, AltF4ClosesItEvenWhenNoInputMay)
+{
+    install.writeSettings(settings("StopOnKey=0\nStopOnMouseMove=0\nStopOnMouseClick=0\n"));
+    Process saver(install.program(), { "/s" });
+    ASSERT_TRUE(waitForWindowOfClass("TDesktopWindow", 5000));
+    sleepMs(600);
+    pressKey("a");
+    run("xdotool click 1");
+    sleepMs(300);
+    EXPECT_TRUE(saver.running());
+    pressKey("alt+F4");
+    EXPECT_EQ(saver.waitForExit(5000), 0);
+}
+
+TEST_F(SaverTest, TerminationSignalClosesItInOrderAndGivesTheServerSaverBack)
+{
+    run("xset s 600 60");
+    std::string before = capture("xset q | grep -A2 'Screen Saver:'");
+    for (int signal : { SIGTERM, SIGHUP, SIGINT }) {
+        SCOPED_TRACE(signal);
+        Process saver(install.program(), { "/s" });
+        ASSERT_TRUE(waitForWindowOfClass("TDesktopWindow", 5000));
+        sleepMs(500);
+        kill(saver.pid(), signal);
+        EXPECT_EQ(saver.waitForExit(5000), 0);
+        EXPECT_EQ(capture("xset q | grep -A2 'Screen Saver:'"), before);
+    }
+    run("xset s default");
+}
