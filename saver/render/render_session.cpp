@@ -1,0 +1,105 @@
+#include "saver/render/render_session.h"
+
+#include "common/random.h"
+#include "platform/bitmap/image_file.h"
+#include "platform/raster/blit.h"
+#include "saver/core/background_picture.h"
+#include "saver/core/frame_drawing.h"
+#include "saver/core/gradient.h"
+#include "saver/core/spot_motion.h"
+#include "saver/render/synthetic_desktop.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr int32_t kGutter = 4;
+constexpr uint32_t kGutterPixel = 0xFF808080;
+
+// Frames follow each other at once: the clock runs a whole second ahead at
+// every reading, and there are no messages to wait for.
+class OfflineHost : public FrameHost {
+public:
+    OfflineHost(int32_t width, int32_t height)
+        : m_width(width)
+        , m_height(height)
+    {
+    }
+    uint32_t TickCount() override { return m_ticks += 1000; }
+    int32_t Width() override { return m_width; }
+    int32_t Height() override { return m_height; }
+    void WaitForMessages(int) override { }
+    void PlayMeetingSound(const char*) override { }
+
+private:
+    int32_t m_width;
+    int32_t m_height;
+    uint32_t m_ticks = 0;
+};
+
+void preparePicture(SaverFields& f, const RenderOptions& o)
+{
+    EarlyLoadBackground(f);
+    CreatePictures(f, o.screenWidth, o.screenHeight);
+    if (f.ImageMode == 2) {
+        f.ScreenShot = std::make_unique<platform::Surface>(o.snapshotPath.empty()
+                ? DrawSyntheticDesktop(o.screenWidth, o.screenHeight)
+                : platform::LoadPictureFile(o.snapshotPath));
+    }
+    LoadBackgroundFile(f);
+    if (f.ImageMode == 0) {
+        int32_t pattern = 0;
+        if (o.pattern) {
+            pattern = *o.pattern;
+        } else {
+            SeedFromClock();
+            pattern = RandomBelow(kGradientPatternCount);
+        }
+        PaintBackgroundGradient(f, pattern);
+    }
+}
+
+void placeTile(platform::Surface& sheet, const platform::Surface& frame, int32_t index, int32_t columns)
+{
+    int32_t left = kGutter + (index % columns) * (frame.width() + kGutter);
+    int32_t top = kGutter + (index / columns) * (frame.height() + kGutter);
+    for (int32_t y = 0; y < frame.height(); ++y)
+        std::copy(frame.row(y), frame.row(y) + frame.width(), sheet.row(top + y) + left);
+}
+
+} // namespace
+
+platform::Surface RenderFrames(const RenderOptions& o)
+{
+    SaverFields f;
+    f.SpotSize = o.spotSize;
+    f.ActionMode = o.actionMode;
+    f.ImageMode = o.imageMode;
+    f.BackBmpPath = o.bmpPath;
+    PlaceSpots(f, o.screenWidth, o.screenHeight);
+    preparePicture(f, o);
+    StartSteps(f);
+
+    platform::Surface window(o.screenWidth, o.screenHeight, platform::kBlackPixel);
+    FrameDrawing drawing(window, f);
+    OfflineHost host(o.screenWidth, o.screenHeight);
+
+    const int32_t tiles = o.sheetColumns * o.sheetRows;
+    platform::Surface sheet;
+    if (tiles > 0) {
+        sheet = platform::Surface(kGutter + o.sheetColumns * (o.screenWidth + kGutter),
+            kGutter + o.sheetRows * (o.screenHeight + kGutter), kGutterPixel);
+    }
+    int32_t nextTile = 0;
+    for (int32_t frame = 1; frame <= o.frames; ++frame) {
+        bool done = true;
+        RunFrame(f, host, drawing, done);
+        // Tile k shows the frame (k + 1) / tiles of the way through the run.
+        while (nextTile < tiles && int64_t(nextTile + 1) * o.frames <= int64_t(frame) * tiles)
+            placeTile(sheet, window, nextTile++, o.sheetColumns);
+    }
+    while (nextTile < tiles)
+        placeTile(sheet, window, nextTile++, o.sheetColumns);
+    return tiles > 0 ? std::move(sheet) : std::move(window);
+}
