@@ -3,6 +3,7 @@
 #include "platform/bitmap/bitmap.h"
 #include "platform/raster/surface.h"
 #include "saver/core/spot_motion.h"
+#include "tests/drawing/allocation_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,32 @@ TEST(FrameDrawingRepaint, SpotsComeBackAfterTheWindowWasPaintedBlack)
     RunFrame(f, host, drawing, done);
     TPoint centre { f.Spot1Pos.X + 20, f.Spot1Pos.Y + 20 };
     EXPECT_EQ(window.pixel(centre.X, centre.Y), f.ScreenShot->pixel(centre.X, centre.Y));
+}
+
+// After the first frame has made its buffers, frames allocate nothing: not
+// with spots apart, overlapping, or partly outside the window.
+TEST(FrameDrawingMemory, RunningFramesAllocateNothing)
+{
+    SaverFields f;
+    f.SpotSize = 100;
+    f.ActionMode = 1;
+    f.ImageMode = 0;
+    f.Spot1Pos = { -30, 0 };
+    f.Spot2Pos = { 60, 40 };
+    StartSteps(f);
+    f.BackBitmap = std::make_unique<platform::TBitmap>();
+    f.BackBitmap->SetWidth(320);
+    f.BackBitmap->SetHeight(240);
+    Surface window(320, 240);
+    FrameDrawing drawing(window, f);
+    QuickHost host(320, 240);
+    bool done = true;
+    RunFrame(f, host, drawing, done);
+
+    long before = AllocationCount();
+    for (int frame = 0; frame < 2000; ++frame)
+        RunFrame(f, host, drawing, done);
+    EXPECT_EQ(AllocationCount() - before, 0);
 }
 
 } // namespace
