@@ -2,11 +2,17 @@
 
 #include "dialog/Delsvset.h"
 #include "platform/ui/application.h"
+#include "platform/ui/x11_windows.h"
 
 void RunSettingsDialog(const std::string& settingsPath)
 {
     TSpotSet SpotSet(settingsPath);
     SpotSet.show();
-    if (auto* app = platform::Application::instance())
-        app->Run();
+    auto* app = platform::Application::instance();
+    if (!app)
+        return;
+    // Task bars and window lists show the application's title; the dialog's
+    // caption stays its own.
+    platform::SetWindowIconName(uint32_t(SpotSet.winId()), app->Title());
+    app->Run();
 }

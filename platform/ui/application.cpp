@@ -45,7 +45,6 @@ Application* Application::instance()
 void Application::SetTitle(std::string title)
 {
     m_title = std::move(title);
-    QGuiApplication::setApplicationDisplayName(QString::fromStdString(m_title));
 }
 
 void Application::SetIdleHandler(IdleHandler handler)
@@ -69,10 +68,10 @@ void Application::Run()
 
 void Application::Terminate()
 {
-    if (!s_instance) {
-        QCoreApplication::exit(0);
+    // Without an application object there is no loop of ours to end; Qt's own
+    // exit() would leave a flag behind that makes every later modal box return.
+    if (!s_instance)
         return;
-    }
     s_instance->m_terminated = true;
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->wakeUp();

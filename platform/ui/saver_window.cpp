@@ -58,8 +58,6 @@ public:
             winId();
             m_host = QWindow::fromWinId(WId(previewParent));
             windowHandle()->setParent(m_host);
-            if (auto rect = WindowRect(previewParent))
-                setGeometry(0, 0, rect->width(), rect->height());
         }
         resizeCanvas(width(), height());
     }
@@ -75,13 +73,17 @@ public:
 
     void showSaver()
     {
+        // Shown maximized: over the whole screen, or over the host's client area.
         if (m_previewParent == 0) {
+            setGeometry(0, 0, ScreenWidth(), ScreenHeight());
             show();
             raise();
             activateWindow();
             m_lastPointer = QCursor::pos();
             grabInput();
         } else {
+            if (auto client = WindowClientSize(m_previewParent))
+                setGeometry(0, 0, client->X, client->Y);
             show();
             m_lastPointer = QCursor::pos();
             watchHost();

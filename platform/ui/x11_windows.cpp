@@ -3,6 +3,7 @@
 #include "platform/ui/x11_connection.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 #include <cstring>
@@ -72,6 +73,18 @@ std::optional<TRect> WindowRect(uint32_t windowId)
     return TRect { x, y, x + w, y + h };
 }
 
+std::optional<TPoint> WindowClientSize(uint32_t windowId)
+{
+    Display* dpy = X11Connection::display();
+    if (!dpy || windowId == 0)
+        return std::nullopt;
+    X11ErrorTrap trap;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, windowId, &a) || trap.failed())
+        return std::nullopt;
+    return TPoint { a.width, a.height };
+}
+
 void ShowForeignWindow(uint32_t windowId)
 {
     Display* dpy = X11Connection::display();
@@ -79,6 +92,20 @@ void ShowForeignWindow(uint32_t windowId)
         return;
     X11ErrorTrap trap;
     XMapWindow(dpy, windowId);
+    XSync(dpy, False);
+}
+
+void SetWindowIconName(uint32_t windowId, const std::string& utf8Name)
+{
+    Display* dpy = X11Connection::display();
+    if (!dpy || windowId == 0)
+        return;
+    X11ErrorTrap trap;
+    Atom utf8String = XInternAtom(dpy, "UTF8_STRING", False);
+    Atom netIconName = XInternAtom(dpy, "_NET_WM_ICON_NAME", False);
+    auto bytes = reinterpret_cast<const unsigned char*>(utf8Name.data());
+    XChangeProperty(dpy, windowId, netIconName, utf8String, 8, PropModeReplace, bytes, int(utf8Name.size()));
+    XChangeProperty(dpy, windowId, XA_WM_ICON_NAME, utf8String, 8, PropModeReplace, bytes, int(utf8Name.size()));
     XSync(dpy, False);
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace platform {
 
@@ -24,8 +25,15 @@ bool WindowExists(uint32_t windowId);
 // The window's outer rectangle in root (screen) coordinates.
 std::optional<TRect> WindowRect(uint32_t windowId);
 
+// The size of the window's drawing area, without its border.
+std::optional<TPoint> WindowClientSize(uint32_t windowId);
+
 // Maps the window; the result is not reported.
 void ShowForeignWindow(uint32_t windowId);
+
+// Sets the name that task bars and window lists show for a window of ours
+// (_NET_WM_ICON_NAME and WM_ICON_NAME), leaving its caption as it is.
+void SetWindowIconName(uint32_t windowId, const std::string& utf8Name);
 
 // Sets WM_CLASS on a window of ours.
 void SetWindowClass(uint32_t windowId, const char* instanceName, const char* className);

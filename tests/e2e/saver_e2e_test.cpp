@@ -238,3 +238,22 @@ TEST_F(SaverTest, TerminationSignalClosesItInOrderAndGivesTheServerSaverBack)
     }
     run("xset s default");
 }
+
+TEST_F(SaverTest, PreviewOfWindowZeroCoversTheScreenAndOnlyTheCloseCommandEndsIt)
+{
+    Process preview(install.program(), { "/p", "0" });
+    auto window = waitForWindowOfClass("TDesktopWindow", 5000);
+    ASSERT_TRUE(window);
+    sleepMs(800);
+    std::string geometry = capture("xwininfo -id " + std::to_string(*window));
+    EXPECT_NE(geometry.find("Width: 1024"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Height: 768"), std::string::npos) << geometry;
+    pressKey("a");
+    run("xdotool click 1");
+    movePointer(10, 10);
+    movePointer(700, 500);
+    sleepMs(300);
+    EXPECT_TRUE(preview.running());
+    pressKey("alt+F4");
+    EXPECT_EQ(preview.waitForExit(5000), 0);
+}
