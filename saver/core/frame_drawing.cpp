@@ -33,6 +33,12 @@ void addSpan(int64_t from, int64_t to, int32_t width, Span* spans, size_t& count
         spans[count++] = { int32_t(from), int32_t(to) };
 }
 
+// The union of up to two spans that are each one spot's part of a row.
+size_t uniteBoth(const Span* spans, size_t count, Span* out)
+{
+    return platform::UniteSpans(std::span(spans, count > 0 ? 1 : 0), std::span(spans + 1, count > 1 ? 1 : 0), out);
+}
+
 } // namespace
 
 const platform::Surface* SpotPicture(const SaverFields& f)
@@ -121,14 +127,12 @@ void FrameDrawing::drawRow(int32_t y)
             addSpan(spot->left - kBand, spot->left + m_size + kBand, width, squares, squareCount);
     }
     Span clip[2];
-    Span union_[2];
+    Span bothSquares[2];
     Span black[4];
-    const size_t clipCount = platform::UniteSpans(std::span(circles, std::min<size_t>(circleCount, 1)),
-        std::span(circles + 1, circleCount > 1 ? 1 : 0), clip);
-    const size_t unionCount = platform::UniteSpans(std::span(squares, std::min<size_t>(squareCount, 1)),
-        std::span(squares + 1, squareCount > 1 ? 1 : 0), union_);
+    const size_t clipCount = uniteBoth(circles, circleCount, clip);
+    const size_t squaresCount = uniteBoth(squares, squareCount, bothSquares);
     const size_t blackCount
-        = platform::SubtractSpans(std::span(union_, unionCount), std::span(clip, clipCount), black);
+        = platform::SubtractSpans(std::span(bothSquares, squaresCount), std::span(clip, clipCount), black);
 
     uint32_t* row = m_window.row(y);
     for (size_t i = 0; i < blackCount; ++i)
