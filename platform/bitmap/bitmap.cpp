@@ -14,9 +14,9 @@ namespace platform {
 
 namespace {
 
-// The most bytes a BMP file within the image bound can use: 4 bytes per pixel
-// (RLE needs at most 2 per pixel, plus escapes) and room for the headers.
-constexpr int64_t kMaxUsefulFileBytes = kMaxSurfacePixels * 4 + (int64_t(1) << 16);
+    // The most bytes a BMP file within the image bound can use: 4 bytes per pixel
+    // (RLE needs at most 2 per pixel, plus escapes) and room for the headers.
+    constexpr int64_t kMaxUsefulFileBytes = kMaxSurfacePixels * 4 + (int64_t(1) << 16);
 
 } // namespace
 
@@ -44,15 +44,9 @@ void TBitmap::resize(int32_t width, int32_t height)
     }
 }
 
-void TBitmap::SetWidth(int32_t width)
-{
-    resize(width, m_image.height());
-}
+void TBitmap::SetWidth(int32_t width) { resize(width, m_image.height()); }
 
-void TBitmap::SetHeight(int32_t height)
-{
-    resize(m_image.width(), height);
-}
+void TBitmap::SetHeight(int32_t height) { resize(m_image.width(), height); }
 
 void TBitmap::LoadFromFile(const std::string& path)
 {
@@ -90,8 +84,6 @@ void TBitmap::LoadFromMemory(std::span<const uint8_t> bytes)
                                             : std::make_unique<TPalette>(TPalette { std::move(decoded.colourTable) });
 }
 
-void SelectPalette(Surface&, const TPalette*, bool)
-{
-}
+void SelectPalette(Surface&, const TPalette*, bool) { }
 
 } // namespace platform

@@ -8,54 +8,45 @@ namespace platform {
 
 namespace {
 
-constexpr size_t kFileHeaderSize = 14;
-constexpr uint32_t kCoreHeaderSize = 12;
-constexpr uint32_t kInfoHeaderSize = 40;
-constexpr size_t kBitFieldMasksSize = 12;
+    constexpr size_t kFileHeaderSize = 14;
+    constexpr uint32_t kCoreHeaderSize = 12;
+    constexpr uint32_t kInfoHeaderSize = 40;
+    constexpr size_t kBitFieldMasksSize = 12;
 
-enum Compression : uint32_t { kNone = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
+    enum Compression : uint32_t { kNone = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
 
-uint16_t readU16(std::span<const uint8_t> b, size_t at)
-{
-    return uint16_t(b[at] | (b[at + 1] << 8));
-}
+    uint16_t readU16(std::span<const uint8_t> b, size_t at) { return uint16_t(b[at] | (b[at + 1] << 8)); }
 
-uint32_t readU32(std::span<const uint8_t> b, size_t at)
-{
-    return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
-}
-
-[[noreturn]] void fail(const char* text)
-{
-    throw PlatformError(text);
-}
-
-void need(std::span<const uint8_t> bytes, uint64_t size)
-{
-    if (bytes.size() < size)
-        fail(kStreamReadErrorText);
-}
-
-bool depthKnown(int bits)
-{
-    return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
-}
-
-bool compressionFits(uint32_t compression, int bits, bool topDown)
-{
-    switch (compression) {
-    case kNone:
-        return true;
-    case kRle8:
-        return bits == 8 && !topDown;
-    case kRle4:
-        return bits == 4 && !topDown;
-    case kBitFields:
-        return bits == 16 || bits == 32;
-    default:
-        return false;
+    uint32_t readU32(std::span<const uint8_t> b, size_t at)
+    {
+        return uint32_t(b[at]) | (uint32_t(b[at + 1]) << 8) | (uint32_t(b[at + 2]) << 16) | (uint32_t(b[at + 3]) << 24);
     }
-}
+
+    [[noreturn]] void fail(const char* text) { throw PlatformError(text); }
+
+    void need(std::span<const uint8_t> bytes, uint64_t size)
+    {
+        if (bytes.size() < size)
+            fail(kStreamReadErrorText);
+    }
+
+    bool depthKnown(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
+
+    bool compressionFits(uint32_t compression, int bits, bool topDown)
+    {
+        switch (compression) {
+        case kNone:
+            return true;
+        case kRle8:
+            return bits == 8 && !topDown;
+        case kRle4:
+            return bits == 4 && !topDown;
+        case kBitFields:
+            return bits == 16 || bits == 32;
+        default:
+            return false;
+        }
+    }
 
 } // namespace
 

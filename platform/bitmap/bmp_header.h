@@ -14,9 +14,9 @@ struct BmpLayout {
     bool topDown = false;
     int bitsPerPixel = 0;
     uint32_t compression = 0; // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
-    bool coreHeader = false;  // the 12-byte info header
-    int colourCount = 0;      // entries of the colour table
-    size_t pixelOffset = 0;   // where the pixel data begins
+    bool coreHeader = false; // the 12-byte info header
+    int colourCount = 0; // entries of the colour table
+    size_t pixelOffset = 0; // where the pixel data begins
 };
 
 // Checks the file header, the info header and the colour table of a BMP

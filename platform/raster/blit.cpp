@@ -7,11 +7,11 @@ namespace platform {
 
 namespace {
 
-TRect intersect(const TRect& a, const TRect& b)
-{
-    return { std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-        std::min(a.Bottom, b.Bottom) };
-}
+    TRect intersect(const TRect& a, const TRect& b)
+    {
+        return { std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom) };
+    }
 
 } // namespace
 

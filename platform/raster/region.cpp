@@ -7,29 +7,23 @@ namespace platform {
 
 namespace {
 
-constexpr int64_t kMaxShapeSide = int64_t(1) << 32;
+    constexpr int64_t kMaxShapeSide = int64_t(1) << 32;
 
-int64_t floorDiv2(int64_t v)
-{
-    return v >= 0 ? v / 2 : -((-v + 1) / 2);
-}
+    int64_t floorDiv2(int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
-int64_t ceilDiv2(int64_t v)
-{
-    return -floorDiv2(-v);
-}
+    int64_t ceilDiv2(int64_t v) { return -floorDiv2(-v); }
 
-// The largest r with r * r <= n. The estimate in double is off by a few at
-// most and is put right exactly.
-uint64_t squareRootFloor(unsigned __int128 n)
-{
-    auto r = uint64_t(std::sqrt(static_cast<double>(n)));
-    while (r > 0 && static_cast<unsigned __int128>(r) * r > n)
-        --r;
-    while (static_cast<unsigned __int128>(r + 1) * (r + 1) <= n)
-        ++r;
-    return r;
-}
+    // The largest r with r * r <= n. The estimate in double is off by a few at
+    // most and is put right exactly.
+    uint64_t squareRootFloor(unsigned __int128 n)
+    {
+        auto r = uint64_t(std::sqrt(static_cast<double>(n)));
+        while (r > 0 && static_cast<unsigned __int128>(r) * r > n)
+            --r;
+        while (static_cast<unsigned __int128>(r + 1) * (r + 1) <= n)
+            ++r;
+        return r;
+    }
 
 } // namespace
 
@@ -64,10 +58,7 @@ void Region::clear()
     m_spans.clear();
 }
 
-void Region::setEmpty()
-{
-    clear();
-}
+void Region::setEmpty() { clear(); }
 
 void Region::setRectangle(int64_t left, int64_t top, int64_t right, int64_t bottom, const TRect& limit)
 {

@@ -7,21 +7,21 @@ namespace platform {
 
 namespace {
 
-// For each of the `to` target positions along one axis, the first of the
-// source positions that land on it; entry `to` closes the last range. Source
-// position s lands on floor(s * to / from) when shrinking; when enlarging,
-// target position d shows source position floor(d * from / to).
-std::vector<int32_t> sourceRanges(int32_t from, int32_t to)
-{
-    std::vector<int32_t> first(size_t(to) + 1);
-    for (int64_t d = 0; d <= to; ++d) {
-        if (from > to)
-            first[size_t(d)] = int32_t((d * from + to - 1) / to);
-        else
-            first[size_t(d)] = int32_t(d * from / to);
+    // For each of the `to` target positions along one axis, the first of the
+    // source positions that land on it; entry `to` closes the last range. Source
+    // position s lands on floor(s * to / from) when shrinking; when enlarging,
+    // target position d shows source position floor(d * from / to).
+    std::vector<int32_t> sourceRanges(int32_t from, int32_t to)
+    {
+        std::vector<int32_t> first(size_t(to) + 1);
+        for (int64_t d = 0; d <= to; ++d) {
+            if (from > to)
+                first[size_t(d)] = int32_t((d * from + to - 1) / to);
+            else
+                first[size_t(d)] = int32_t(d * from / to);
+        }
+        return first;
     }
-    return first;
-}
 
 } // namespace
 

@@ -33,9 +33,6 @@ Surface Surface::clone() const
     return copy;
 }
 
-void Surface::fill(uint32_t value)
-{
-    std::fill(m_pixels.begin(), m_pixels.end(), value);
-}
+void Surface::fill(uint32_t value) { std::fill(m_pixels.begin(), m_pixels.end(), value); }
 
 } // namespace platform

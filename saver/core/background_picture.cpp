@@ -11,10 +11,7 @@ namespace {
 constexpr int32_t kRgbMode = 0;
 constexpr int32_t kBmpMode = 1;
 
-bool hasFile(const SaverFields& f)
-{
-    return f.ImageMode == kBmpMode && !f.BackBmpPath.empty();
-}
+bool hasFile(const SaverFields& f) { return f.ImageMode == kBmpMode && !f.BackBmpPath.empty(); }
 
 } // namespace
 

@@ -19,10 +19,7 @@ constexpr int64_t kBand = 2;
 // Circles up to this size keep a table of their rows (8 bytes a row).
 constexpr int64_t kMaxTabledSize = 8192;
 
-int64_t clampTo(int64_t v, int64_t low, int64_t high)
-{
-    return std::min(std::max(v, low), high);
-}
+int64_t clampTo(int64_t v, int64_t low, int64_t high) { return std::min(std::max(v, low), high); }
 
 // The span [from, to) cut to [0, width); nothing when that leaves no pixel.
 void addSpan(int64_t from, int64_t to, int32_t width, Span* spans, size_t& count)
@@ -92,15 +89,9 @@ FrameDrawing::Spot FrameDrawing::placeSpot(TPoint position, TRect& changed) cons
     return spot;
 }
 
-void FrameDrawing::Spot1Moved()
-{
-    m_spot1 = placeSpot(m_fields.Spot1Pos, m_changed[0]);
-}
+void FrameDrawing::Spot1Moved() { m_spot1 = placeSpot(m_fields.Spot1Pos, m_changed[0]); }
 
-void FrameDrawing::Spot2Moved()
-{
-    m_spot2 = placeSpot(m_fields.Spot2Pos, m_changed[1]);
-}
+void FrameDrawing::Spot2Moved() { m_spot2 = placeSpot(m_fields.Spot2Pos, m_changed[1]); }
 
 RowExtent FrameDrawing::circleRow(const Spot& spot, int64_t y) const
 {
@@ -166,7 +157,4 @@ void FrameDrawing::DrawSpots()
             drawRow(y);
 }
 
-void FrameDrawing::ReleaseFrame()
-{
-    m_picture = nullptr;
-}
+void FrameDrawing::ReleaseFrame() { m_picture = nullptr; }

@@ -9,10 +9,7 @@
 
 namespace {
 
-uint32_t rgb(int32_t r, int32_t g, int32_t b)
-{
-    return PackColour(uint8_t(r), uint8_t(g), uint8_t(b));
-}
+uint32_t rgb(int32_t r, int32_t g, int32_t b) { return PackColour(uint8_t(r), uint8_t(g), uint8_t(b)); }
 
 uint32_t columnColour(int32_t i, int32_t t)
 {

@@ -12,8 +12,8 @@ struct RenderOptions {
     int32_t imageMode = 2; // 0 rgb, 1 bmp, 2 screen, as the settings file stores it
     std::string bmpPath;
     std::optional<int32_t> pattern; // none: chosen by the clock, as the saver does
-    std::string snapshotPath;       // empty: a drawn desktop
-    int32_t actionMode = 0;         // 0 cross, 1 reflection
+    std::string snapshotPath; // empty: a drawn desktop
+    int32_t actionMode = 0; // 0 cross, 1 reflection
     int32_t frames = 200;
     int32_t sheetColumns = 0; // 0: no contact sheet, only the last frame
     int32_t sheetRows = 0;

@@ -47,8 +47,8 @@ platform::Surface DrawSyntheticDesktop(int32_t width, int32_t height)
         FillRect(s, { icon / 2, top, icon * 3 / 2, top + icon }, k % 2 ? 0xFFF0D060 : 0xFFE8E8E8);
     }
     drawWindow(s, { part(width, 2, 10), part(height, 1, 10), part(width, 7, 10), part(height, 6, 10) }, 0xFF1C4E9C);
-    drawWindow(s, { part(width, 45, 100), part(height, 35, 100), part(width, 92, 100), part(height, 85, 100) },
-        0xFF2F7D3A);
+    drawWindow(
+        s, { part(width, 45, 100), part(height, 35, 100), part(width, 92, 100), part(height, 85, 100) }, 0xFF2F7D3A);
     const int32_t taskBar = std::max(10, height / 20);
     FillRect(s, { 0, height - taskBar, width, height }, 0xFFC0C0C0);
     FillRect(s, { 2, height - taskBar + 2, part(width, 1, 12), height - 2 }, 0xFF3A7A3A);

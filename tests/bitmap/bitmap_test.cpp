@@ -18,8 +18,8 @@ namespace {
 // the depth allows, each a multiple of 8 so that 16-bit files hold it too.
 Surface testPicture(int bits)
 {
-    const uint32_t colours[] = { 0xFF000000, 0xFFF8F8F8, 0xFFF80000, 0xFF00F800, 0xFF0000F8, 0xFF808040,
-        0xFF4080C0, 0xFFC04008 };
+    const uint32_t colours[]
+        = { 0xFF000000, 0xFFF8F8F8, 0xFFF80000, 0xFF00F800, 0xFF0000F8, 0xFF808040, 0xFF4080C0, 0xFFC04008 };
     size_t count = bits == 1 ? 2 : 8;
     Surface s(13, 7);
     for (int32_t y = 0; y < s.height(); ++y)
@@ -123,8 +123,9 @@ TEST_F(BitmapFiles, AFailedLoadKeepsTheImage)
 {
     TBitmap bitmap;
     bitmap.LoadFromMemory(bmptest::EncodeBmp(testPicture(8), { 8 }));
-    EXPECT_THROW(bitmap.LoadFromFile(write("text.bmp", { 'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', ',',
-                                                           ' ', 'n', 'o', 't', ' ', 'a', ' ', 'b', 'm', 'p' })),
+    EXPECT_THROW(bitmap.LoadFromFile(write("text.bmp",
+                     { 'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', ',', ' ', 'n', 'o', 't', ' ', 'a', ' ',
+                         'b', 'm', 'p' })),
         PlatformError);
     EXPECT_EQ(bitmap.Width(), 13);
     EXPECT_NE(bitmap.Palette(), nullptr);

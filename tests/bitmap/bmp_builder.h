@@ -13,10 +13,10 @@
 namespace bmptest {
 
 struct BmpOptions {
-    int bits = 24;            // 1, 4, 8, 16, 24 or 32
+    int bits = 24; // 1, 4, 8, 16, 24 or 32
     uint32_t compression = 0; // 0 none, 1 RLE8, 2 RLE4, 3 bit fields (16 bits: 5-6-5)
     bool topDown = false;
-    bool coreHeader = false;  // the 12-byte info header
+    bool coreHeader = false; // the 12-byte info header
 };
 
 inline void put16(std::vector<uint8_t>& b, uint32_t v)

@@ -8,10 +8,7 @@ namespace {
 std::atomic<long> allocations { 0 };
 }
 
-long AllocationCount()
-{
-    return allocations.load();
-}
+long AllocationCount() { return allocations.load(); }
 
 void* operator new(std::size_t size)
 {
@@ -21,12 +18,6 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
+void operator delete(void* p) noexcept { std::free(p); }
 
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }

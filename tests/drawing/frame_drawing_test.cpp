@@ -68,18 +68,15 @@ struct Scene {
     bool steer; // turn steps at random between frames, as the mouse may in Play mode
 };
 
-void PrintTo(const Scene& scene, std::ostream* out)
-{
-    *out << scene.name;
-}
+void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
 class FrameDrawingScenes : public testing::TestWithParam<Scene> {
 protected:
     // After a frame: every pixel inside either circle shows the picture's
     // pixel at the same place (or stays black where there is no picture), and
     // every other pixel is black. Pixels that changed lie in changedRects.
-    void expectSpotsOnBlack(const Surface& window, const Surface& before, const Surface* picture,
-        const SaverFields& f, const FrameDrawing& drawing, int frame)
+    void expectSpotsOnBlack(const Surface& window, const Surface& before, const Surface* picture, const SaverFields& f,
+        const FrameDrawing& drawing, int frame)
     {
         const auto& changed = drawing.changedRects();
         for (int32_t y = 0; y < window.height(); ++y) {
@@ -154,8 +151,7 @@ TEST_P(FrameDrawingScenes, ShowThePictureInTheCirclesAndBlackElsewhere)
 constexpr int32_t kBig = 2147483647;
 
 INSTANTIATE_TEST_SUITE_P(All, FrameDrawingScenes,
-    testing::Values(
-        Scene { "cross", 160, 120, 160, 120, 0, 40, 0, { 30, 0 }, { 97, 61 }, 3000, false },
+    testing::Values(Scene { "cross", 160, 120, 160, 120, 0, 40, 0, { 30, 0 }, { 97, 61 }, 3000, false },
         Scene { "reflection", 160, 120, 160, 120, 1, 40, 1, { 30, 0 }, { 97, 61 }, 3000, false },
         Scene { "reflectionFromOnePlace", 160, 120, 160, 120, 0, 40, 1, { 50, 40 }, { 50, 40 }, 1000, false },
         Scene { "steeredCross", 160, 120, 160, 120, 0, 40, 0, { 10, 10 }, { 100, 70 }, 2000, true },

@@ -32,8 +32,8 @@ TEST(RenderOptions, RejectsWhatItCannotDraw)
 
 TEST(RenderFrames, DrawsSpotsOnBlackAndTilesASheet)
 {
-    RenderOptions o = parse({ "--mode", "rgb", "--pattern", "0", "--width", "80", "--height", "60", "--size", "30",
-        "--frames", "0" });
+    RenderOptions o = parse(
+        { "--mode", "rgb", "--pattern", "0", "--width", "80", "--height", "60", "--size", "30", "--frames", "0" });
     platform::Surface none = RenderFrames(o);
     EXPECT_EQ(none.pixel(40, 30), platform::kBlackPixel);
 

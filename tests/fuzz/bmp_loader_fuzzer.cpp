@@ -16,8 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         bitmap.LoadFromMemory(std::span<const uint8_t>(data, size));
     } catch (const PlatformError& e) {
-        const char* known[] = { platform::kStreamReadErrorText, platform::kInvalidBitmapText,
-            platform::kOutOfResourcesText };
+        const char* known[]
+            = { platform::kStreamReadErrorText, platform::kInvalidBitmapText, platform::kOutOfResourcesText };
         for (const char* text : known)
             if (std::strcmp(e.what(), text) == 0)
                 return 0;

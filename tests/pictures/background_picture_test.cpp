@@ -101,8 +101,9 @@ TEST_F(BackgroundPicture, RgbModePaintsTheGivenPattern)
 // picture exists.
 TEST_F(BackgroundPicture, AnUnreadableFileFailsBeforeThePicturesExist)
 {
-    std::string text = write("notes.bmp", { 'j', 'u', 's', 't', ' ', 's', 'o', 'm', 'e', ' ', 'w', 'o', 'r', 'd',
-                                              's', ' ', 'a', 'n', 'd', ' ', 'm', 'o', 'r', 'e' });
+    std::string text = write("notes.bmp",
+        { 'j', 'u', 's', 't', ' ', 's', 'o', 'm', 'e', ' ', 'w', 'o', 'r', 'd', 's', ' ', 'a', 'n', 'd', ' ', 'm', 'o',
+            'r', 'e' });
     std::string missing = (dir / "missing.bmp").string();
     struct Case {
         std::string path, message;

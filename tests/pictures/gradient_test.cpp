@@ -15,10 +15,7 @@ struct Rgb {
     int r, g, b;
 };
 
-uint32_t packed(Rgb c)
-{
-    return PackColour(uint8_t(c.r), uint8_t(c.g), uint8_t(c.b));
-}
+uint32_t packed(Rgb c) { return PackColour(uint8_t(c.r), uint8_t(c.g), uint8_t(c.b)); }
 
 // The worked colours, stripe by stripe, for patterns 0 ... 4.
 TEST(GradientStripeColour, MatchesTheWorkedColours)
@@ -74,8 +71,7 @@ TEST_P(GradientScreens, EndWithTheRightStripe)
     for (int32_t y = 0; y < c.height; ++y)
         for (int32_t x = 0; x < c.width; ++x) {
             int32_t stripe = (c.pattern == 3 ? x : y) / 2;
-            ASSERT_EQ(picture.pixel(x, y), PixelFromColour(GradientStripeColour(c.pattern, stripe)))
-                << x << "," << y;
+            ASSERT_EQ(picture.pixel(x, y), PixelFromColour(GradientStripeColour(c.pattern, stripe))) << x << "," << y;
         }
 }
 
