@@ -41,48 +41,51 @@ bool TopLevelWindowOfClassExists(const char* windowClass)
     return found && !trap.failed();
 }
 
+namespace {
+
+std::optional<XWindowAttributes> attributesOf(Display* dpy, uint32_t windowId)
+{
+    if (!dpy || windowId == 0)
+        return std::nullopt;
+    X11ErrorTrap trap;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(dpy, windowId, &a) || trap.failed())
+        return std::nullopt;
+    return a;
+}
+
+} // namespace
+
 bool WindowExists(uint32_t windowId)
 {
-    Display* dpy = X11Connection::display();
-    if (!dpy || windowId == 0)
-        return false;
-    X11ErrorTrap trap;
-    XWindowAttributes attributes;
-    Status ok = XGetWindowAttributes(dpy, windowId, &attributes);
-    return ok && !trap.failed();
+    return attributesOf(X11Connection::display(), windowId).has_value();
 }
 
 std::optional<TRect> WindowRect(uint32_t windowId)
 {
     Display* dpy = X11Connection::display();
-    if (!dpy || windowId == 0)
+    auto a = attributesOf(dpy, windowId);
+    if (!a)
         return std::nullopt;
     X11ErrorTrap trap;
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(dpy, windowId, &a) || trap.failed())
-        return std::nullopt;
     int x = 0, y = 0;
     Window child = 0;
-    if (!XTranslateCoordinates(dpy, windowId, a.root, 0, 0, &x, &y, &child) || trap.failed())
+    if (!XTranslateCoordinates(dpy, windowId, a->root, 0, 0, &x, &y, &child) || trap.failed())
         return std::nullopt;
     // The outer rectangle includes the X border on every side.
-    x -= a.border_width;
-    y -= a.border_width;
-    int w = a.width + 2 * a.border_width;
-    int h = a.height + 2 * a.border_width;
+    x -= a->border_width;
+    y -= a->border_width;
+    int w = a->width + 2 * a->border_width;
+    int h = a->height + 2 * a->border_width;
     return TRect { x, y, x + w, y + h };
 }
 
 std::optional<TPoint> WindowClientSize(uint32_t windowId)
 {
-    Display* dpy = X11Connection::display();
-    if (!dpy || windowId == 0)
+    auto a = attributesOf(X11Connection::display(), windowId);
+    if (!a)
         return std::nullopt;
-    X11ErrorTrap trap;
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(dpy, windowId, &a) || trap.failed())
-        return std::nullopt;
-    return TPoint { a.width, a.height };
+    return TPoint { a->width, a->height };
 }
 
 void ShowForeignWindow(uint32_t windowId)
