@@ -5,6 +5,7 @@
 #include "platform/bitmap/bitmap.h"
 #include "platform/raster/blit.h"
 #include "platform/raster/surface.h"
+#include "saver/core/offline_frame_host.h"
 #include "saver/core/background_picture.h"
 #include "saver/core/frame_drawing.h"
 #include "saver/core/saver_fields.h"
@@ -17,25 +18,6 @@
 #include <memory>
 
 namespace {
-
-class QuickHost : public FrameHost {
-public:
-    QuickHost(int32_t width, int32_t height)
-        : m_width(width)
-        , m_height(height)
-    {
-    }
-    uint32_t TickCount() override { return m_ticks += 1000; }
-    int32_t Width() override { return m_width; }
-    int32_t Height() override { return m_height; }
-    void WaitForMessages(int) override { }
-    void PlayMeetingSound(const char*) override { }
-
-private:
-    int32_t m_width;
-    int32_t m_height;
-    uint32_t m_ticks = 0;
-};
 
 // The thread's own processor time: other programs on the machine then do not
 // count against either side of the ratio.
@@ -72,7 +54,7 @@ void BM_Frame(benchmark::State& state)
 
     platform::Surface window(width, height);
     FrameDrawing drawing(window, f);
-    QuickHost host(width, height);
+    OfflineFrameHost host(width, height);
     const platform::Surface& picture = *SpotPicture(f);
 
     constexpr int kFramesPerRound = 64;

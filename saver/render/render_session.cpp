@@ -3,6 +3,7 @@
 #include "common/random.h"
 #include "platform/bitmap/image_file.h"
 #include "platform/raster/blit.h"
+#include "saver/core/offline_frame_host.h"
 #include "saver/core/background_picture.h"
 #include "saver/core/frame_drawing.h"
 #include "saver/core/gradient.h"
@@ -16,27 +17,6 @@ namespace {
 
 constexpr int32_t kGutter = 4;
 constexpr uint32_t kGutterPixel = 0xFF808080;
-
-// Frames follow each other at once: the clock runs a whole second ahead at
-// every reading, and there are no messages to wait for.
-class OfflineHost : public FrameHost {
-public:
-    OfflineHost(int32_t width, int32_t height)
-        : m_width(width)
-        , m_height(height)
-    {
-    }
-    uint32_t TickCount() override { return m_ticks += 1000; }
-    int32_t Width() override { return m_width; }
-    int32_t Height() override { return m_height; }
-    void WaitForMessages(int) override { }
-    void PlayMeetingSound(const char*) override { }
-
-private:
-    int32_t m_width;
-    int32_t m_height;
-    uint32_t m_ticks = 0;
-};
 
 void preparePicture(SaverFields& f, const RenderOptions& o)
 {
@@ -83,7 +63,7 @@ platform::Surface RenderFrames(const RenderOptions& o)
 
     platform::Surface window(o.screenWidth, o.screenHeight, platform::kBlackPixel);
     FrameDrawing drawing(window, f);
-    OfflineHost host(o.screenWidth, o.screenHeight);
+    OfflineFrameHost host(o.screenWidth, o.screenHeight);
 
     const int32_t tiles = o.sheetColumns * o.sheetRows;
     platform::Surface sheet;

@@ -1,3 +1,4 @@
+#include "saver/core/offline_frame_host.h"
 #include "saver/core/frame_drawing.h"
 
 #include "platform/bitmap/bitmap.h"
@@ -15,26 +16,6 @@ using platform::kBlackPixel;
 using platform::Surface;
 
 namespace {
-
-// A host whose clock runs far ahead on every reading, so no frame waits.
-class QuickHost : public FrameHost {
-public:
-    QuickHost(int32_t width, int32_t height)
-        : m_width(width)
-        , m_height(height)
-    {
-    }
-    uint32_t TickCount() override { return m_ticks += 1000; }
-    int32_t Width() override { return m_width; }
-    int32_t Height() override { return m_height; }
-    void WaitForMessages(int) override { }
-    void PlayMeetingSound(const char*) override { }
-
-private:
-    int32_t m_width;
-    int32_t m_height;
-    uint32_t m_ticks = 0;
-};
 
 // The circle of the square (L, T, L + S, T + S), straight from its definition.
 bool inCircle(int64_t x, int64_t y, TPoint corner, int64_t s)
@@ -131,7 +112,7 @@ TEST_P(FrameDrawingScenes, ShowThePictureInTheCirclesAndBlackElsewhere)
     Surface window(scene.windowWidth, scene.windowHeight, kBlackPixel);
     Surface before = window.clone();
     FrameDrawing drawing(window, f);
-    QuickHost host(scene.windowWidth, scene.windowHeight);
+    OfflineFrameHost host(scene.windowWidth, scene.windowHeight);
     std::mt19937 random(7);
     for (int frame = 0; frame < scene.frames; ++frame) {
         bool done = true;
@@ -184,7 +165,7 @@ TEST(FrameDrawingRepaint, SpotsComeBackAfterTheWindowWasPaintedBlack)
     f.ScreenShot = std::make_unique<Surface>(numberedPicture(160, 120));
     Surface window(160, 120);
     FrameDrawing drawing(window, f);
-    QuickHost host(160, 120);
+    OfflineFrameHost host(160, 120);
     bool done = true;
     RunFrame(f, host, drawing, done);
     window.fill(kBlackPixel);
@@ -209,7 +190,7 @@ TEST(FrameDrawingMemory, RunningFramesAllocateNothing)
     f.BackBitmap->SetHeight(240);
     Surface window(320, 240);
     FrameDrawing drawing(window, f);
-    QuickHost host(320, 240);
+    OfflineFrameHost host(320, 240);
     bool done = true;
     RunFrame(f, host, drawing, done);
 
