@@ -207,9 +207,13 @@ private:
         }
     }
 
+    // The canvas object stays the same for the window's whole life, because the
+    // frame drawing holds on to it; only its pixels are made anew, black.
     void resizeCanvas(int w, int h)
     {
-        m_canvas = std::make_unique<Surface>(std::max(w, 0), std::max(h, 0), Black);
+        if (!m_canvas)
+            m_canvas = std::make_unique<Surface>();
+        *m_canvas = Surface(std::max(w, 0), std::max(h, 0), Black);
     }
 
     void grabInput()

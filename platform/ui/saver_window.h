@@ -40,6 +40,7 @@ public:
     SaverWindow(const SaverWindow&) = delete;
     SaverWindow& operator=(const SaverWindow&) = delete;
 
+    // The same object for the window's whole life; its size follows the window.
     Surface& Canvas();
     int32_t Width() const;
     int32_t Height() const;

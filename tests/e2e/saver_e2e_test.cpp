@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <sstream>
 
 using namespace e2e;
 
@@ -139,7 +140,7 @@ TEST_F(SaverTest, PreviewLivesInItsHostIgnoresKeysAndEndsWithTheHost)
     Process host("/usr/bin/xmessage", { "-geometry", "320x200+40+40", "-name", "previewhost", "host" });
     auto hostWindow = waitForWindowOfClass("Xmessage", 5000);
     ASSERT_TRUE(hostWindow);
-    install.writeSettings(settings("Speed=20\n"));
+    install.writeSettings(settings("Speed=20\nRGBorBmp=0\n"));
     Process preview(install.program(), { "/p", std::to_string(*hostWindow) });
     sleepMs(1500);
     ASSERT_TRUE(preview.running()) << preview.standardError();
@@ -153,6 +154,18 @@ TEST_F(SaverTest, PreviewLivesInItsHostIgnoresKeysAndEndsWithTheHost)
 
     std::string tree = capture("xwininfo -children -id " + std::to_string(*hostWindow));
     EXPECT_NE(tree.find("320x200+0+0"), std::string::npos) << tree;
+
+    // The spots show inside the host: the gradient has no black in it.
+    Screenshot shot = Screenshot::ofRoot();
+    std::string where = capture("xwininfo -id " + std::to_string(*hostWindow) + " | awk '/Absolute upper-left/ {print $4}'");
+    std::istringstream corner(where);
+    int hostX = 0, hostY = 0;
+    corner >> hostX >> hostY;
+    int lit = 0;
+    for (int y = hostY; y < hostY + 200; ++y)
+        for (int x = hostX; x < hostX + 320; ++x)
+            lit += shot.at(x, y) != Black;
+    EXPECT_GT(lit, 2000) << "no spot inside the preview";
 
     pressKey("a");
     sleepMs(300);
