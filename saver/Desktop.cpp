@@ -173,6 +173,8 @@ void TDesktopWindow::FormDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    // A signal from now on only ends the loop; this window is going away.
+    platform::InstallTerminationSignals([] { platform::Application::Terminate(); });
     if (auto* app = platform::Application::instance())
         app->SetIdleHandler(nullptr);
     ScreenShot.reset();
