@@ -55,10 +55,10 @@ int runPreview(platform::Application& app, const std::string& handleText)
         throw PlatformError("'" + handleText + "' は整数ではありません");
     PreviewParent = uint32_t(*handle);
     platform::ShowForeignWindow(PreviewParent);
-    TRect previewRect = platform::WindowRect(PreviewParent).value_or(TRect {});
+    TRect PreviewRect = platform::WindowRect(PreviewParent).value_or(TRect {});
 
     TDesktopWindow window(SettingsPath());
-    window.Window().SetBounds(0, 0, previewRect.width(), previewRect.height());
+    window.Window().SetBounds(0, 0, PreviewRect.width(), PreviewRect.height());
     window.StopKey = false;
     window.StopMove = false;
     window.StopClick = false;
