@@ -14,7 +14,7 @@ PACKAGES=(
   pulseaudio pulseaudio-utils
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
   fonts-ipafont-gothic fonts-liberation
-  sound-theme-freedesktop bc
+  sound-theme-freedesktop bc openbox
 )
 
 missing=()

@@ -270,3 +270,37 @@ TEST_F(SaverTest, PreviewOfWindowZeroCoversTheScreenAndOnlyTheCloseCommandEndsIt
     pressKey("alt+F4");
     EXPECT_EQ(preview.waitForExit(5000), 0);
 }
+
+TEST_F(SaverTest, UnderAWindowManagerItStillCoversEveryWindowWithoutAFrame)
+{
+    if (capture("command -v openbox").empty())
+        GTEST_SKIP() << "openbox is not installed";
+    Process windowManager("/usr/bin/openbox", {});
+    sleepMs(800);
+    Process other("/usr/bin/xmessage", { "-geometry", "400x300+300+200", "a window that must stay covered" });
+    ASSERT_TRUE(waitForWindowOfClass("Xmessage", 5000));
+    sleepMs(500);
+
+    install.writeSettings(settings("Speed=400\nRGBorBmp=0\nSize=20\n"));
+    Process saver(install.program(), { "/s" });
+    auto window = waitForWindowOfClass("TDesktopWindow", 5000);
+    ASSERT_TRUE(window);
+    sleepMs(1200);
+    std::string geometry = capture("xwininfo -id " + std::to_string(*window));
+    EXPECT_NE(geometry.find("Absolute upper-left X:  0"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Width: 1024"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Height: 768"), std::string::npos) << geometry;
+
+    // Small spots far from the other window: all of it must be black.
+    Screenshot shot = Screenshot::ofRoot();
+    int uncovered = 0;
+    for (int y = 200; y < 500; ++y)
+        for (int x = 300; x < 700; ++x)
+            uncovered += shot.at(x, y) != Black;
+    EXPECT_EQ(uncovered, 0);
+
+    pressKey("Return");
+    EXPECT_EQ(saver.waitForExit(5000), 0);
+    kill(windowManager.pid(), SIGTERM);
+    windowManager.waitForExit(3000);
+}
