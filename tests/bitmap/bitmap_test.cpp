@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(All, BmpFormats,
 
 class BitmapFiles : public testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "bitmap_test_files";
+    // One folder per process: ctest runs the cases of this fixture side by side.
+    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("bitmap_test_files-" + std::to_string(::getpid()));
     void SetUp() override { std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
 

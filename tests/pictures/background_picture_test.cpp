@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -18,7 +21,8 @@ namespace {
 
 class BackgroundPicture : public testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / "background_picture_test";
+    // One folder per process: ctest runs the cases of this fixture side by side.
+    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("background_picture_test-" + std::to_string(::getpid()));
     SaverFields fields;
 
     void SetUp() override { std::filesystem::create_directories(dir); }
