@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <optional>
 #include <cstdlib>
+#include <clocale>
 #include <cstring>
+#include <langinfo.h>
 #include <string>
 
 namespace {
@@ -31,6 +33,18 @@ std::string defaultTitle(const std::string& programPath)
     for (size_t i = 1; i < name.size(); ++i)
         name[i] = char(std::tolower(static_cast<unsigned char>(name[i])));
     return name;
+}
+
+// Texts, paths and window titles are UTF-8 throughout. Under the C locale the
+// toolkit would write window titles as Latin-1 text that other programs then
+// misread, so a process started without a UTF-8 locale takes C.UTF-8 for its
+// characters.
+void useUtf8Characters()
+{
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
+        setenv("LC_CTYPE", "C.UTF-8", 1);
+    std::setlocale(LC_CTYPE, "C");
 }
 
 bool saverAlreadyRunning()
@@ -91,6 +105,7 @@ int dispatch(platform::Application& app, const std::string& commandLine)
 
 int RunLumero(int argc, char** argv)
 {
+    useUtf8Characters();
     // The saver draws on X11; under a Wayland session it runs through XWayland.
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
