@@ -15,11 +15,11 @@
 #include "saver/core/background_picture.h"
 #include "saver/core/frame_drawing.h"
 #include "saver/core/input_rules.h"
+#include "saver/core/saver_settings.h"
 #include "saver/frame_statistics.h"
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 
-#include <cstring>
 
 uint32_t PreviewParent = 0;
 
@@ -97,22 +97,7 @@ void TDesktopWindow::FormCreate()
 
     {
         TIniFile ini(m_settingsPath);
-        SettingsValues v = readSettingsValues(ini);
-        SpeedMs = v.Speed;
-        SpotSize = v.Size;
-        ActionMode = v.Action;
-        BackBmpPath = v.BackBmpFile;
-        ImageMode = v.RGBorBmp;
-        WavePath = v.WaveFile;
-        std::memset(WaveName, 0, sizeof WaveName);
-        std::memcpy(WaveName, WavePath.data(), std::min(WavePath.size(), sizeof WaveName - 1));
-        WaveChoice = v.WaveYesorNo;
-        ControlMode = v.Control;
-        StopKey = v.StopOnKey;
-        StopMove = v.StopOnMouseMove;
-        StopClick = v.StopOnMouseClick;
-        if (ControlMode == 1)
-            StopMove = false;
+        TakeSettings(*this, readSettingsValues(ini));
     }
 
     int32_t screenWidth = platform::ScreenWidth();
