@@ -139,22 +139,42 @@ void FrameDrawing::drawRow(int32_t y)
     }
 }
 
+// Rows that only one spot's widened square crosses: black up to the circle,
+// the picture through it, black after it.
+void FrameDrawing::drawSpotAlone(const Spot& spot, const TRect& square)
+{
+    for (int32_t y = square.Top; y < square.Bottom; ++y) {
+        uint32_t* row = m_window.row(y);
+        RowExtent c = circleRow(spot, y);
+        int32_t from = int32_t(clampTo(c.from, square.Left, square.Right));
+        int32_t to = int32_t(clampTo(c.to, square.Left, square.Right));
+        if (from >= to)
+            from = to = square.Right;
+        platform::FillPixels(row + square.Left, size_t(from - square.Left), platform::kBlackPixel);
+        platform::FillPixels(row + to, size_t(square.Right - to), platform::kBlackPixel);
+        if (from == to || !m_picture || y >= m_picture->height())
+            continue;
+        int32_t right = std::min(to, m_picture->width());
+        if (from < right)
+            std::memcpy(row + from, m_picture->row(y) + from, size_t(right - from) * sizeof(uint32_t));
+    }
+}
+
 void FrameDrawing::DrawSpots()
 {
-    // The rows of the two widened squares, as one range when they meet.
     TRect a = m_changed[0];
     TRect b = m_changed[1];
-    if (a.isEmpty() || (!b.isEmpty() && b.Top < a.Top))
-        std::swap(a, b);
-    if (a.isEmpty())
+    bool rowsShared = !a.isEmpty() && !b.isEmpty() && a.Top < b.Bottom && b.Top < a.Bottom;
+    if (!rowsShared) {
+        if (!a.isEmpty())
+            drawSpotAlone(m_spot1, a);
+        if (!b.isEmpty())
+            drawSpotAlone(m_spot2, b);
         return;
-    if (!b.isEmpty() && b.Top <= a.Bottom) {
-        a.Bottom = std::max(a.Bottom, b.Bottom);
-        b = {};
     }
-    for (const TRect& range : { a, b })
-        for (int32_t y = range.Top; y < range.Bottom; ++y)
-            drawRow(y);
+    // Rows that both squares cross, as one range.
+    for (int32_t y = std::min(a.Top, b.Top); y < std::max(a.Bottom, b.Bottom); ++y)
+        drawRow(y);
 }
 
 void FrameDrawing::ReleaseFrame() { m_picture = nullptr; }

@@ -59,6 +59,7 @@ private:
     void prepareCircleTable();
     platform::RowExtent circleRow(const Spot& spot, int64_t y) const;
     void drawRow(int32_t y);
+    void drawSpotAlone(const Spot& spot, const TRect& square);
 
     platform::Surface& m_window;
     const SaverFields& m_fields;
