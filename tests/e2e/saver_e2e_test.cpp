@@ -103,7 +103,23 @@ TEST_F(SaverTest, MouseMovementEndsItOnlyAfterTenFrames)
     EXPECT_TRUE(saver.running()) << "a movement during the first ten frames ended the saver";
 
     sleepMs(3500);
+    EXPECT_TRUE(saver.running()) << "ended after ten frames without a movement";
     movePointer(600, 500);
+    EXPECT_EQ(saver.waitForExit(3000), 0);
+}
+
+TEST_F(SaverTest, AStillPointerUnderTheNewWindowIsNoMovement)
+{
+    // The window appears under the pointer and grabs it; the toolkit may report
+    // that as motion, which must not count.
+    Process saver(install.program(), { "/s" });
+    ASSERT_TRUE(waitForWindowOfClass("TDesktopWindow", 5000));
+    sleepMs(1500);
+    EXPECT_TRUE(saver.running());
+    movePointer(500, 400); // the same place again
+    sleepMs(300);
+    EXPECT_TRUE(saver.running());
+    movePointer(520, 420);
     EXPECT_EQ(saver.waitForExit(3000), 0);
 }
 
