@@ -1,11 +1,10 @@
 #include "platform/bitmap/bitmap.h"
 #include "platform/error.h"
 #include "tests/bitmap/bmp_builder.h"
+#include "tests/bitmap/bmp_file_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -76,17 +75,9 @@ INSTANTIATE_TEST_SUITE_P(All, BmpFormats,
 
 class BitmapFiles : public testing::Test {
 protected:
-    // One folder per process: ctest runs the cases of this fixture side by side.
-    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("bitmap_test_files-" + std::to_string(::getpid()));
-    void SetUp() override { std::filesystem::create_directories(dir); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    std::string write(const char* name, const std::vector<uint8_t>& bytes)
-    {
-        std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        return path;
-    }
+    BmpFileFolder files { "bitmap_test_files" };
+    const std::filesystem::path& dir = files.dir();
+    std::string write(const char* name, const std::vector<uint8_t>& bytes) { return files.write(name, bytes); }
 };
 
 TEST_F(BitmapFiles, LoadsAFileLikeItsBytes)

@@ -55,6 +55,16 @@ bool showsSpotsAt(const Screenshot& shot, int x1, int y1, int x2, int y2, int si
     return true;
 }
 
+// Whether the window sits at (0, 0) with the size of the whole test screen.
+void expectCoversTheScreen(uint32_t window)
+{
+    std::string geometry = capture("xwininfo -id " + std::to_string(window));
+    EXPECT_NE(geometry.find("Absolute upper-left X:  0"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Absolute upper-left Y:  0"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Width: 1024"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("Height: 768"), std::string::npos) << geometry;
+}
+
 bool allBlack(const Screenshot& shot)
 {
     for (int y = 0; y < shot.height(); ++y)
@@ -73,11 +83,7 @@ TEST_F(SaverTest, CoversTheScreenAndShowsTheDesktopThroughTwoCirclesFromTheirSta
     auto window = waitForWindowOfClass("TDesktopWindow", 5000);
     ASSERT_TRUE(window) << saver.standardError();
 
-    std::string geometry = capture("xwininfo -id " + std::to_string(*window));
-    EXPECT_NE(geometry.find("Absolute upper-left X:  0"), std::string::npos) << geometry;
-    EXPECT_NE(geometry.find("Absolute upper-left Y:  0"), std::string::npos) << geometry;
-    EXPECT_NE(geometry.find("Width: 1024"), std::string::npos) << geometry;
-    EXPECT_NE(geometry.find("Height: 768"), std::string::npos) << geometry;
+    expectCoversTheScreen(*window);
 
     sleepMs(1000);
     Screenshot shot = Screenshot::ofRoot();
@@ -274,9 +280,7 @@ TEST_F(SaverTest, PreviewOfWindowZeroCoversTheScreenAndOnlyTheCloseCommandEndsIt
     auto window = waitForWindowOfClass("TDesktopWindow", 5000);
     ASSERT_TRUE(window);
     sleepMs(800);
-    std::string geometry = capture("xwininfo -id " + std::to_string(*window));
-    EXPECT_NE(geometry.find("Width: 1024"), std::string::npos) << geometry;
-    EXPECT_NE(geometry.find("Height: 768"), std::string::npos) << geometry;
+    expectCoversTheScreen(*window);
     pressKey("a");
     run("xdotool click 1");
     movePointer(10, 10);
@@ -302,10 +306,7 @@ TEST_F(SaverTest, UnderAWindowManagerItStillCoversEveryWindowWithoutAFrame)
     auto window = waitForWindowOfClass("TDesktopWindow", 5000);
     ASSERT_TRUE(window);
     sleepMs(1200);
-    std::string geometry = capture("xwininfo -id " + std::to_string(*window));
-    EXPECT_NE(geometry.find("Absolute upper-left X:  0"), std::string::npos) << geometry;
-    EXPECT_NE(geometry.find("Width: 1024"), std::string::npos) << geometry;
-    EXPECT_NE(geometry.find("Height: 768"), std::string::npos) << geometry;
+    expectCoversTheScreen(*window);
 
     // Small spots far from the other window: all of it must be black.
     Screenshot shot = Screenshot::ofRoot();

@@ -5,11 +5,10 @@
 #include "platform/raster/surface.h"
 #include "saver/core/gradient.h"
 #include "tests/bitmap/bmp_builder.h"
+#include "tests/bitmap/bmp_file_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,19 +20,11 @@ namespace {
 
 class BackgroundPicture : public testing::Test {
 protected:
-    // One folder per process: ctest runs the cases of this fixture side by side.
-    std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("background_picture_test-" + std::to_string(::getpid()));
+    BmpFileFolder files { "background_picture_test" };
+    const std::filesystem::path& dir = files.dir();
     SaverFields fields;
 
-    void SetUp() override { std::filesystem::create_directories(dir); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
-    std::string write(const char* name, const std::vector<uint8_t>& bytes)
-    {
-        std::string path = (dir / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-        return path;
-    }
+    std::string write(const char* name, const std::vector<uint8_t>& bytes) { return files.write(name, bytes); }
 
     // The picture steps of the window's creation, in their order.
     void prepare(int32_t width, int32_t height)
