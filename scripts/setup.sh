@@ -15,6 +15,7 @@ PACKAGES=(
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
   fonts-ipafont-gothic fonts-liberation
   sound-theme-freedesktop bc openbox
+  g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64
 )
 
 missing=()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit tests headless, the window
-# tests under an Xvfb that this script starts and stops, and the fuzzers for a
-# short bounded time.
+# tests under an Xvfb that this script starts and stops, the fuzzers for a
+# short bounded time, and the Windows build's tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -10,8 +10,20 @@ scripts/setup.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DLUMERO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz
 
+# The Windows build: the same sources, cross-compiled with mingw-w64.
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build-win
+
 xvfb_pid=""
-cleanup() { [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true; }
+wine_dir=""
+cleanup() {
+  if [ -n "$wine_dir" ]; then
+    wineserver -k 2>/dev/null || true
+    rm -rf "$wine_dir"
+  fi
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
 trap cleanup EXIT
 fdfile=$(mktemp)
 Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 3>"$fdfile" 2>/dev/null &
@@ -21,7 +33,19 @@ export DISPLAY=":$(head -n1 "$fdfile")"
 rm -f "$fdfile"
 echo "Xvfb on $DISPLAY"
 
+# A private Wine prefix in a temporary folder for the Windows tests, made
+# while the Linux tests run.
+wine_dir=$(mktemp -d)
+export WINEPREFIX="$wine_dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cmake/wine-run.sh wineboot -i >"$wine_dir/wineboot.log" 2>&1 &
+wineboot_pid=$!
+
 status=0
 ctest --test-dir build-fuzz --output-on-failure || status=1
 ctest --test-dir build --output-on-failure -j2 || status=1
+
+wine_start=$(date +%s)
+wait "$wineboot_pid" || { cat "$wine_dir/wineboot.log"; status=1; }
+ctest --test-dir build-win --output-on-failure || status=1
+echo "Windows tests under Wine: $(( $(date +%s) - wine_start )) s after the Linux tests"
 exit $status

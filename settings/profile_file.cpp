@@ -1,9 +1,7 @@
 #include "settings/profile_file.h"
 
-#include "settings/file_text.h"
+#include "platform/files/file_text.h"
 #include "settings/profile_text.h"
-
-#include <unistd.h>
 
 std::optional<std::string> readProfileString(const std::string& path, std::string_view section, std::string_view key)
 {
@@ -24,9 +22,9 @@ bool writeProfileString(const std::string& path, std::string_view section, std::
     std::optional<FileText> file = loadFileText(*target);
     if (!file)
         return false;
-    // Replacing the file by a rename needs only the folder to be writable;
-    // a file the user made read-only must stay unchanged all the same.
-    if (file->exists && ::access(target->c_str(), W_OK) != 0)
+    // A file the user made read-only stays unchanged, although replacing it
+    // would need only its folder to be writable.
+    if (file->exists && !fileIsWritable(*target))
         return false;
     std::optional<std::string> text = setProfileValue(file->text, section, key, value);
     return text && replaceFileText(*target, *text, *file);

@@ -1,7 +1,6 @@
 #include "settings/settings.h"
 
-#include <filesystem>
-#include <system_error>
+#include "platform/files/program_file.h"
 
 std::string SettingsPathFor(std::string_view programPath)
 {
@@ -24,14 +23,5 @@ std::string SettingsPath()
 {
     // The program file itself, not the name it was started by: a copied or
     // linked program finds the settings file beside the file that runs.
-    std::error_code error;
-    std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return SettingsPathFor("lumero32");
-    // The kernel marks a program file that was removed while it runs.
-    std::string text = program.string();
-    constexpr std::string_view deletedMark = " (deleted)";
-    if (text.ends_with(deletedMark))
-        text.resize(text.size() - deletedMark.size());
-    return SettingsPathFor(text);
+    return SettingsPathFor(ProgramFilePath().value_or("lumero32"));
 }

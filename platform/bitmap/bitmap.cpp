@@ -3,10 +3,9 @@
 #include "platform/bitmap/bitmap_errors.h"
 #include "platform/bitmap/bmp_decoder.h"
 #include "platform/error.h"
+#include "platform/files/file_bytes.h"
 #include "platform/raster/blit.h"
 
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <stdexcept>
 
@@ -50,25 +49,17 @@ void TBitmap::SetHeight(int32_t height) { resize(m_image.width(), height); }
 
 void TBitmap::LoadFromFile(const std::string& path)
 {
-    std::error_code ignored;
-    std::ifstream file(path, std::ios::binary);
-    if (!file || std::filesystem::is_directory(path, ignored))
-        throw PlatformError(CannotOpenFileMessage(path));
-    std::vector<uint8_t> bytes;
+    FileBytes file;
     try {
-        file.seekg(0, std::ios::end);
-        std::streamoff size = file.tellg();
-        file.seekg(0, std::ios::beg);
-        if (size < 0 || !file)
-            throw PlatformError(kStreamReadErrorText);
-        bytes.resize(size_t(std::min<int64_t>(size, kMaxUsefulFileBytes)));
-        file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!file)
-            throw PlatformError(kStreamReadErrorText);
+        file = readFileStart(path, size_t(kMaxUsefulFileBytes));
     } catch (const std::bad_alloc&) {
         throw PlatformError(kOutOfResourcesText);
     }
-    LoadFromMemory(bytes);
+    if (file.status == FileBytes::Status::CannotOpen)
+        throw PlatformError(CannotOpenFileMessage(path));
+    if (file.status == FileBytes::Status::ReadError)
+        throw PlatformError(kStreamReadErrorText);
+    LoadFromMemory(file.bytes);
 }
 
 void TBitmap::LoadFromMemory(std::span<const uint8_t> bytes)

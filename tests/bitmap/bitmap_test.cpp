@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +86,19 @@ TEST_F(BitmapFiles, LoadsAFileLikeItsBytes)
     bitmap.LoadFromFile(write("ok.bmp", bmptest::EncodeBmp(picture)));
     ASSERT_EQ(bitmap.Width(), 13);
     EXPECT_EQ(bitmap.surface().pixel(12, 6), picture.pixel(12, 6));
+}
+
+TEST_F(BitmapFiles, APathBeyondAsciiLoads)
+{
+    // Paths are UTF-8 text on every platform.
+    std::filesystem::path file = dir / u8"絵 ルメロ.bmp";
+    std::vector<uint8_t> bytes = bmptest::EncodeBmp(testPicture(24));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::u8string path = file.u8string();
+    TBitmap bitmap;
+    bitmap.LoadFromFile(std::string(path.begin(), path.end()));
+    EXPECT_EQ(bitmap.Width(), 13);
 }
 
 TEST_F(BitmapFiles, AFileOfLengthZeroIsAnEmptyPicture)

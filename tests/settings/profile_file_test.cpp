@@ -1,11 +1,7 @@
 #include "settings/profile_file.h"
 
-#include "settings/file_text.h"
+#include "platform/files/file_text.h"
 #include "temp_folder.h"
-
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -35,26 +31,11 @@ TEST_F(ProfileFileTest, WriteReplacesOneValueAndKeepsEverythingElse)
 {
     std::string path = pathOf("SPOTS.INI");
     writeFile(path, Sample);
-    ::chmod(path.c_str(), 0640);
     ASSERT_TRUE(writeProfileString(path, "Lumero32", "Speed", "30"));
     ASSERT_TRUE(writeProfileString(path, "Lumero32", "Size", "100"));
     EXPECT_EQ(readFile(path),
         "\xEF\xBB\xBF; kept\r\n[Other]\r\nSpeed=1\r\n[LUMERO32]\r\n speed = 30\r\nSize=100\r\nx\0y\r\n"s);
-    struct stat info;
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(folderNames(), Names { "SPOTS.INI" });
-}
-
-TEST_F(ProfileFileTest, WriteThroughASymbolicLinkKeepsTheLink)
-{
-    std::string target = pathOf("real.ini");
-    std::string link = pathOf("SPOTS.INI");
-    writeFile(target, "[Lumero32]\nSpeed=1\n");
-    std::filesystem::create_symlink(target, link);
-    ASSERT_TRUE(writeProfileString(link, "Lumero32", "Speed", "2"));
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(readFile(target), "[Lumero32]\nSpeed=2\n");
 }
 
 TEST_F(ProfileFileTest, AHugeLineIsReadAndKept)
@@ -73,15 +54,13 @@ TEST_F(ProfileFileTest, UnusablePathsFailWithoutHarm)
 {
     std::filesystem::create_directory(pathOf("folder.INI"));
     writeFile(pathOf("plain"), "x");
-    ASSERT_EQ(::mkfifo(pathOf("pipe.INI").c_str(), 0600), 0);
-    std::filesystem::create_symlink(pathOf("nowhere"), pathOf("dangling.INI"));
-    const char* names[] = { "folder.INI", "plain/SPOTS.INI", "pipe.INI", "missing/SPOTS.INI", "dangling.INI" };
+    const char* names[] = { "folder.INI", "plain/SPOTS.INI", "missing/SPOTS.INI" };
     for (const char* name : names) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(readProfileString(pathOf(name), "Lumero32", "Speed"));
         EXPECT_FALSE(writeProfileString(pathOf(name), "Lumero32", "Speed", "1"));
     }
-    EXPECT_EQ(folderNames(), (Names { "dangling.INI", "folder.INI", "pipe.INI", "plain" }));
+    EXPECT_EQ(folderNames(), (Names { "folder.INI", "plain" }));
     EXPECT_TRUE(std::filesystem::is_empty(pathOf("folder.INI")));
 }
 
@@ -93,49 +72,6 @@ TEST_F(ProfileFileTest, FileTooLargeIsNeitherReadNorRewritten)
     EXPECT_FALSE(readProfileString(path, "Lumero32", "Speed"));
     EXPECT_FALSE(writeProfileString(path, "Lumero32", "Speed", "2"));
     EXPECT_EQ(std::filesystem::file_size(path), MaxFileTextBytes + 1);
-}
-
-TEST_F(ProfileFileTest, WriteThatFailsMidwayLeavesTheOriginal)
-{
-    // A file size limit below the new text makes writing the temporary file
-    // fail after it was created; the original must survive and the temporary
-    // file must go.
-    std::string path = pathOf("SPOTS.INI");
-    std::string original = "[Lumero32]\nSpeed=1\n";
-    writeFile(path, original);
-    struct rlimit saved;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 64;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool written = writeProfileString(path, "Lumero32", "WaveFile", std::string(100, 'w'));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-    EXPECT_FALSE(written);
-    EXPECT_EQ(readFile(path), original);
-    EXPECT_EQ(folderNames(), Names { "SPOTS.INI" });
-}
-
-TEST_F(ProfileFileTest, PermissionsAreHonoured)
-{
-    if (runsAsRoot())
-        GTEST_SKIP() << "file permissions do not bind root";
-    std::string unreadable = pathOf("unreadable.INI");
-    std::string readOnly = pathOf("readonly.INI");
-    writeFile(unreadable, "[Lumero32]\nSpeed=1\n");
-    writeFile(readOnly, "[Lumero32]\nSpeed=1\n");
-    ::chmod(unreadable.c_str(), 0200);
-    ::chmod(readOnly.c_str(), 0444);
-    EXPECT_FALSE(readProfileString(unreadable, "Lumero32", "Speed"));
-    EXPECT_FALSE(writeProfileString(unreadable, "Lumero32", "Speed", "2"));
-    EXPECT_FALSE(writeProfileString(readOnly, "Lumero32", "Speed", "2"));
-    EXPECT_EQ(readFile(readOnly), "[Lumero32]\nSpeed=1\n");
-
-    ::chmod(m_folder.c_str(), 0500);
-    EXPECT_FALSE(writeProfileString(pathOf("new.INI"), "Lumero32", "Speed", "2"));
-    ::chmod(m_folder.c_str(), 0700);
-    EXPECT_FALSE(std::filesystem::exists(pathOf("new.INI")));
 }
 
 } // namespace

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 namespace {
 
 TEST(SettingsPathTest, ReplacesTheExtensionOfTheFileName)
@@ -27,13 +25,6 @@ TEST(SettingsPathTest, ReplacesTheExtensionOfTheFileName)
         SCOPED_TRACE(c.program);
         EXPECT_EQ(SettingsPathFor(c.program), c.settings);
     }
-}
-
-TEST(SettingsPathTest, RunningProgramUsesItsOwnFile)
-{
-    // This test program has no extension, so ".INI" is simply appended.
-    std::string program = std::filesystem::canonical("/proc/self/exe").string();
-    EXPECT_EQ(SettingsPath(), program + ".INI");
 }
 
 } // namespace

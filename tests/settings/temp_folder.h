@@ -8,17 +8,23 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumero-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
+        // A name nobody else has: create_directory fails for one that exists.
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && m_folder.empty(); ++attempt) {
+            std::filesystem::path folder
+                = std::filesystem::temp_directory_path() / ("lumero-settings-" + std::to_string(random()));
+            if (std::filesystem::create_directory(folder))
+                m_folder = folder;
+        }
+        ASSERT_FALSE(m_folder.empty());
     }
     void TearDown() override
     {
@@ -48,8 +54,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    static bool runsAsRoot() { return ::geteuid() == 0; }
 
     std::filesystem::path m_folder;
 };

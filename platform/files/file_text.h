@@ -2,13 +2,14 @@
 
 // Whole-file reads and atomic replacement, for small text files such as the
 // settings file. Only regular files are read or replaced: a directory, a pipe
-// or a device is treated as a file that cannot be used.
+// or a device is treated as a file that cannot be used. Paths are UTF-8.
+// One implementation per platform: platform/posix, platform/win32.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 // Larger files are refused rather than loaded whole.
 inline constexpr size_t MaxFileTextBytes = size_t(64) << 20;
@@ -16,9 +17,12 @@ inline constexpr size_t MaxFileTextBytes = size_t(64) << 20;
 struct FileText {
     bool exists = false; // false: there is no file (text is empty)
     std::string text;
-    mode_t mode = 0;
-    uid_t owner = 0;
-    gid_t group = 0;
+    // What a replacement carries over from this file: the permission bits
+    // and the owner on POSIX systems, the file attributes (hidden, system,
+    // archive) on Windows, where owner and group stay 0.
+    uint32_t mode = 0;
+    uint32_t owner = 0;
+    uint32_t group = 0;
 };
 
 // The file's bytes, or an empty FileText when no file exists at the path.
@@ -26,13 +30,18 @@ struct FileText {
 // MaxFileTextBytes.
 std::optional<FileText> loadFileText(const std::string& path);
 
-// Writes `text` to a new file beside `path`, flushes it to disk and renames it
-// over `path`, so that readers see either the old or the new file whole. The
-// new file takes `original`'s permissions and, where allowed, its owner; with
-// no original it gets the usual permissions for a new file. On failure the
-// file at `path` is untouched and no temporary file is left.
+// Writes `text` to a new file beside `path`, flushes it to disk and puts it in
+// place of `path`, so that readers see either the old or the new file whole.
+// The new file keeps `original`'s permissions and, where allowed, its owner;
+// with no original it gets the usual permissions for a new file. On failure
+// the file at `path` is untouched and no temporary file is left.
 [[nodiscard]] bool replaceFileText(const std::string& path, std::string_view text, const FileText& original);
 
 // The path a write must replace: a symbolic link is followed to its file so
 // that the link survives. Nothing for a link that leads nowhere.
 std::optional<std::string> writeTargetOf(const std::string& path);
+
+// Whether the user may change the existing file at `path`. Replacing a file
+// needs only its folder to be writable, so a file made read-only is checked
+// for here.
+bool fileIsWritable(const std::string& path);

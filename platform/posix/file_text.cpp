@@ -1,4 +1,4 @@
-#include "settings/file_text.h"
+#include "platform/files/file_text.h"
 
 #include <cerrno>
 #include <climits>
@@ -90,12 +90,12 @@ void syncFolder(const std::string& folder)
 bool writeTemporary(int fd, std::string_view text, const FileText& original)
 {
     if (original.exists) {
-        if (::fchmod(fd, original.mode & 07777) != 0)
+        if (::fchmod(fd, mode_t(original.mode & 07777)) != 0)
             return false;
         // Only a privileged writer can hand the file back to another owner.
         // Anyone else who may write the file ends up owning the new one, as
         // with any program that saves by renaming, so a refusal is no error.
-        bool ownerKept = ::fchown(fd, original.owner, original.group) == 0;
+        bool ownerKept = ::fchown(fd, uid_t(original.owner), gid_t(original.group)) == 0;
         (void)ownerKept;
     }
     return writeAll(fd, text) && ::fsync(fd) == 0;
@@ -118,9 +118,9 @@ std::optional<FileText> loadFileText(const std::string& path)
         return std::nullopt;
     FileText file;
     file.exists = true;
-    file.mode = info.st_mode;
-    file.owner = info.st_uid;
-    file.group = info.st_gid;
+    file.mode = uint32_t(info.st_mode);
+    file.owner = uint32_t(info.st_uid);
+    file.group = uint32_t(info.st_gid);
     file.text.reserve(size_t(info.st_size));
     if (!readAll(fd.get(), file.text))
         return std::nullopt;
@@ -158,3 +158,5 @@ std::optional<std::string> writeTargetOf(const std::string& path)
         return std::nullopt;
     return std::string(resolved);
 }
+
+bool fileIsWritable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }

@@ -1,0 +1,109 @@
+// The settings on a POSIX system: the program file, and the file layer's
+// permissions, links, pipes and limits.
+
+#include "settings/profile_file.h"
+#include "settings/settings.h"
+
+#include "platform/files/file_text.h"
+#include "temp_folder.h"
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using ProfileFilePosixTest = TempFolderTest;
+using Names = std::vector<std::string>;
+
+bool runsAsRoot() { return ::geteuid() == 0; }
+
+TEST(SettingsPathPosixTest, RunningProgramUsesItsOwnFile)
+{
+    // This test program has no extension, so ".INI" is simply appended.
+    std::string program = std::filesystem::canonical("/proc/self/exe").string();
+    EXPECT_EQ(SettingsPath(), program + ".INI");
+}
+
+TEST_F(ProfileFilePosixTest, ReplacementKeepsThePermissions)
+{
+    std::string path = pathOf("SPOTS.INI");
+    writeFile(path, "[Lumero32]\nSpeed=1\n");
+    ::chmod(path.c_str(), 0640);
+    ASSERT_TRUE(writeProfileString(path, "Lumero32", "Speed", "30"));
+    struct stat info;
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(folderNames(), Names { "SPOTS.INI" });
+}
+
+TEST_F(ProfileFilePosixTest, WriteThroughASymbolicLinkKeepsTheLink)
+{
+    std::string target = pathOf("real.ini");
+    std::string link = pathOf("SPOTS.INI");
+    writeFile(target, "[Lumero32]\nSpeed=1\n");
+    std::filesystem::create_symlink(target, link);
+    ASSERT_TRUE(writeProfileString(link, "Lumero32", "Speed", "2"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(readFile(target), "[Lumero32]\nSpeed=2\n");
+}
+
+// A pipe and a link that leads nowhere: reads give nothing at once, writes
+// fail and leave what is there.
+TEST_F(ProfileFilePosixTest, PipesAndDanglingLinksFailWithoutHarm)
+{
+    ASSERT_EQ(::mkfifo(pathOf("pipe.INI").c_str(), 0600), 0);
+    std::filesystem::create_symlink(pathOf("nowhere"), pathOf("dangling.INI"));
+    for (const char* name : { "pipe.INI", "dangling.INI" }) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(readProfileString(pathOf(name), "Lumero32", "Speed"));
+        EXPECT_FALSE(writeProfileString(pathOf(name), "Lumero32", "Speed", "1"));
+    }
+    EXPECT_EQ(folderNames(), (Names { "dangling.INI", "pipe.INI" }));
+}
+
+TEST_F(ProfileFilePosixTest, WriteThatFailsMidwayLeavesTheOriginal)
+{
+    // A file size limit below the new text makes writing the temporary file
+    // fail after it was created; the original must survive and the temporary
+    // file must go.
+    std::string path = pathOf("SPOTS.INI");
+    std::string original = "[Lumero32]\nSpeed=1\n";
+    writeFile(path, original);
+    struct rlimit saved;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool written = writeProfileString(path, "Lumero32", "WaveFile", std::string(100, 'w'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readFile(path), original);
+    EXPECT_EQ(folderNames(), Names { "SPOTS.INI" });
+}
+
+TEST_F(ProfileFilePosixTest, PermissionsAreHonoured)
+{
+    if (runsAsRoot())
+        GTEST_SKIP() << "file permissions do not bind root";
+    std::string unreadable = pathOf("unreadable.INI");
+    std::string readOnly = pathOf("readonly.INI");
+    writeFile(unreadable, "[Lumero32]\nSpeed=1\n");
+    writeFile(readOnly, "[Lumero32]\nSpeed=1\n");
+    ::chmod(unreadable.c_str(), 0200);
+    ::chmod(readOnly.c_str(), 0444);
+    EXPECT_FALSE(readProfileString(unreadable, "Lumero32", "Speed"));
+    EXPECT_FALSE(writeProfileString(unreadable, "Lumero32", "Speed", "2"));
+    EXPECT_FALSE(writeProfileString(readOnly, "Lumero32", "Speed", "2"));
+    EXPECT_EQ(readFile(readOnly), "[Lumero32]\nSpeed=1\n");
+
+    ::chmod(m_folder.c_str(), 0500);
+    EXPECT_FALSE(writeProfileString(pathOf("new.INI"), "Lumero32", "Speed", "2"));
+    ::chmod(m_folder.c_str(), 0700);
+    EXPECT_FALSE(std::filesystem::exists(pathOf("new.INI")));
+}
+
+} // namespace
