@@ -9,8 +9,8 @@
 #include "saver/Desktop.h"
 #include "settings/settings.h"
 #include "startup/cmdline/command_line.h"
+#include "startup/cmdline/start_texts.h"
 
-#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <cstdlib>
@@ -21,18 +21,9 @@
 
 namespace {
 
-constexpr const char* ConfigureTitle = "遊べる セーバー  ルメロ ３２";
-constexpr const char* UnhandledErrorTitle = "ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ";
-
-// The program file's name without its folder, cut before its first ".", every
-// character after the first in lower case.
 std::string defaultTitle(const std::string& programPath)
 {
-    std::string name = programPath.substr(programPath.find_last_of('/') + 1);
-    name = name.substr(0, name.find('.'));
-    for (size_t i = 1; i < name.size(); ++i)
-        name[i] = char(std::tolower(static_cast<unsigned char>(name[i])));
-    return name;
+    return DefaultApplicationTitle(programPath.substr(programPath.find_last_of('/') + 1));
 }
 
 // Texts, paths and window titles are UTF-8 throughout. Under the C locale the
@@ -66,7 +57,7 @@ int runPreview(platform::Application& app, const std::string& handleText)
         return 0;
     std::optional<int32_t> handle = ParseIntegerText(handleText);
     if (!handle)
-        throw PlatformError("'" + handleText + "' は整数ではありません");
+        throw PlatformError(NotAnIntegerMessage(handleText));
     PreviewParent = uint32_t(*handle);
     platform::ShowForeignWindow(PreviewParent);
     TRect PreviewRect = platform::WindowRect(PreviewParent).value_or(TRect {});
@@ -95,7 +86,7 @@ int dispatch(platform::Application& app, const std::string& commandLine)
     case SaverMode::Preview:
         return runPreview(app, CommandLineArgument(commandLine, 2));
     case SaverMode::Password:
-        platform::ShowPlainMessage(app.Title(), "Password not supported");
+        platform::ShowPlainMessage(app.Title(), PasswordNotSupportedText);
         return 0;
     }
     return 0;

@@ -1,4 +1,5 @@
 #include "startup/cmdline/command_line.h"
+#include "startup/cmdline/start_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,26 @@ TEST(CommandLineTest, ProcessArgumentsJoinWithBlanks)
     EXPECT_EQ(RoleFromArgument(CommandLineArgument(line, 1)), SaverMode::Configure);
     EXPECT_EQ(CommandLineArgument(line, 2), "$1A2B");
     EXPECT_EQ(RoleFromArgument(CommandLineArgument(ProcessCommandLine(1, argv), 1)), SaverMode::Saver);
+}
+
+TEST(StartTextsTest, DefaultTitleFromTheProgramFileName)
+{
+    const struct {
+        const char* fileName;
+        const char* title;
+    } cases[] = {
+        { "Lumero32.scr", "Lumero32" },
+        { "LUMERO32.SCR", "Lumero32" },
+        { "MY.SPOTS.SCR", "My" },
+        { "lumero32", "lumero32" },
+        { "ルメロ.scr", "ルメロ" },
+        { ".hidden", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        EXPECT_EQ(DefaultApplicationTitle(c.fileName), c.title);
+    }
+    EXPECT_EQ(NotAnIntegerMessage("0x1A2B"), "'0x1A2B' は整数ではありません");
 }
 
 } // namespace

@@ -1,0 +1,86 @@
+// Reads a message box of another program as a person would see it, for the
+// end-to-end tests under Wine: waits for a visible dialog-class top-level
+// window with the given caption and prints, as UTF-8 lines, what it shows:
+//   caption=<caption>
+//   text=<each static text>
+//   icon=<yes|no>
+//   button=<each button's text>
+//   default=<the default button's text>
+// Exit code 0 when the box was found, 1 when none came within the time.
+
+#include "platform/win32/wide_text.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Box {
+    std::vector<std::string> lines;
+    bool icon = false;
+};
+
+std::string textOf(HWND window)
+{
+    wchar_t text[1024] = {};
+    ::GetWindowTextW(window, text, 1024);
+    return win32::Utf8FromWide(text);
+}
+
+std::string classOf(HWND window)
+{
+    wchar_t name[256] = {};
+    ::GetClassNameW(window, name, 256);
+    return win32::Utf8FromWide(name);
+}
+
+BOOL CALLBACK readChild(HWND child, LPARAM param)
+{
+    Box& box = *reinterpret_cast<Box*>(param);
+    // A box may hold controls it does not show.
+    if (!::IsWindowVisible(child))
+        return TRUE;
+    std::string kind = classOf(child);
+    LONG style = ::GetWindowLongW(child, GWL_STYLE);
+    if (kind == "Static" && (style & SS_TYPEMASK) == SS_ICON)
+        box.icon = box.icon || ::SendMessageW(child, STM_GETICON, 0, 0) != 0;
+    else if (kind == "Static" && !textOf(child).empty())
+        box.lines.push_back("text=" + textOf(child));
+    else if (kind == "Button") {
+        box.lines.push_back("button=" + textOf(child));
+        if ((style & 0x0F) == BS_DEFPUSHBUTTON)
+            box.lines.push_back("default=" + textOf(child));
+    }
+    return TRUE;
+}
+
+} // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: message_box_probe CAPTION\n");
+        return 2;
+    }
+    HWND found = nullptr;
+    // The box is made first and shown once its controls are laid out.
+    for (int i = 0; i < 150 && !found; ++i) {
+        found = ::FindWindowW(L"#32770", argv[1]);
+        if (!found || !::IsWindowVisible(found)) {
+            found = nullptr;
+            ::Sleep(100);
+        }
+    }
+    if (!found)
+        return 1;
+    Box box;
+    box.lines.push_back("caption=" + textOf(found));
+    ::EnumChildWindows(found, readChild, reinterpret_cast<LPARAM>(&box));
+    box.lines.push_back(std::string("icon=") + (box.icon ? "yes" : "no"));
+    for (const std::string& line : box.lines)
+        std::printf("%s\n", line.c_str());
+    return 0;
+}
