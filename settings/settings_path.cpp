@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include "platform/error.h"
 #include "platform/files/program_file.h"
 
 std::string SettingsPathFor(std::string_view programPath)
@@ -23,5 +24,8 @@ std::string SettingsPath()
 {
     // The program file itself, not the name it was started by: a copied or
     // linked program finds the settings file beside the file that runs.
-    return SettingsPathFor(ProgramFilePath().value_or("lumero32"));
+    std::optional<std::string> program = ProgramFilePath();
+    if (!program)
+        throw PlatformError("/proc/self/exe cannot be read, so the settings file beside the program cannot be found");
+    return SettingsPathFor(*program);
 }

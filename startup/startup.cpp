@@ -2,6 +2,7 @@
 
 #include "dialog/run_settings_dialog.h"
 #include "platform/error.h"
+#include "platform/files/program_file.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/saver_window.h"
@@ -108,7 +109,8 @@ int RunLumero(int argc, char** argv)
 
     std::string commandLine = ProcessCommandLine(argc, argv);
     platform::Application app(argc, argv);
-    app.SetTitle(defaultTitle(argc > 0 ? argv[0] : "lumero32"));
+    // The title follows the program file, whatever name it was started by.
+    app.SetTitle(defaultTitle(ProgramFilePath().value_or(argc > 0 ? argv[0] : "lumero32")));
     try {
         return dispatch(app, commandLine);
     } catch (const std::exception& error) {

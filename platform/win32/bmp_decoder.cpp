@@ -23,7 +23,8 @@ namespace {
     };
 
     // The picture's own header in the 40-byte form GDI reads best, built from
-    // what the checks found: a 12-byte header and its 3-byte colours too.
+    // what the checks found: 12-byte headers with their 3-byte colours, and
+    // version 4 and 5 headers, whose colour space data is not used.
     SourceInfo sourceInfoOf(std::span<const uint8_t> bytes, const BmpLayout& layout, std::vector<uint32_t>& table)
     {
         SourceInfo info {};
@@ -36,10 +37,16 @@ namespace {
         info.header.biSizeImage = DWORD(bytes.size() - layout.pixelOffset);
         info.header.biClrUsed = DWORD(layout.colourCount);
 
-        size_t at = kFileHeaderSize + (layout.coreHeader ? 12 : 40);
+        // Bit field masks follow the first 40 bytes of the info header: after
+        // a 40-byte header, or inside a version 4 or 5 one. The colour table
+        // follows the whole header and, after a 40-byte one, the masks.
+        uint32_t headerSize = uint32_t(bytes[kFileHeaderSize]) | (uint32_t(bytes[kFileHeaderSize + 1]) << 8)
+            | (uint32_t(bytes[kFileHeaderSize + 2]) << 16) | (uint32_t(bytes[kFileHeaderSize + 3]) << 24);
+        size_t at = kFileHeaderSize + headerSize;
         if (layout.compression == BI_BITFIELDS) {
-            std::memcpy(info.colours, bytes.data() + at, 12);
-            at += 12;
+            std::memcpy(info.colours, bytes.data() + kFileHeaderSize + 40, 12);
+            if (headerSize == 40)
+                at += 12;
         }
         size_t entry = layout.coreHeader ? 3 : 4;
         for (int i = 0; i < layout.colourCount; ++i, at += entry) {

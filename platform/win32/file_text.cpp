@@ -69,6 +69,26 @@ bool putInPlace(const std::wstring& path, const std::wstring& tempPath, bool rep
     return ::MoveFileExW(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+// Overwrites the file at `path` from its first byte and cuts it to the new
+// length. Not atomic: a failure half way puts `previous` back.
+bool overwriteInPlace(const std::wstring& path, std::string_view text, std::string_view previous)
+{
+    FileHandle file(::CreateFileW(
+        path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK)
+        return false;
+    auto writeWhole = [&](std::string_view bytes) {
+        LARGE_INTEGER start {};
+        return ::SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) && writeAll(file.get(), bytes)
+            && ::SetEndOfFile(file.get()) && ::FlushFileBuffers(file.get());
+    };
+    if (writeWhole(text))
+        return file.close();
+    bool restored = writeWhole(previous);
+    (void)restored; // Nothing more can be done; the write is reported as failed.
+    return false;
+}
+
 } // namespace
 
 std::optional<FileText> loadFileText(const std::string& path)
@@ -112,8 +132,11 @@ bool replaceFileText(const std::string& path, std::string_view text, const FileT
     std::wstring tempPath;
     DWORD attributes = original.exists ? DWORD(original.mode) & KeptAttributes : 0;
     FileHandle temp(createTemporary(folder, name, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, tempPath));
-    if (!temp.valid())
-        return false;
+    if (!temp.valid()) {
+        // A folder the user may not write can still hold a settings file the
+        // user may write; that file is then rewritten where it stands.
+        return original.exists && overwriteInPlace(*wide, text, original.text);
+    }
     bool written = writeAll(temp.get(), text) && ::FlushFileBuffers(temp.get());
     if (!temp.close() || !written || !putInPlace(*wide, tempPath, original.exists)) {
         ::DeleteFileW(tempPath.c_str());
