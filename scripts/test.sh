@@ -34,18 +34,21 @@ rm -f "$fdfile"
 echo "Xvfb on $DISPLAY"
 
 # A private Wine prefix in a temporary folder for the Windows tests, made
-# while the Linux tests run.
+# while the fuzzers run (before any window test, as making it may show a
+# window). Its server stays up until the end, with Wine's services started
+# once here: started by a test program, they would hold that program's
+# output open and CTest would wait for them.
 wine_dir=$(mktemp -d)
 export WINEPREFIX="$wine_dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-cmake/wine-run.sh wineboot -i >"$wine_dir/wineboot.log" 2>&1 &
+{ mkdir -p "$WINEPREFIX" && wineserver -p && cmake/wine-run.sh wineboot -i; } >"$wine_dir/wineboot.log" 2>&1 &
 wineboot_pid=$!
 
 status=0
 ctest --test-dir build-fuzz --output-on-failure || status=1
+wait "$wineboot_pid" || { cat "$wine_dir/wineboot.log"; status=1; }
 ctest --test-dir build --output-on-failure -j2 || status=1
 
 wine_start=$(date +%s)
-wait "$wineboot_pid" || { cat "$wine_dir/wineboot.log"; status=1; }
-ctest --test-dir build-win --output-on-failure || status=1
-echo "Windows tests under Wine: $(( $(date +%s) - wine_start )) s after the Linux tests"
+ctest --test-dir build-win --output-on-failure -j2 || status=1
+echo "Windows tests under Wine: $(( $(date +%s) - wine_start )) s"
 exit $status
