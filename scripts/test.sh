@@ -10,9 +10,11 @@ scripts/setup.sh
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DLUMERO_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build-fuzz
 
-# The Windows build: the same sources, cross-compiled with mingw-w64.
+# The Windows build: the same sources, cross-compiled with mingw-w64, without
+# the debug information that nothing reads under Wine and that makes the
+# build several times slower.
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
 cmake --build build-win
 
 xvfb_pid=""
