@@ -129,6 +129,10 @@ void TDesktopWindow::FormPaint(TRect exposed)
 
 void TDesktopWindow::AppIdle(bool& done)
 {
+    // The loop blocks for the next message while the window is not yet on
+    // the screen; its first paint is one of them.
+    if (!m_window->ReadyForFrames())
+        return;
     RunFrame(*this, *this, *m_drawing, done);
 }
 

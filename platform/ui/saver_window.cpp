@@ -4,6 +4,7 @@
 #include "platform/raster/surface.h"
 #include "platform/ui/application.h"
 #include "platform/ui/x11_presenter.h"
+#include "platform/ui/x11_window_events.h"
 #include "platform/ui/x11_windows.h"
 
 #include <QCursor>
@@ -60,6 +61,15 @@ public:
             windowHandle()->setParent(m_host);
         }
         resizeCanvas(width(), height());
+        // Paints and frames both go through our own connection, so the server
+        // sees them in the order they were made: a black paint can never land
+        // on top of a later frame. The paints answer the exposures that this
+        // connection reads, and the toolkit paints nothing itself.
+        m_presenter = X11Presenter::Create(uint32_t(winId()));
+        if (m_presenter) {
+            setAttribute(Qt::WA_PaintOnScreen);
+            m_x11Events = std::make_unique<X11WindowEvents>(uint32_t(winId()), [this](const TRect& r) { exposed(r); });
+        }
     }
 
     ~Widget() override
@@ -90,12 +100,14 @@ public:
         }
     }
 
+    // Whether the window is viewable and its first black paint has been sent:
+    // a frame drawn before that would be lost under it.
+    bool readyForFrames() const { return m_painted; }
+
     void flush(const TRect* rects, size_t count)
     {
-        if (!m_presenter && !m_presenterUnavailable) {
-            m_presenter = X11Presenter::Create(uint32_t(winId()));
-            m_presenterUnavailable = !m_presenter;
-        }
+        if (m_x11Events)
+            m_x11Events->HandleQueuedEvents();
         if (m_presenter) {
             m_presenter->Present(*m_canvas, rects, count);
             return;
@@ -119,8 +131,14 @@ public:
     }
 
 protected:
+    QPaintEngine* paintEngine() const override { return m_presenter ? nullptr : QWidget::paintEngine(); }
+
     void paintEvent(QPaintEvent* event) override
     {
+        if (m_presenter)
+            return;
+        if (windowHandle() && windowHandle()->isExposed())
+            m_painted = true;
         // A paint that we did not ask for is the paint handler's: it paints the
         // exposed part black. A flush only shows what the frame has drawn.
         if (!m_flushing) {
@@ -216,6 +234,15 @@ private:
         *m_canvas = Surface(std::max(w, 0), std::max(h, 0), Black);
     }
 
+    // An exposure read on our own connection: the window is viewable, and
+    // the paint handler's black goes out ahead of every later frame.
+    void exposed(const TRect& r)
+    {
+        m_events.FormPaint(r);
+        m_presenter->Present(*m_canvas, &r, 1);
+        m_painted = true;
+    }
+
     void grabInput()
     {
         // A grab only succeeds once the window is viewable; keep trying briefly.
@@ -241,7 +268,8 @@ private:
     QWindow* m_host = nullptr;
     std::unique_ptr<Surface> m_canvas;
     std::unique_ptr<X11Presenter> m_presenter;
-    bool m_presenterUnavailable = false;
+    std::unique_ptr<X11WindowEvents> m_x11Events;
+    bool m_painted = false;
     QPoint m_lastPointer;
     bool m_flushing = false;
     bool m_leftPressedInside = false;
@@ -278,6 +306,11 @@ void SaverWindow::SetBounds(int32_t left, int32_t top, int32_t width, int32_t he
 void SaverWindow::Show()
 {
     m_widget->showSaver();
+}
+
+bool SaverWindow::ReadyForFrames() const
+{
+    return m_widget->readyForFrames();
 }
 
 void SaverWindow::Flush(const TRect* rects, size_t count)

@@ -52,6 +52,10 @@ public:
     // grabbed, or filling its host.
     void Show();
 
+    // False until the window is viewable and its first paint has reached the
+    // X server; frames drawn before then would be painted over.
+    bool ReadyForFrames() const;
+
     // Sends these rectangles of the canvas to the X server now.
     void Flush(const TRect* rects, size_t count);
 

@@ -134,6 +134,11 @@ std::optional<uint32_t> waitForWindowOfClass(const std::string& windowClass, int
     return waitForSearch("--class '^" + windowClass + "$'", timeoutMs);
 }
 
+std::optional<uint32_t> waitForVisibleWindowOfClass(const std::string& windowClass, int timeoutMs)
+{
+    return waitForSearch("--onlyvisible --class '^" + windowClass + "$'", timeoutMs);
+}
+
 std::optional<uint32_t> waitForWindowNamed(const std::string& title, int timeoutMs)
 {
     return waitForSearch("--onlyvisible --name '^" + title + "$'", timeoutMs);

@@ -53,6 +53,8 @@ std::string capture(const std::string& command);
 
 // Waits until some window with this WM_CLASS class (or title) exists; its id.
 std::optional<uint32_t> waitForWindowOfClass(const std::string& windowClass, int timeoutMs);
+// The same, but only once the window is mapped and viewable.
+std::optional<uint32_t> waitForVisibleWindowOfClass(const std::string& windowClass, int timeoutMs);
 std::optional<uint32_t> waitForWindowNamed(const std::string& title, int timeoutMs);
 
 struct Rgb {

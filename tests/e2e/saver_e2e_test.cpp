@@ -97,6 +97,19 @@ TEST_F(SaverTest, CoversTheScreenAndShowsTheDesktopThroughTwoCirclesFromTheirSta
     EXPECT_EQ(saver.waitForExit(5000), 0);
 }
 
+TEST_F(SaverTest, TheFirstFrameIsOnScreenAtOnceEvenWhenFramesAreLong)
+{
+    // Frame 1 lasts five seconds: it must not be lost under the window's first
+    // black paint.
+    install.writeSettings(settings("Speed=5000\n"));
+    Process saver(install.program(), { "/s" });
+    ASSERT_TRUE(waitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
+    sleepMs(1000);
+    EXPECT_TRUE(showsSpotsAt(Screenshot::ofRoot(), 30, 2, 185, 573, 100)) << "frame 1 is not on the screen";
+    pressKey("space");
+    EXPECT_EQ(saver.waitForExit(8000), 0);
+}
+
 TEST_F(SaverTest, MouseMovementEndsItOnlyAfterTenFrames)
 {
     install.writeSettings(settings("Speed=300\n"));
