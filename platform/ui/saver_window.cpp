@@ -88,6 +88,8 @@ public:
             setGeometry(0, 0, ScreenWidth(), ScreenHeight());
             show();
             raise();
+            if (m_x11Events)
+                m_x11Events->StayOnTop();
             activateWindow();
             m_lastPointer = QCursor::pos();
             grabInput();
