@@ -1,6 +1,7 @@
 #include "platform/ui/saver_window.h"
 
 #include "platform/error.h"
+#include "platform/raster/blit.h"
 #include "platform/raster/surface.h"
 #include "platform/ui/application.h"
 #include "platform/ui/x11_presenter.h"
@@ -60,7 +61,7 @@ public:
             m_host = QWindow::fromWinId(WId(previewParent));
             windowHandle()->setParent(m_host);
         }
-        resizeCanvas(width(), height());
+        m_canvas = std::make_unique<Surface>();
         // Paints and frames both go through our own connection, so the server
         // sees them in the order they were made: a black paint can never land
         // on top of a later frame. The paints answer the exposures that this
@@ -79,7 +80,45 @@ public:
         delete m_host;
     }
 
-    Surface& canvas() { return *m_canvas; }
+    Surface& canvas()
+    {
+        if (!m_canvasUsed) {
+            m_canvasUsed = true;
+            resizeCanvas(width(), height());
+        }
+        return *m_canvas;
+    }
+
+    bool holdPicture(const Surface& picture) { return m_presenter && m_presenter->UploadPicture(picture); }
+
+    bool holdSnapshot(uint32_t source)
+    {
+        return m_presenter && m_presenter->CopyPicture(source, ScreenWidth(), ScreenHeight());
+    }
+
+    bool holdsPicture() const { return m_presenter && m_presenter->HoldsPicture(); }
+
+    void fillBlack(const TRect& r)
+    {
+        if (m_canvasUsed)
+            FillRect(*m_canvas, r, Black);
+        if (m_presenter)
+            m_presenter->FillBlack(&r, 1);
+    }
+
+    void drawFrame(std::span<const TRect> black, std::span<const TPoint> spots, int32_t size)
+    {
+        if (m_x11Events)
+            m_x11Events->HandleQueuedEvents();
+        if (m_presenter)
+            m_presenter->DrawFrame(black, spots, size, width(), height());
+    }
+
+    void sync()
+    {
+        if (m_presenter)
+            m_presenter->Sync();
+    }
 
     void showSaver()
     {
@@ -149,14 +188,14 @@ protected:
         }
         QPainter painter(this);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        QImage image = wrapCanvas(*m_canvas);
+        QImage image = wrapCanvas(canvas());
         for (const QRect& r : event->region())
             painter.drawImage(r.topLeft(), image, r);
     }
 
     void resizeEvent(QResizeEvent*) override
     {
-        if (width() != m_canvas->width() || height() != m_canvas->height())
+        if (m_canvasUsed && (width() != m_canvas->width() || height() != m_canvas->height()))
             resizeCanvas(width(), height());
     }
 
@@ -231,8 +270,6 @@ private:
     // frame drawing holds on to it; only its pixels are made anew, black.
     void resizeCanvas(int w, int h)
     {
-        if (!m_canvas)
-            m_canvas = std::make_unique<Surface>();
         *m_canvas = Surface(std::max(w, 0), std::max(h, 0), Black);
     }
 
@@ -241,7 +278,6 @@ private:
     void exposed(const TRect& r)
     {
         m_events.FormPaint(r);
-        m_presenter->Present(*m_canvas, &r, 1);
         m_painted = true;
     }
 
@@ -269,6 +305,7 @@ private:
     uint32_t m_previewParent;
     QWindow* m_host = nullptr;
     std::unique_ptr<Surface> m_canvas;
+    bool m_canvasUsed = false;
     std::unique_ptr<X11Presenter> m_presenter;
     std::unique_ptr<X11WindowEvents> m_x11Events;
     bool m_painted = false;
@@ -308,6 +345,36 @@ void SaverWindow::SetBounds(int32_t left, int32_t top, int32_t width, int32_t he
 void SaverWindow::Show()
 {
     m_widget->showSaver();
+}
+
+bool SaverWindow::HoldPicture(const Surface& picture)
+{
+    return m_widget->holdPicture(picture);
+}
+
+bool SaverWindow::HoldSnapshot(uint32_t source)
+{
+    return m_widget->holdSnapshot(source);
+}
+
+bool SaverWindow::HoldsPicture() const
+{
+    return m_widget->holdsPicture();
+}
+
+void SaverWindow::FillBlack(const TRect& rect)
+{
+    m_widget->fillBlack(rect);
+}
+
+void SaverWindow::DrawFrame(std::span<const TRect> black, std::span<const TPoint> spots, int32_t size)
+{
+    m_widget->drawFrame(black, spots, size);
+}
+
+void SaverWindow::Sync()
+{
+    m_widget->sync();
 }
 
 bool SaverWindow::ReadyForFrames() const

@@ -44,7 +44,7 @@ void copyImage(const XImage& image, Surface& out)
 
 } // namespace
 
-std::unique_ptr<Surface> SnapshotScreen()
+std::unique_ptr<Surface> SnapshotScreen(uint32_t source)
 {
     Display* dpy = X11Connection::display();
     if (!dpy)
@@ -55,7 +55,7 @@ std::unique_ptr<Surface> SnapshotScreen()
     if (!SurfaceSizeAllowed(width, height))
         return nullptr;
     X11ErrorTrap trap;
-    XImage* image = XGetImage(dpy, RootWindow(dpy, screen), 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(dpy, source ? Drawable(source) : RootWindow(dpy, screen), 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
     if (!image)
         return nullptr;
     auto shot = std::make_unique<Surface>(width, height);

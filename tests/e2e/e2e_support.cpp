@@ -146,7 +146,16 @@ std::optional<uint32_t> waitForWindowNamed(const std::string& title, int timeout
 
 Screenshot Screenshot::ofRoot()
 {
-    std::string ppm = capture("import -window root -depth 8 ppm:- 2>/dev/null");
+    return fromPpm(capture("import -window root -depth 8 ppm:- 2>/dev/null"));
+}
+
+Screenshot Screenshot::ofFile(const std::string& path)
+{
+    return fromPpm(capture("convert '" + path + "' -depth 8 ppm:- 2>/dev/null"));
+}
+
+Screenshot Screenshot::fromPpm(const std::string& ppm)
+{
     Screenshot shot;
     std::istringstream in(ppm);
     std::string magic;

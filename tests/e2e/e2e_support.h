@@ -65,11 +65,14 @@ struct Rgb {
 class Screenshot {
 public:
     static Screenshot ofRoot();
+    // A picture file, read with ImageMagick.
+    static Screenshot ofFile(const std::string& path);
     int width() const { return m_width; }
     int height() const { return m_height; }
     Rgb at(int x, int y) const;
 
 private:
+    static Screenshot fromPpm(const std::string& ppm);
     int m_width = 0;
     int m_height = 0;
     std::vector<uint8_t> m_rgb;
