@@ -19,7 +19,8 @@ spotlight=/usr/libexec/xscreensaver/spotlight
 if [ ! -x "$spotlight" ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
-  $SUDO apt-get install -y --no-install-recommends xscreensaver-data-extra >/dev/null
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends xscreensaver-data-extra >/dev/null
 fi
 
 work=$(mktemp -d)

@@ -57,14 +57,6 @@ struct X11WindowEvents::Impl {
         XFlush(dpy);
     }
 
-    void select(Window target, long add, long remove)
-    {
-        XWindowAttributes attributes;
-        long mask = 0;
-        if (XGetWindowAttributes(dpy, target, &attributes))
-            mask = attributes.your_event_mask;
-        XSelectInput(dpy, target, (mask | add) & ~remove);
-    }
 };
 
 X11WindowEvents::X11WindowEvents(uint32_t window, std::function<void(const TRect&)> onExpose)
@@ -79,8 +71,9 @@ X11WindowEvents::X11WindowEvents(uint32_t window, std::function<void(const TRect
     p.root = DefaultRootWindow(dpy);
     p.onExpose = std::move(onExpose);
     // Other clients (the toolkit) select on the same window; each gets its
-    // own copy of a notice.
-    p.select(p.window, ExposureMask, 0);
+    // own copy of a notice. This connection selects nothing else on the window
+    // or on the root, so no round trip is needed to keep other choices.
+    XSelectInput(dpy, p.window, ExposureMask);
     XFlush(dpy);
     p.notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(dpy), QSocketNotifier::Read);
     QObject::connect(p.notifier.get(), &QSocketNotifier::activated, [this] {
@@ -102,7 +95,7 @@ X11WindowEvents::~X11WindowEvents()
     p.notifier.reset();
     QObject::disconnect(p.beforeBlocking);
     if (p.stayOnTop)
-        p.select(p.root, 0, SubstructureNotifyMask);
+        XSelectInput(p.dpy, p.root, NoEventMask);
     XFlush(p.dpy);
 }
 
@@ -114,7 +107,7 @@ void X11WindowEvents::StayOnTop()
     p.stayOnTop = true;
     // Only redirection is exclusive; notices about the root's children can be
     // had by any number of clients.
-    p.select(p.root, SubstructureNotifyMask, 0);
+    XSelectInput(p.dpy, p.root, SubstructureNotifyMask);
     XRaiseWindow(p.dpy, p.window);
     XFlush(p.dpy);
 }
