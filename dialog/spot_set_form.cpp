@@ -7,6 +7,7 @@
 #include "dialog/dialog_texts.h"
 #include "dialog/glyphs.h"
 #include "dialog/radio_group.h"
+#include "dialog/scroll_bar.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -37,7 +38,7 @@ void setTextColour(QWidget* widget, const QColor& colour)
 
 QScrollBar* makeScrollBar(QWidget* parent, const char* name, QRect geometry, int minimum, int maximum, int position)
 {
-    auto* bar = new QScrollBar(Qt::Horizontal, parent);
+    auto* bar = new ScrollBar(parent);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setGeometry(geometry);
     bar->setRange(minimum, maximum);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRawFont>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -155,4 +156,22 @@ TEST_F(SpotSetFormTest, SpeedButtonsCarryHintsAndGreyedPictures)
     }
     EXPECT_EQ(dialog.OkButton->iconSize(), QSize(18, 18));
     EXPECT_EQ(dialog.BmpSelectButton->iconSize(), QSize(16, 16));
+}
+
+// A keyboard user sees which bar the keys will move.
+TEST_F(SpotSetFormTest, FocusedScrollBarShowsAFocusMark)
+{
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    for (QScrollBar* bar : { dialog.SpeedSet, dialog.SizeSet }) {
+        SCOPED_TRACE(bar->objectName().toStdString());
+        dialog.OkButton->setFocus();
+        const QImage plain = bar->grab().toImage();
+        bar->setFocus();
+        ASSERT_TRUE(bar->hasFocus());
+        EXPECT_NE(bar->grab().toImage(), plain);
+        dialog.OkButton->setFocus();
+        EXPECT_EQ(bar->grab().toImage(), plain);
+    }
+    dialog.close();
 }

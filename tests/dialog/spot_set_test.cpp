@@ -334,3 +334,40 @@ TEST_F(SpotSetTest, PickersAskWithTheirOwnSettingsAndTakeTheChosenPath)
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(iniValue("BackBmpFile"), "/pics/typed-but-missing.bmp");
 }
+
+struct ScrollKeyCase {
+    const char* name;
+    const char* key; // the setting, and the scroll bar that holds it
+    std::vector<Qt::Key> presses;
+    const char* stored;
+};
+
+class SpotSetScrollKeyTest : public SpotSetTest, public ::testing::WithParamInterface<ScrollKeyCase> { };
+
+// Left and Right step like the bar's arrows; the other keys keep the
+// toolkit's meaning for a scroll bar.
+TEST_P(SpotSetScrollKeyTest, KeysMoveTheFocusedBar)
+{
+    auto dialog = openDialog();
+    QScrollBar* bar = std::string(GetParam().key) == "Speed" ? dialog->SpeedSet : dialog->SizeSet;
+    bar->setFocus();
+    for (const Qt::Key key : GetParam().presses)
+        QTest::keyClick(bar, key);
+    QTest::mouseClick(dialog->OkButton, Qt::LeftButton);
+    EXPECT_EQ(iniValue(GetParam().key), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SpotSetScrollKeyTest,
+    ::testing::Values(ScrollKeyCase { "SpeedRightThrice", "Speed", { Qt::Key_Right, Qt::Key_Right, Qt::Key_Right }, "23" },
+        ScrollKeyCase { "SpeedLeft", "Speed", { Qt::Key_Left }, "19" },
+        ScrollKeyCase { "SpeedRightAtTheEnd", "Speed", { Qt::Key_End, Qt::Key_Right }, "40" },
+        ScrollKeyCase { "SpeedUp", "Speed", { Qt::Key_Up }, "19" },
+        ScrollKeyCase { "SpeedDown", "Speed", { Qt::Key_Down }, "21" },
+        ScrollKeyCase { "SpeedPageUp", "Speed", { Qt::Key_PageUp }, "10" },
+        ScrollKeyCase { "SpeedPageDown", "Speed", { Qt::Key_PageDown }, "30" },
+        ScrollKeyCase { "SpeedHome", "Speed", { Qt::Key_Home }, "0" },
+        ScrollKeyCase { "SpeedEnd", "Speed", { Qt::Key_End }, "40" },
+        ScrollKeyCase { "SizeRight", "Size", { Qt::Key_Right }, "101" },
+        ScrollKeyCase { "SizeLeftTwice", "Size", { Qt::Key_Left, Qt::Key_Left }, "98" },
+        ScrollKeyCase { "SizeLeftAtTheStart", "Size", { Qt::Key_Home, Qt::Key_Left }, "20" }),
+    [](const auto& info) { return std::string(info.param.name); });
