@@ -1,6 +1,7 @@
 // The settings dialog's reads, visibility rules, writes and closing.
 
 #include "dialog/Delsvset.h"
+#include "dialog/path_label.h"
 #include "dialog/radio_group.h"
 #include "dialog_fixture.h"
 
@@ -358,7 +359,8 @@ TEST_P(SpotSetScrollKeyTest, KeysMoveTheFocusedBar)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SpotSetScrollKeyTest,
-    ::testing::Values(ScrollKeyCase { "SpeedRightThrice", "Speed", { Qt::Key_Right, Qt::Key_Right, Qt::Key_Right }, "23" },
+    ::testing::Values(
+        ScrollKeyCase { "SpeedRightThrice", "Speed", { Qt::Key_Right, Qt::Key_Right, Qt::Key_Right }, "23" },
         ScrollKeyCase { "SpeedLeft", "Speed", { Qt::Key_Left }, "19" },
         ScrollKeyCase { "SpeedRightAtTheEnd", "Speed", { Qt::Key_End, Qt::Key_Right }, "40" },
         ScrollKeyCase { "SpeedUp", "Speed", { Qt::Key_Up }, "19" },
@@ -371,3 +373,31 @@ INSTANTIATE_TEST_SUITE_P(Keys, SpotSetScrollKeyTest,
         ScrollKeyCase { "SizeLeftTwice", "Size", { Qt::Key_Left, Qt::Key_Left }, "98" },
         ScrollKeyCase { "SizeLeftAtTheStart", "Size", { Qt::Key_Home, Qt::Key_Left }, "20" }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A Linux file name need not be UTF-8: the label shows a readable form, and
+// the stored bytes go back to the file unchanged unless a picker replaces them.
+TEST_F(SpotSetTest, PathsThatAreNotUtf8AreStoredByteForByte)
+{
+    const std::string picture = "/tmp/caf\xE9.bmp";
+    const std::string sound = "/snd/\xFF\xFE-\xE3\x81\x82.wav";
+    writeIni(iniWith("RGBorBmp=1\r\nBackBmpFile=" + picture + "\r\nWaveFile=" + sound + "\r\n"));
+    auto dialog = openDialog();
+    EXPECT_EQ(dialog->BMPLabel->text(), QStringLiteral("/tmp/caf\uFFFD.bmp"));
+    EXPECT_TRUE(dialog->BMPLabel->isVisible());
+    QTest::mouseClick(dialog->OkButton, Qt::LeftButton);
+    EXPECT_TRUE(messages.empty()) << "a path is set, so no warning";
+    EXPECT_EQ(iniValue("BackBmpFile"), picture);
+    EXPECT_EQ(iniValue("WaveFile"), sound);
+
+    // The pickers start from the stored bytes and replace them when a file is chosen.
+    auto again = openDialog();
+    picks = { "/pics/new.bmp" };
+    QTest::mouseClick(again->BmpSelectButton, Qt::LeftButton);
+    QTest::mouseClick(again->WavSelectButton, Qt::LeftButton);
+    ASSERT_EQ(pickers.size(), 2u);
+    EXPECT_EQ(pickers[0].fileName, picture);
+    EXPECT_EQ(pickers[1].fileName, sound);
+    QTest::mouseClick(again->OkButton, Qt::LeftButton);
+    EXPECT_EQ(iniValue("BackBmpFile"), "/pics/new.bmp");
+    EXPECT_EQ(iniValue("WaveFile"), sound) << "a cancelled picker keeps the bytes";
+}
