@@ -1,5 +1,7 @@
 #include "platform/ui/message_box.h"
 
+#include "platform/ui/cursor.h"
+
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -106,6 +108,8 @@ MessageAnswer runForm(const MessageRequest& request)
         break;
     }
 
+    // The saver hides the cursor; the box must be answerable with the pointer.
+    const ScopedCursorShown cursorShown;
     form.exec();
     if (form.closedByCommand())
         return MessageAnswer::None;
