@@ -8,16 +8,15 @@
 #include "dialog/visibility_rules.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_placement.h"
 #include "settings/settings.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -189,12 +188,4 @@ void TSpotSet::closeEvent(QCloseEvent* event)
     platform::Application::Terminate();
 }
 
-void TSpotSet::centreOnScreen()
-{
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-}
+void TSpotSet::centreOnScreen() { platform::CentreFrameOnScreen(*this); }
