@@ -12,6 +12,7 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class PathLabel;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
@@ -59,7 +60,7 @@ private:
 
     void showSettings(const SettingsValues& values);
     SettingsValues shownSettings() const;
-    void choosePath(QLabel* label, const char* filter, const char* title, const std::string& startFolder);
+    void choosePath(PathLabel* label, const char* filter, const char* title, const std::string& startFolder);
 
 public:
     // The controls, named as in the form's layout.
@@ -79,11 +80,11 @@ public:
     QWidget* Panel1 = nullptr;
     QToolButton* BmpSelectButton = nullptr;
     platform::OpenFileRequest OpenDialog1;
-    QLabel* BMPLabel = nullptr;
+    PathLabel* BMPLabel = nullptr;
     RadioGroup* RadioGroup2 = nullptr;
     QWidget* Panel2 = nullptr;
     QToolButton* WavSelectButton = nullptr;
-    QLabel* WaveLabel = nullptr;
+    PathLabel* WaveLabel = nullptr;
     QGroupBox* GroupBox3 = nullptr;
     QGroupBox* GroupBox2 = nullptr;
     QCheckBox* CheckKey = nullptr;

@@ -6,7 +6,9 @@
 #include "dialog/dialog_fonts.h"
 #include "dialog/dialog_texts.h"
 #include "dialog/glyphs.h"
+#include "dialog/path_label.h"
 #include "dialog/radio_group.h"
+#include "dialog/scroll_bar.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -28,6 +30,15 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int le
     return label;
 }
 
+PathLabel* makePathLabel(QWidget* parent, const char* name, int left, int top)
+{
+    auto* label = new PathLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(left, top);
+    label->setPath(name); // the design caption, replaced before the dialog shows
+    return label;
+}
+
 void setTextColour(QWidget* widget, const QColor& colour)
 {
     QPalette palette = widget->palette();
@@ -37,7 +48,7 @@ void setTextColour(QWidget* widget, const QColor& colour)
 
 QScrollBar* makeScrollBar(QWidget* parent, const char* name, QRect geometry, int minimum, int maximum, int position)
 {
-    auto* bar = new QScrollBar(Qt::Horizontal, parent);
+    auto* bar = new ScrollBar(parent);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setGeometry(geometry);
     bar->setRange(minimum, maximum);
@@ -172,7 +183,7 @@ void TSpotSet::buildImageAndSoundGroups()
     Panel1 = makePanel(this, "Panel1", QRect(72, 204, 385, 30));
     BmpSelectButton
         = makeSpeedButton(Panel1, "BmpSelectButton", QRect(13, 2, 25, 25), PaintBrushGlyph(), dialog_texts::BmpHint);
-    BMPLabel = makeLabel(Panel1, "BMPLabel", QStringLiteral("BMPLabel"), 48, 8);
+    BMPLabel = makePathLabel(Panel1, "BMPLabel", 48, 8);
     BMPLabel->setFont(GothicFont());
     setTextColour(BMPLabel, Qt::black);
 
@@ -186,7 +197,7 @@ void TSpotSet::buildImageAndSoundGroups()
     Panel2 = makePanel(this, "Panel2", QRect(64, 275, 393, 41));
     WavSelectButton
         = makeSpeedButton(Panel2, "WavSelectButton", QRect(20, 8, 25, 25), LoudspeakerGlyph(), dialog_texts::WavHint);
-    WaveLabel = makeLabel(Panel2, "WaveLabel", QStringLiteral("WaveLabel"), 56, 14);
+    WaveLabel = makePathLabel(Panel2, "WaveLabel", 56, 14);
     WaveLabel->setFont(GothicFont());
     setTextColour(WaveLabel, Qt::black);
 

@@ -18,7 +18,12 @@ std::optional<int32_t> ParseIntegerText(std::string_view text);
 // The settings file for a program file: its extension replaced by ".INI".
 std::string SettingsPathFor(std::string_view programPath);
 
-// The settings file of the running program.
+// The running program's file, as the kernel knows it; nothing when that
+// cannot be read (no /proc).
+std::optional<std::string> ProgramFilePath();
+
+// The settings file of the running program. Throws PlatformError when the
+// program's file cannot be found, rather than guess a folder.
 std::string SettingsPath();
 
 inline constexpr const char* SettingsSection = "Lumero32";

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 
 #include <bit>
+#include <new>
 
 namespace platform {
 
@@ -55,13 +56,21 @@ std::unique_ptr<Surface> SnapshotScreen(uint32_t source)
     if (!SurfaceSizeAllowed(width, height))
         return nullptr;
     X11ErrorTrap trap;
-    XImage* image = XGetImage(dpy, source ? Drawable(source) : RootWindow(dpy, screen), 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    auto destroy = [](XImage* image) { XDestroyImage(image); };
+    std::unique_ptr<XImage, decltype(destroy)> image(XGetImage(dpy, source ? Drawable(source) : RootWindow(dpy, screen),
+                                                         0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap),
+        destroy);
     if (!image)
         return nullptr;
-    auto shot = std::make_unique<Surface>(width, height);
-    copyImage(*image, *shot);
-    XDestroyImage(image);
-    return shot;
+    // A snapshot is worth no error box: without the memory for it the saver
+    // shows black spots, as with a screen that cannot be read.
+    try {
+        auto shot = std::make_unique<Surface>(width, height);
+        copyImage(*image, *shot);
+        return shot;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 } // namespace platform
