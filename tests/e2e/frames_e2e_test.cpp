@@ -76,6 +76,8 @@ struct FramesCase {
     const char* clientFrames; // LUMERO_CLIENT_FRAMES, or nullptr
 };
 
+void PrintTo(const FramesCase& c, std::ostream* out) { *out << c.name; }
+
 class ServerFramesTest : public testing::TestWithParam<FramesCase> {
 protected:
     void SetUp() override
