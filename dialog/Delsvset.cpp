@@ -1,6 +1,6 @@
 #include "dialog/Delsvset.h"
 
-#include "dialog/dialog_texts.h"
+#include "dialog/form/dialog_texts.h"
 #include "dialog/handler_guard.h"
 #include "dialog/path_label.h"
 #include "dialog/radio_group.h"
