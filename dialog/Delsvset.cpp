@@ -5,7 +5,7 @@
 #include "dialog/path_label.h"
 #include "dialog/radio_group.h"
 #include "dialog/start_folders.h"
-#include "dialog/visibility_rules.h"
+#include "dialog/form/visibility_rules.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_placement.h"

@@ -120,6 +120,17 @@ const Control* findControl(const Form& form, std::string_view name)
     return found == form.controls.end() ? nullptr : &*found;
 }
 
+Rect boundsInForm(const Form& form, const Control& control)
+{
+    Rect bounds = control.bounds;
+    for (const Control* parent = findControl(form, control.parent); parent != nullptr;
+         parent = findControl(form, parent->parent)) {
+        bounds.left += parent->bounds.left;
+        bounds.top += parent->bounds.top;
+    }
+    return bounds;
+}
+
 std::vector<const Control*> childrenOf(const Form& form, std::string_view parent)
 {
     std::vector<const Control*> children;

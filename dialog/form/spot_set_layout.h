@@ -152,6 +152,10 @@ constexpr bool holdsControls(ControlKind kind) { return kind == ControlKind::Gro
 // The control with this name, or none.
 const Control* findControl(const Form& form, std::string_view name);
 
+// The control's rectangle in the form's client area, for a front end whose
+// group boxes do not hold child windows.
+Rect boundsInForm(const Form& form, const Control& control);
+
 // The controls whose parent is this name, in creation order.
 std::vector<const Control*> childrenOf(const Form& form, std::string_view parent);
 

@@ -17,18 +17,6 @@ const Form& form = spotSetForm();
 
 std::string nameOf(const Control* control) { return std::string(control->name); }
 
-// The control's rectangle in the form's client area.
-Rect inForm(const Control& control)
-{
-    Rect rect = control.bounds;
-    for (const Control* parent = findControl(form, control.parent); parent != nullptr;
-         parent = findControl(form, parent->parent)) {
-        rect.left += parent->bounds.left;
-        rect.top += parent->bounds.top;
-    }
-    return rect;
-}
-
 // The font a control draws with: its own, or the nearest parent's, or the form's.
 Font resolvedFont(const Control& control)
 {
@@ -64,12 +52,19 @@ TEST(SpotSetLayout, EveryControlLiesInsideItsParentAndTheForm)
         SCOPED_TRACE(nameOf(&control));
         EXPECT_GT(control.bounds.width, 0);
         EXPECT_GT(control.bounds.height, 0);
-        EXPECT_TRUE(client.contains(inForm(control)));
+        EXPECT_TRUE(client.contains(boundsInForm(form, control)));
         if (const Control* parent = findControl(form, control.parent)) {
             const Rect parentClient { 0, 0, parent->bounds.width, parent->bounds.height };
             EXPECT_TRUE(parentClient.contains(control.bounds));
+            // Nothing covers a group's caption.
+            if (parent->kind == ControlKind::GroupBox && !parent->text.empty()) {
+                EXPECT_GE(control.bounds.top, resolvedFont(*parent).pixels);
+            }
         }
     }
+    // A front end that flattens the groups places a nested control here.
+    EXPECT_EQ(
+        boundsInForm(form, *findControl(form, "CheckMouseClick")), (Rect { 8 + 16 + 282, 330 + 65 + 21, 111, 19 }));
 }
 
 // Siblings never overlap, except a control that says which sibling it lies
