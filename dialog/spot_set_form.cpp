@@ -135,14 +135,19 @@ void placeWidget(QWidget* widget, const layout::Control& control)
         widget->setFont(DialogFont(*control.font));
     if (control.colour)
         setTextColour(widget, *control.colour);
-    if (auto* path = qobject_cast<PathLabel*>(widget)) {
-        path->move(control.bounds.left, control.bounds.top);
-        path->setPath(std::string(control.text)); // the design caption, replaced before the dialog shows
-    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->move(control.bounds.left, control.bounds.top);
-        label->adjustSize();
-    } else {
+    switch (control.kind) {
+    case layout::ControlKind::PathLabel:
+        widget->move(control.bounds.left, control.bounds.top);
+        // The design caption, replaced by the settings before the dialog shows.
+        static_cast<PathLabel*>(widget)->setPath(std::string(control.text));
+        break;
+    case layout::ControlKind::Label:
+        widget->move(control.bounds.left, control.bounds.top);
+        widget->adjustSize();
+        break;
+    default:
         widget->setGeometry(qRect(control.bounds));
+        break;
     }
 }
 
