@@ -1,11 +1,11 @@
 #include "dialog/Delsvset.h"
 
-#include "dialog/dialog_texts.h"
+#include "dialog/form/dialog_texts.h"
 #include "dialog/handler_guard.h"
 #include "dialog/path_label.h"
 #include "dialog/radio_group.h"
 #include "dialog/start_folders.h"
-#include "dialog/visibility_rules.h"
+#include "dialog/form/visibility_rules.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_placement.h"

@@ -7,7 +7,9 @@
 #include "platform/ui/file_dialog.h"
 
 #include <QDialog>
+#include <map>
 #include <string>
+#include <string_view>
 
 class QCheckBox;
 class QGroupBox;
@@ -48,12 +50,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Builds the widgets from the form's description.
     void buildForm();
-    void buildSpotGroup();
-    void buildButtons();
-    void buildImageAndSoundGroups();
-    void buildControlGroup();
-    void buildLabels();
+    // Points each control field at the widget of that name.
+    void bindControls(const std::map<std::string_view, QWidget*>& built);
     void setTabOrder();
     void connectHandlers();
     void centreOnScreen();
