@@ -272,3 +272,33 @@ TEST(ServerFramesFallback, AServerThatCannotHoldThePictureStillShowsTheFrames)
     EXPECT_GT(frame, 0) << "no frame of the renderer matches the screen; the closest differs in " << closest
                         << " pixels";
 }
+
+// On a small screen the two spots share rows from the start, and their black
+// region is worked out across both: the server's drawing still matches.
+TEST(ServerFramesOverlap, SpotsThatShareRowsOnASmallScreen)
+{
+    Installation install;
+    constexpr int kWidth = 240, kHeight = 180;
+    OwnServer server(install, std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", 0);
+    ASSERT_TRUE(server.started()) << "Xvfb did not start";
+    install.writeSettings("[Lumero32]\nSpeed=1000\nRGBorBmp=0\nStopOnMouseMove=0\n");
+    std::optional<Screenshot> shot;
+    {
+        DisplaySwitch onServer(server.display());
+        Process saver(install.program(), { "/s" });
+        ASSERT_TRUE(waitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
+        sleepMs(2500);
+        shot = Screenshot::ofRoot();
+        kill(saver.pid(), SIGTERM);
+        EXPECT_EQ(saver.waitForExit(5000), 0);
+    }
+    int frame = 0;
+    long closest = -1;
+    for (int pattern = 0; pattern < 5 && frame == 0; ++pattern)
+        frame = matchingFrame(*shot,
+            renderSheet(install.folder(), "small" + std::to_string(pattern), kWidth, kHeight,
+                "--mode rgb --pattern " + std::to_string(pattern)),
+            closest);
+    EXPECT_GT(frame, 0) << "no frame of the renderer matches the screen; the closest differs in " << closest
+                        << " pixels";
+}
