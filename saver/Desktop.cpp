@@ -20,42 +20,64 @@
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 
+#include <optional>
+
 
 uint32_t PreviewParent = 0;
 
 namespace {
 
-// The drawing steps, followed by sending the frame's changed area to the X
-// server right after the picture has been copied.
+// The drawing steps, and what the window needs to show them: where the X
+// server holds the picture, the black region and the spots' corners, for the
+// server to draw; otherwise the canvas's changed area, sent right after the
+// picture has been copied into it.
 class VisibleFrame : public FrameDrawingHooks {
 public:
     VisibleFrame(platform::SaverWindow& window, const SaverFields& fields, FrameStatistics* statistics)
         : m_window(window)
-        , m_drawing(window.Canvas(), fields)
+        , m_fields(fields)
         , m_statistics(statistics)
+        , m_serverDraws(window.HoldsPicture())
     {
+        if (m_serverDraws)
+            m_drawing.emplace(fields);
+        else
+            m_drawing.emplace(window.Canvas(), fields);
     }
 
     void PrepareFrame() override
     {
         if (m_statistics)
             m_statistics->FrameStarted();
-        m_drawing.PrepareFrame();
+        if (m_serverDraws)
+            m_drawing->SetWindowSize(m_window.Width(), m_window.Height());
+        m_drawing->PrepareFrame();
     }
-    void Spot1Moved() override { m_drawing.Spot1Moved(); }
-    void Spot2Moved() override { m_drawing.Spot2Moved(); }
+    void Spot1Moved() override { m_drawing->Spot1Moved(); }
+    void Spot2Moved() override { m_drawing->Spot2Moved(); }
     void DrawSpots() override
     {
-        m_drawing.DrawSpots();
-        const auto& changed = m_drawing.changedRects();
-        m_window.Flush(changed.data(), changed.size());
+        m_drawing->DrawSpots();
+        if (m_serverDraws) {
+            const TPoint spots[] = { m_fields.Spot1Pos, m_fields.Spot2Pos };
+            m_window.DrawFrame(m_drawing->blackRects(), spots, m_fields.SpotSize);
+        } else {
+            const auto& changed = m_drawing->changedRects();
+            m_window.Flush(changed.data(), changed.size());
+        }
+        if (m_statistics && !m_statistics->FirstFrameShown()) {
+            m_window.Sync();
+            m_statistics->SetFirstFrameShown();
+        }
     }
-    void ReleaseFrame() override { m_drawing.ReleaseFrame(); }
+    void ReleaseFrame() override { m_drawing->ReleaseFrame(); }
 
 private:
     platform::SaverWindow& m_window;
-    FrameDrawing m_drawing;
+    const SaverFields& m_fields;
     FrameStatistics* m_statistics;
+    bool m_serverDraws;
+    std::optional<FrameDrawing> m_drawing;
 };
 
 } // namespace
@@ -106,15 +128,22 @@ void TDesktopWindow::FormCreate()
 
     EarlyLoadBackground(*this);
     CreatePictures(*this, screenWidth, screenHeight);
-    // The window is still hidden, so the snapshot shows the screen as the user left it.
-    if (ImageMode == 2)
-        ScreenShot = platform::SnapshotScreen();
-    else
+    // The window is still hidden, so the snapshot shows the screen as the user
+    // left it. The X server keeps it where it can; only otherwise is it read
+    // into this process.
+    if (ImageMode == 2) {
+        if (!m_window->HoldSnapshot())
+            ScreenShot = platform::SnapshotScreen();
+    } else
         LoadBackgroundFile(*this);
     if (ImageMode == 0) {
         SeedFromClock();
         PaintBackgroundGradient(*this, RandomBelow(5));
     }
+    // The finished picture goes to the X server once; its copy here is then
+    // no longer read by anything.
+    if ((ImageMode == 0 || ImageMode == 1) && BackBitmap && m_window->HoldPicture(BackBitmap->surface()))
+        BackBitmap->surface() = platform::Surface();
 
     StartSteps(*this);
     m_drawing = std::make_unique<VisibleFrame>(*m_window, *this, m_statistics.get());
@@ -124,11 +153,15 @@ void TDesktopWindow::FormCreate()
 
 void TDesktopWindow::FormPaint(TRect exposed)
 {
-    platform::FillRect(m_window->Canvas(), exposed, platform::kBlackPixel);
+    m_window->FillBlack(exposed);
 }
 
 void TDesktopWindow::AppIdle(bool& done)
 {
+    // The loop blocks for the next message while the window is not yet on
+    // the screen; its first paint is one of them.
+    if (!m_window->ReadyForFrames())
+        return;
     RunFrame(*this, *this, *m_drawing, done);
 }
 

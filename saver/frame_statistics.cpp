@@ -31,6 +31,16 @@ FrameStatistics::~FrameStatistics()
         std::fprintf(out, "%.3f\n", ms);
     }
     std::fclose(out);
+    if (FILE* first = std::fopen((m_path + ".first").c_str(), "w")) {
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(m_firstShown.time_since_epoch()).count();
+        std::fprintf(first, "%lld\n", static_cast<long long>(ns));
+        std::fclose(first);
+    }
+}
+
+void FrameStatistics::SetFirstFrameShown()
+{
+    m_firstShown = std::chrono::system_clock::now();
 }
 
 void FrameStatistics::FrameStarted()

@@ -9,7 +9,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
-  libx11-dev libxext-dev libxss-dev
+  libx11-dev libxext-dev libxss-dev libxfixes-dev
   libcanberra-dev libcanberra0 libcanberra-pulse
   pulseaudio pulseaudio-utils
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick

@@ -4,7 +4,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <sys/timerfd.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 namespace platform {
 
@@ -12,16 +18,58 @@ namespace {
 Application* s_instance = nullptr;
 }
 
+// Wakes a blocked wait at the frame's deadline and carries no work. One
+// kernel timer, armed again for each wait: a toolkit timer would be made and
+// dropped for every frame, with an allocation and a timer id each time.
+class DeadlineTimer {
+public:
+    DeadlineTimer()
+        : m_fd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC))
+    {
+        if (m_fd < 0)
+            return;
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+        QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
+            uint64_t expirations = 0;
+            ssize_t ignored = read(m_fd, &expirations, sizeof expirations);
+            (void)ignored;
+        });
+    }
+    ~DeadlineTimer()
+    {
+        m_notifier.reset();
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    DeadlineTimer(const DeadlineTimer&) = delete;
+    DeadlineTimer& operator=(const DeadlineTimer&) = delete;
+
+    bool usable() const { return m_fd >= 0; }
+
+    // Arming again replaces the last deadline and clears an expiry not yet read.
+    void arm(int ms)
+    {
+        itimerspec when {};
+        when.it_value.tv_sec = ms / 1000;
+        when.it_value.tv_nsec = long(ms % 1000) * 1000000L;
+        if (ms <= 0)
+            when.it_value.tv_nsec = 1; // all zero would disarm it
+        timerfd_settime(m_fd, 0, &when, nullptr);
+    }
+
+private:
+    int m_fd = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+};
+
 struct Application::Impl {
     Impl(int& argc, char** argv)
         : app(argc, argv)
     {
-        // Only wakes a blocked wait at the frame's deadline; it carries no work.
-        deadline.setSingleShot(true);
-        deadline.setTimerType(Qt::PreciseTimer);
     }
     QApplication app;
-    QTimer deadline;
+    DeadlineTimer deadline;
+    QTimer fallbackDeadline; // only when the kernel gives no timer
 };
 
 Application::Application(int& argc, char** argv)
@@ -84,9 +132,17 @@ void Application::ProcessMessages()
 
 void Application::WaitForMessages(int timeoutMs)
 {
-    m_impl->deadline.start(timeoutMs < 0 ? 0 : timeoutMs);
+    DeadlineTimer& deadline = m_impl->deadline;
+    if (deadline.usable()) {
+        deadline.arm(timeoutMs);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return;
+    }
+    m_impl->fallbackDeadline.setSingleShot(true);
+    m_impl->fallbackDeadline.setTimerType(Qt::PreciseTimer);
+    m_impl->fallbackDeadline.start(timeoutMs < 0 ? 0 : timeoutMs);
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    m_impl->deadline.stop();
+    m_impl->fallbackDeadline.stop();
 }
 
 void Application::ShowException(const std::exception& error) const

@@ -1,9 +1,11 @@
 #include "platform/ui/saver_window.h"
 
 #include "platform/error.h"
+#include "platform/raster/blit.h"
 #include "platform/raster/surface.h"
 #include "platform/ui/application.h"
 #include "platform/ui/x11_presenter.h"
+#include "platform/ui/x11_window_events.h"
 #include "platform/ui/x11_windows.h"
 
 #include <QCursor>
@@ -59,7 +61,16 @@ public:
             m_host = QWindow::fromWinId(WId(previewParent));
             windowHandle()->setParent(m_host);
         }
-        resizeCanvas(width(), height());
+        m_canvas = std::make_unique<Surface>();
+        // Paints and frames both go through our own connection, so the server
+        // sees them in the order they were made: a black paint can never land
+        // on top of a later frame. The paints answer the exposures that this
+        // connection reads, and the toolkit paints nothing itself.
+        m_presenter = X11Presenter::Create(uint32_t(winId()));
+        if (m_presenter) {
+            setAttribute(Qt::WA_PaintOnScreen);
+            m_x11Events = std::make_unique<X11WindowEvents>(uint32_t(winId()), [this](const TRect& r) { exposed(r); });
+        }
     }
 
     ~Widget() override
@@ -69,7 +80,45 @@ public:
         delete m_host;
     }
 
-    Surface& canvas() { return *m_canvas; }
+    Surface& canvas()
+    {
+        if (!m_canvasUsed) {
+            m_canvasUsed = true;
+            resizeCanvas(width(), height());
+        }
+        return *m_canvas;
+    }
+
+    bool holdPicture(const Surface& picture) { return m_presenter && m_presenter->UploadPicture(picture); }
+
+    bool holdSnapshot(uint32_t source)
+    {
+        return m_presenter && m_presenter->CopyPicture(source, ScreenWidth(), ScreenHeight());
+    }
+
+    bool holdsPicture() const { return m_presenter && m_presenter->HoldsPicture(); }
+
+    void fillBlack(const TRect& r)
+    {
+        if (m_canvasUsed)
+            FillRect(*m_canvas, r, Black);
+        if (m_presenter)
+            m_presenter->FillBlack(&r, 1);
+    }
+
+    void drawFrame(std::span<const TRect> black, std::span<const TPoint> spots, int32_t size)
+    {
+        if (m_x11Events)
+            m_x11Events->HandleQueuedEvents();
+        if (m_presenter)
+            m_presenter->DrawFrame(black, spots, size, width(), height());
+    }
+
+    void sync()
+    {
+        if (m_presenter)
+            m_presenter->Sync();
+    }
 
     void showSaver()
     {
@@ -78,6 +127,8 @@ public:
             setGeometry(0, 0, ScreenWidth(), ScreenHeight());
             show();
             raise();
+            if (m_x11Events)
+                m_x11Events->StayOnTop();
             activateWindow();
             m_lastPointer = QCursor::pos();
             grabInput();
@@ -90,12 +141,14 @@ public:
         }
     }
 
+    // Whether the window is viewable and its first black paint has been sent:
+    // a frame drawn before that would be lost under it.
+    bool readyForFrames() const { return m_painted; }
+
     void flush(const TRect* rects, size_t count)
     {
-        if (!m_presenter && !m_presenterUnavailable) {
-            m_presenter = X11Presenter::Create(uint32_t(winId()));
-            m_presenterUnavailable = !m_presenter;
-        }
+        if (m_x11Events)
+            m_x11Events->HandleQueuedEvents();
         if (m_presenter) {
             m_presenter->Present(*m_canvas, rects, count);
             return;
@@ -119,8 +172,14 @@ public:
     }
 
 protected:
+    QPaintEngine* paintEngine() const override { return m_presenter ? nullptr : QWidget::paintEngine(); }
+
     void paintEvent(QPaintEvent* event) override
     {
+        if (m_presenter)
+            return;
+        if (windowHandle() && windowHandle()->isExposed())
+            m_painted = true;
         // A paint that we did not ask for is the paint handler's: it paints the
         // exposed part black. A flush only shows what the frame has drawn.
         if (!m_flushing) {
@@ -129,14 +188,14 @@ protected:
         }
         QPainter painter(this);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        QImage image = wrapCanvas(*m_canvas);
+        QImage image = wrapCanvas(canvas());
         for (const QRect& r : event->region())
             painter.drawImage(r.topLeft(), image, r);
     }
 
     void resizeEvent(QResizeEvent*) override
     {
-        if (width() != m_canvas->width() || height() != m_canvas->height())
+        if (m_canvasUsed && (width() != m_canvas->width() || height() != m_canvas->height()))
             resizeCanvas(width(), height());
     }
 
@@ -211,9 +270,15 @@ private:
     // frame drawing holds on to it; only its pixels are made anew, black.
     void resizeCanvas(int w, int h)
     {
-        if (!m_canvas)
-            m_canvas = std::make_unique<Surface>();
         *m_canvas = Surface(std::max(w, 0), std::max(h, 0), Black);
+    }
+
+    // An exposure read on our own connection: the window is viewable, and
+    // the paint handler's black goes out ahead of every later frame.
+    void exposed(const TRect& r)
+    {
+        m_events.FormPaint(r);
+        m_painted = true;
     }
 
     void grabInput()
@@ -240,8 +305,10 @@ private:
     uint32_t m_previewParent;
     QWindow* m_host = nullptr;
     std::unique_ptr<Surface> m_canvas;
+    bool m_canvasUsed = false;
     std::unique_ptr<X11Presenter> m_presenter;
-    bool m_presenterUnavailable = false;
+    std::unique_ptr<X11WindowEvents> m_x11Events;
+    bool m_painted = false;
     QPoint m_lastPointer;
     bool m_flushing = false;
     bool m_leftPressedInside = false;
@@ -278,6 +345,41 @@ void SaverWindow::SetBounds(int32_t left, int32_t top, int32_t width, int32_t he
 void SaverWindow::Show()
 {
     m_widget->showSaver();
+}
+
+bool SaverWindow::HoldPicture(const Surface& picture)
+{
+    return m_widget->holdPicture(picture);
+}
+
+bool SaverWindow::HoldSnapshot(uint32_t source)
+{
+    return m_widget->holdSnapshot(source);
+}
+
+bool SaverWindow::HoldsPicture() const
+{
+    return m_widget->holdsPicture();
+}
+
+void SaverWindow::FillBlack(const TRect& rect)
+{
+    m_widget->fillBlack(rect);
+}
+
+void SaverWindow::DrawFrame(std::span<const TRect> black, std::span<const TPoint> spots, int32_t size)
+{
+    m_widget->drawFrame(black, spots, size);
+}
+
+void SaverWindow::Sync()
+{
+    m_widget->sync();
+}
+
+bool SaverWindow::ReadyForFrames() const
+{
+    return m_widget->readyForFrames();
 }
 
 void SaverWindow::Flush(const TRect* rects, size_t count)

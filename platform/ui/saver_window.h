@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 
 namespace platform {
 
@@ -26,9 +27,13 @@ public:
 };
 
 // The saver's native window: frameless, above every other window and covering
-// the whole X screen, or a child of a host window for the preview. Its pixels
-// live in Canvas(); what the owner draws reaches the screen through Flush()
-// or a paint.
+// the whole X screen, or a child of a host window for the preview.
+//
+// Where the X server can hold the spots' picture (HoldPicture, HoldSnapshot),
+// frames are drawn by the server from it (DrawFrame) and no pixels are sent
+// after it; otherwise the owner draws into Canvas() and sends the changed
+// parts with Flush(). The environment variable LUMERO_CLIENT_FRAMES=1 forces
+// the second way.
 class SaverWindow {
 public:
     static constexpr const char* WindowClass = "TDesktopWindow";
@@ -41,6 +46,7 @@ public:
     SaverWindow& operator=(const SaverWindow&) = delete;
 
     // The same object for the window's whole life; its size follows the window.
+    // Made on first use: a window whose frames the server draws has none.
     Surface& Canvas();
     int32_t Width() const;
     int32_t Height() const;
@@ -51,6 +57,30 @@ public:
     // Shows the window: over the whole screen with keyboard and pointer
     // grabbed, or filling its host.
     void Show();
+
+    // Gives the X server the spots' picture to keep. False, with nothing kept,
+    // when it cannot hold it (or client frames are forced); the canvas is then
+    // the way. HoldSnapshot copies a drawable of the server as it is now, the
+    // screen's size from its top-left corner: 0 is the whole screen with every
+    // window on it, so call it before Show.
+    bool HoldPicture(const Surface& picture);
+    bool HoldSnapshot(uint32_t source = 0);
+    bool HoldsPicture() const;
+
+    // Black over a part of the window: the paint handler's fill.
+    void FillBlack(const TRect& rect);
+
+    // A frame drawn by the server from the picture it holds: black over the
+    // rectangles, then the picture through the circle of the given size in
+    // each square whose top-left corner is given.
+    void DrawFrame(std::span<const TRect> black, std::span<const TPoint> spots, int32_t size);
+
+    // Waits until the X server has carried out everything sent so far.
+    void Sync();
+
+    // False until the window is viewable and its first paint has reached the
+    // X server; frames drawn before then would be painted over.
+    bool ReadyForFrames() const;
 
     // Sends these rectangles of the canvas to the X server now.
     void Flush(const TRect* rects, size_t count);

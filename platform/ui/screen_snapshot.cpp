@@ -45,7 +45,7 @@ void copyImage(const XImage& image, Surface& out)
 
 } // namespace
 
-std::unique_ptr<Surface> SnapshotScreen()
+std::unique_ptr<Surface> SnapshotScreen(uint32_t source)
 {
     Display* dpy = X11Connection::display();
     if (!dpy)
@@ -57,8 +57,9 @@ std::unique_ptr<Surface> SnapshotScreen()
         return nullptr;
     X11ErrorTrap trap;
     auto destroy = [](XImage* image) { XDestroyImage(image); };
-    std::unique_ptr<XImage, decltype(destroy)> image(
-        XGetImage(dpy, RootWindow(dpy, screen), 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap), destroy);
+    std::unique_ptr<XImage, decltype(destroy)> image(XGetImage(dpy, source ? Drawable(source) : RootWindow(dpy, screen),
+                                                         0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap),
+        destroy);
     if (!image)
         return nullptr;
     // A snapshot is worth no error box: without the memory for it the saver

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace platform {
@@ -7,7 +8,9 @@ namespace platform {
 class Surface;
 
 // The whole X screen as it is now, at the root window's size; nullptr when it
-// cannot be read or there is no memory to hold it.
-std::unique_ptr<Surface> SnapshotScreen();
+// cannot be read or there is no memory to hold it. A source other than 0 is a
+// drawable of the server (a pixmap that holds a picture of the screen) read
+// instead of the root window, at the same size.
+std::unique_ptr<Surface> SnapshotScreen(uint32_t source = 0);
 
 } // namespace platform

@@ -52,16 +52,43 @@ const platform::Surface* SpotPicture(const SaverFields& f)
 }
 
 FrameDrawing::FrameDrawing(platform::Surface& window, const SaverFields& fields)
-    : m_window(window)
+    : m_window(&window)
     , m_fields(fields)
 {
 }
 
+FrameDrawing::FrameDrawing(const SaverFields& fields)
+    : m_fields(fields)
+{
+}
+
+void FrameDrawing::SetWindowSize(int32_t width, int32_t height)
+{
+    m_width = std::max(width, 0);
+    m_height = std::max(height, 0);
+}
+
 void FrameDrawing::PrepareFrame()
 {
-    m_picture = SpotPicture(m_fields);
+    if (m_window) {
+        m_width = m_window->width();
+        m_height = m_window->height();
+        m_picture = SpotPicture(m_fields);
+    }
     m_size = m_fields.SpotSize;
     prepareCircleTable();
+    if (!m_window)
+        prepareBlackRects();
+}
+
+void FrameDrawing::prepareBlackRects()
+{
+    // Each spot's widened square crosses at most size + 4 rows.
+    const int64_t rows = std::min<int64_t>(2 * (std::max<int64_t>(m_size, 0) + 2 * kBand), m_height);
+    const size_t needed = size_t(4 * rows);
+    if (m_black.size() < needed)
+        m_black.resize(needed);
+    m_blackCount = 0;
 }
 
 void FrameDrawing::prepareCircleTable()
@@ -81,7 +108,7 @@ FrameDrawing::Spot FrameDrawing::placeSpot(TPoint position, TRect& changed) cons
     // In 64 bits: a position near the end of the int32 range plus a size
     // would wrap around in 32.
     const Spot spot { position.X, position.Y };
-    const TRect w = m_window.bounds();
+    const TRect w { 0, 0, m_width, m_height };
     TRect r { int32_t(clampTo(spot.left - kBand, w.Left, w.Right)), int32_t(clampTo(spot.top - kBand, w.Top, w.Bottom)),
         int32_t(clampTo(spot.left + m_size + kBand, w.Left, w.Right)),
         int32_t(clampTo(spot.top + m_size + kBand, w.Top, w.Bottom)) };
@@ -104,9 +131,44 @@ RowExtent FrameDrawing::circleRow(const Spot& spot, int64_t y) const
     return platform::EllipseRow(spot.left, spot.top, spot.left + m_size, spot.top + m_size, y);
 }
 
+void FrameDrawing::paintBlack(int32_t y, const Span* spans, size_t count)
+{
+    if (m_window) {
+        uint32_t* row = m_window->row(y);
+        for (size_t i = 0; i < count; ++i)
+            platform::FillPixels(row + spans[i].Left, size_t(spans[i].Right - spans[i].Left), platform::kBlackPixel);
+        return;
+    }
+    // A row whose spans are those of the row above only makes its rectangles
+    // taller; the bands above and below a spot and the sides beside the middle
+    // of its circle come out as a few rectangles instead of a row each.
+    const size_t last = m_blackCount - m_lastRowFirst;
+    bool same = m_blackCount > 0 && m_lastRowY + 1 == y && last == count;
+    for (size_t i = 0; same && i < count; ++i)
+        same = m_black[m_lastRowFirst + i].Left == spans[i].Left && m_black[m_lastRowFirst + i].Right == spans[i].Right;
+    m_lastRowY = y;
+    if (same) {
+        for (size_t i = 0; i < count; ++i)
+            m_black[m_lastRowFirst + i].Bottom = y + 1;
+        return;
+    }
+    m_lastRowFirst = m_blackCount;
+    for (size_t i = 0; i < count; ++i)
+        m_black[m_blackCount++] = { spans[i].Left, y, spans[i].Right, y + 1 };
+}
+
+void FrameDrawing::copyPicture(int32_t y, int32_t from, int32_t to)
+{
+    if (!m_window || !m_picture || y >= m_picture->height())
+        return;
+    int32_t right = std::min(to, m_picture->width());
+    if (from < right)
+        std::memcpy(m_window->row(y) + from, m_picture->row(y) + from, size_t(right - from) * sizeof(uint32_t));
+}
+
 void FrameDrawing::drawRow(int32_t y)
 {
-    const int32_t width = m_window.width();
+    const int32_t width = m_width;
     Span circles[2];
     Span squares[2];
     size_t circleCount = 0;
@@ -125,18 +187,9 @@ void FrameDrawing::drawRow(int32_t y)
     const size_t blackCount
         = platform::SubtractSpans(std::span(bothSquares, squaresCount), std::span(clip, clipCount), black);
 
-    uint32_t* row = m_window.row(y);
-    for (size_t i = 0; i < blackCount; ++i)
-        platform::FillPixels(row + black[i].Left, size_t(black[i].Right - black[i].Left), platform::kBlackPixel);
-    if (!m_picture || y >= m_picture->height())
-        return;
-    const uint32_t* from = m_picture->row(y);
-    for (size_t i = 0; i < clipCount; ++i) {
-        Span s = clip[i];
-        int32_t right = std::min(s.Right, m_picture->width());
-        if (s.Left < right)
-            std::memcpy(row + s.Left, from + s.Left, size_t(right - s.Left) * sizeof(uint32_t));
-    }
+    paintBlack(y, black, blackCount);
+    for (size_t i = 0; i < clipCount; ++i)
+        copyPicture(y, clip[i].Left, clip[i].Right);
 }
 
 // Rows that only one spot's widened square crosses: black up to the circle,
@@ -144,24 +197,26 @@ void FrameDrawing::drawRow(int32_t y)
 void FrameDrawing::drawSpotAlone(const Spot& spot, const TRect& square)
 {
     for (int32_t y = square.Top; y < square.Bottom; ++y) {
-        uint32_t* row = m_window.row(y);
         RowExtent c = circleRow(spot, y);
         int32_t from = int32_t(clampTo(c.from, square.Left, square.Right));
         int32_t to = int32_t(clampTo(c.to, square.Left, square.Right));
         if (from >= to)
             from = to = square.Right;
-        platform::FillPixels(row + square.Left, size_t(from - square.Left), platform::kBlackPixel);
-        platform::FillPixels(row + to, size_t(square.Right - to), platform::kBlackPixel);
-        if (from == to || !m_picture || y >= m_picture->height())
-            continue;
-        int32_t right = std::min(to, m_picture->width());
-        if (from < right)
-            std::memcpy(row + from, m_picture->row(y) + from, size_t(right - from) * sizeof(uint32_t));
+        Span black[2];
+        size_t count = 0;
+        if (square.Left < from)
+            black[count++] = { square.Left, from };
+        if (to < square.Right)
+            black[count++] = { to, square.Right };
+        paintBlack(y, black, count);
+        if (from < to)
+            copyPicture(y, from, to);
     }
 }
 
 void FrameDrawing::DrawSpots()
 {
+    m_blackCount = 0;
     TRect a = m_changed[0];
     TRect b = m_changed[1];
     bool rowsShared = !a.isEmpty() && !b.isEmpty() && a.Top < b.Bottom && b.Top < a.Bottom;

@@ -6,6 +6,7 @@
 #include "saver/core/spot_motion.h"
 
 #include <array>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -34,9 +35,20 @@ const platform::Surface* SpotPicture(const SaverFields& fields);
 // row is painted at once, so only rows inside the window are visited and the
 // spans of a row live on the stack. The table of the circle's rows is made
 // once for a size, so once running a frame allocates nothing.
+//
+// Where the window's pixels live in a display server that holds the picture
+// too, the same rows are worked out but nothing is drawn here: DrawSpots
+// leaves the black region as rectangles (rows with equal spans merged), and
+// the server fills them and copies the picture through the two circles.
 class FrameDrawing : public FrameDrawingHooks {
 public:
+    // Draws into the window's pixels.
     FrameDrawing(platform::Surface& window, const SaverFields& fields);
+    // Draws nothing; see blackRects. The window's size comes from
+    // SetWindowSize, before each frame.
+    explicit FrameDrawing(const SaverFields& fields);
+
+    void SetWindowSize(int32_t width, int32_t height);
 
     void PrepareFrame() override;
     void Spot1Moved() override;
@@ -49,6 +61,10 @@ public:
     // Either may be empty, and they may overlap.
     const std::array<TRect, 2>& changedRects() const { return m_changed; }
 
+    // Without a window surface: the last DrawSpots' black region, as
+    // rectangles inside the window that do not overlap, in row order.
+    std::span<const TRect> blackRects() const { return { m_black.data(), m_blackCount }; }
+
 private:
     struct Spot {
         int64_t left = 0;
@@ -60,8 +76,13 @@ private:
     platform::RowExtent circleRow(const Spot& spot, int64_t y) const;
     void drawRow(int32_t y);
     void drawSpotAlone(const Spot& spot, const TRect& square);
+    void paintBlack(int32_t y, const platform::Span* spans, size_t count);
+    void copyPicture(int32_t y, int32_t from, int32_t to);
+    void prepareBlackRects();
 
-    platform::Surface& m_window;
+    platform::Surface* m_window = nullptr;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
     const SaverFields& m_fields;
     const platform::Surface* m_picture = nullptr;
     int64_t m_size = 0;
@@ -73,4 +94,12 @@ private:
     // sizes up to a bound; larger circles are worked out row by row.
     int64_t m_tableSize = -1;
     std::vector<platform::RowExtent> m_circleTable;
+
+    // The black region without a window surface: room for four spans on every
+    // row that the two widened squares can touch, sized when the spot size
+    // or the window's height changes.
+    std::vector<TRect> m_black;
+    size_t m_blackCount = 0;
+    size_t m_lastRowFirst = 0; // where the rectangles of the last row begin
+    int32_t m_lastRowY = 0;
 };

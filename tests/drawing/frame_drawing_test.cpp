@@ -51,6 +51,85 @@ struct Scene {
 
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
+// Both ways of drawing a frame, run on the same motion.
+class BothDrawings : public FrameDrawingHooks {
+public:
+    BothDrawings(FrameDrawing& pixels, FrameDrawing& regions, const Surface& window)
+        : m_pixels(pixels)
+        , m_regions(regions)
+        , m_window(window)
+    {
+    }
+    void PrepareFrame() override
+    {
+        m_regions.SetWindowSize(m_window.width(), m_window.height());
+        m_pixels.PrepareFrame();
+        m_regions.PrepareFrame();
+    }
+    void Spot1Moved() override
+    {
+        m_pixels.Spot1Moved();
+        m_regions.Spot1Moved();
+    }
+    void Spot2Moved() override
+    {
+        m_pixels.Spot2Moved();
+        m_regions.Spot2Moved();
+    }
+    void DrawSpots() override
+    {
+        m_pixels.DrawSpots();
+        m_regions.DrawSpots();
+    }
+    void ReleaseFrame() override
+    {
+        m_pixels.ReleaseFrame();
+        m_regions.ReleaseFrame();
+    }
+
+private:
+    FrameDrawing& m_pixels;
+    FrameDrawing& m_regions;
+    const Surface& m_window;
+};
+
+// What an X server does with a frame of the region drawing: fills the black
+// rectangles, then copies the picture through each spot's circle, cut to the
+// window and to the picture.
+void drawAsTheServer(Surface& window, const FrameDrawing& regions, const Surface* picture, const SaverFields& f)
+{
+    for (const TRect& r : regions.blackRects())
+        for (int32_t y = r.Top; y < r.Bottom; ++y)
+            for (int32_t x = r.Left; x < r.Right; ++x)
+                window.setPixel(x, y, kBlackPixel);
+    if (!picture)
+        return;
+    for (TPoint corner : { f.Spot1Pos, f.Spot2Pos }) {
+        for (int32_t y = 0; y < std::min(window.height(), picture->height()); ++y) {
+            platform::RowExtent e = platform::EllipseRow(corner.X, corner.Y, int64_t(corner.X) + f.SpotSize,
+                int64_t(corner.Y) + f.SpotSize, y);
+            int64_t to = std::min<int64_t>({ e.to, window.width(), picture->width() });
+            for (int64_t x = std::max<int64_t>(e.from, 0); x < to; ++x)
+                window.setPixel(int32_t(x), y, picture->pixel(int32_t(x), y));
+        }
+    }
+}
+
+// The black rectangles lie inside the window and do not overlap.
+void expectDisjointInside(std::span<const TRect> rects, const Surface& window, int frame)
+{
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const TRect& a = rects[i];
+        ASSERT_TRUE(!a.isEmpty() && a.Left >= 0 && a.Top >= 0 && a.Right <= window.width() && a.Bottom <= window.height())
+            << "frame " << frame << " rectangle " << i;
+        for (size_t j = i + 1; j < rects.size(); ++j) {
+            const TRect& b = rects[j];
+            bool overlap = a.Left < b.Right && b.Left < a.Right && a.Top < b.Bottom && b.Top < a.Bottom;
+            ASSERT_FALSE(overlap) << "frame " << frame << " rectangles " << i << " and " << j;
+        }
+    }
+}
+
 class FrameDrawingScenes : public testing::TestWithParam<Scene> {
 protected:
     // After a frame: every pixel inside either circle shows the picture's
@@ -111,14 +190,24 @@ TEST_P(FrameDrawingScenes, ShowThePictureInTheCirclesAndBlackElsewhere)
 
     Surface window(scene.windowWidth, scene.windowHeight, kBlackPixel);
     Surface before = window.clone();
+    // The same frames drawn as an X server draws them from the regions alone.
+    Surface serverWindow = window.clone();
     FrameDrawing drawing(window, f);
+    FrameDrawing regions(f);
+    BothDrawings both(drawing, regions, window);
     OfflineFrameHost host(scene.windowWidth, scene.windowHeight);
     std::mt19937 random(7);
     for (int frame = 0; frame < scene.frames; ++frame) {
         bool done = true;
-        RunFrame(f, host, drawing, done);
+        RunFrame(f, host, both, done);
         ASSERT_FALSE(done);
         expectSpotsOnBlack(window, before, shown, f, drawing, frame);
+        if (HasFatalFailure())
+            return;
+        expectDisjointInside(regions.blackRects(), window, frame);
+        drawAsTheServer(serverWindow, regions, shown, f);
+        if (std::memcmp(serverWindow.data(), window.data(), size_t(window.strideBytes()) * size_t(window.height())) != 0)
+            FAIL() << "frame " << frame << ": the server's drawing differs from the pixels drawn here";
         if (HasFatalFailure())
             return;
         std::memcpy(before.data(), window.data(), size_t(window.strideBytes()) * size_t(window.height()));
@@ -189,14 +278,17 @@ TEST(FrameDrawingMemory, RunningFramesAllocateNothing)
     f.BackBitmap->SetWidth(320);
     f.BackBitmap->SetHeight(240);
     Surface window(320, 240);
+    // Into pixels, and as regions for an X server.
     FrameDrawing drawing(window, f);
+    FrameDrawing regions(f);
+    BothDrawings both(drawing, regions, window);
     OfflineFrameHost host(320, 240);
     bool done = true;
-    RunFrame(f, host, drawing, done);
+    RunFrame(f, host, both, done);
 
     long before = AllocationCount();
     for (int frame = 0; frame < 2000; ++frame)
-        RunFrame(f, host, drawing, done);
+        RunFrame(f, host, both, done);
     EXPECT_EQ(AllocationCount() - before, 0);
 }
 

@@ -134,6 +134,11 @@ std::optional<uint32_t> waitForWindowOfClass(const std::string& windowClass, int
     return waitForSearch("--class '^" + windowClass + "$'", timeoutMs);
 }
 
+std::optional<uint32_t> waitForVisibleWindowOfClass(const std::string& windowClass, int timeoutMs)
+{
+    return waitForSearch("--onlyvisible --class '^" + windowClass + "$'", timeoutMs);
+}
+
 std::optional<uint32_t> waitForWindowNamed(const std::string& title, int timeoutMs)
 {
     return waitForSearch("--onlyvisible --name '^" + title + "$'", timeoutMs);
@@ -141,7 +146,16 @@ std::optional<uint32_t> waitForWindowNamed(const std::string& title, int timeout
 
 Screenshot Screenshot::ofRoot()
 {
-    std::string ppm = capture("import -window root -depth 8 ppm:- 2>/dev/null");
+    return fromPpm(capture("import -window root -depth 8 ppm:- 2>/dev/null"));
+}
+
+Screenshot Screenshot::ofFile(const std::string& path)
+{
+    return fromPpm(capture("convert '" + path + "' -depth 8 ppm:- 2>/dev/null"));
+}
+
+Screenshot Screenshot::fromPpm(const std::string& ppm)
+{
     Screenshot shot;
     std::istringstream in(ppm);
     std::string magic;

@@ -53,6 +53,8 @@ std::string capture(const std::string& command);
 
 // Waits until some window with this WM_CLASS class (or title) exists; its id.
 std::optional<uint32_t> waitForWindowOfClass(const std::string& windowClass, int timeoutMs);
+// The same, but only once the window is mapped and viewable.
+std::optional<uint32_t> waitForVisibleWindowOfClass(const std::string& windowClass, int timeoutMs);
 std::optional<uint32_t> waitForWindowNamed(const std::string& title, int timeoutMs);
 
 struct Rgb {
@@ -63,11 +65,14 @@ struct Rgb {
 class Screenshot {
 public:
     static Screenshot ofRoot();
+    // A picture file, read with ImageMagick.
+    static Screenshot ofFile(const std::string& path);
     int width() const { return m_width; }
     int height() const { return m_height; }
     Rgb at(int x, int y) const;
 
 private:
+    static Screenshot fromPpm(const std::string& ppm);
     int m_width = 0;
     int m_height = 0;
     std::vector<uint8_t> m_rgb;

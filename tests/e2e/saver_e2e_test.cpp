@@ -101,6 +101,19 @@ TEST_F(SaverTest, CoversTheScreenAndShowsTheDesktopThroughTwoCirclesFromTheirSta
     EXPECT_EQ(saver.waitForExit(5000), 0);
 }
 
+TEST_F(SaverTest, TheFirstFrameIsOnScreenAtOnceEvenWhenFramesAreLong)
+{
+    // Frame 1 lasts five seconds: it must not be lost under the window's first
+    // black paint.
+    install.writeSettings(settings("Speed=5000\n"));
+    Process saver(install.program(), { "/s" });
+    ASSERT_TRUE(waitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
+    sleepMs(1000);
+    EXPECT_TRUE(showsSpotsAt(Screenshot::ofRoot(), 30, 2, 185, 573, 100)) << "frame 1 is not on the screen";
+    pressKey("space");
+    EXPECT_EQ(saver.waitForExit(8000), 0);
+}
+
 TEST_F(SaverTest, MouseMovementEndsItOnlyAfterTenFrames)
 {
     install.writeSettings(settings("Speed=300\n"));
@@ -332,6 +345,41 @@ TEST_F(SaverTest, PreviewOfWindowZeroCoversTheScreenAndOnlyTheCloseCommandEndsIt
     EXPECT_TRUE(preview.running());
     pressKey("alt+F4");
     EXPECT_EQ(preview.waitForExit(5000), 0);
+}
+
+TEST_F(SaverTest, StaysAboveWindowsThatAppearAfterItWithoutAWindowManager)
+{
+    install.writeSettings(settings("Speed=400\nRGBorBmp=0\nSize=20\n"));
+    Process saver(install.program(), { "/s" });
+    ASSERT_TRUE(waitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
+    sleepMs(500);
+
+    // A normal window and an override-redirect one (as a notification is),
+    // both far from the small spots.
+    Process normal("/usr/bin/xmessage", { "-name", "normal", "-geometry", "300x200+300+200", "a normal window" });
+    Process popup("/usr/bin/xmessage",
+        { "-name", "popup", "-xrm", "*overrideRedirect: True", "-geometry", "300x150+600+500", "a pop-up" });
+    // An override-redirect shell has no class to search for; both are found
+    // among the root's children by their geometry, once viewable.
+    for (const char* geometry : { "300x200+300+200", "300x150+600+500" }) {
+        SCOPED_TRACE(geometry);
+        std::string state = capture(std::string("for i in $(seq 100); do id=$(xwininfo -root -children | awk -v g=' ") + geometry
+            + " ' 'index($0, g) {print $1; exit}'); [ -n \"$id\" ] && xwininfo -id $id | grep -q IsViewable && echo viewable && break; "
+              "sleep 0.05; done");
+        ASSERT_NE(state.find("viewable"), std::string::npos) << "the window was never mapped";
+    }
+    sleepMs(1000);
+
+    Screenshot shot = Screenshot::ofRoot();
+    int uncovered = 0;
+    for (int y = 200; y < 650; ++y)
+        for (int x = 300; x < 900; ++x)
+            uncovered += shot.at(x, y) != Black;
+    EXPECT_EQ(uncovered, 0) << "a later window shows above the saver";
+    EXPECT_TRUE(saver.running());
+
+    pressKey("Return");
+    EXPECT_EQ(saver.waitForExit(5000), 0);
 }
 
 TEST_F(SaverTest, UnderAWindowManagerItStillCoversEveryWindowWithoutAFrame)
