@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <optional>
+
 namespace platform {
 
 namespace {
@@ -32,17 +34,20 @@ QImage wrapCanvas(Surface& canvas)
 
 class SaverWindow::Widget : public QWidget {
 public:
-    Widget(uint32_t previewParent, SaverWindowEvents& events)
+    Widget(uint32_t previewParent, bool hosted, SaverWindowEvents& events)
         : m_events(events)
         , m_previewParent(previewParent)
+        , m_hosted(hosted)
     {
         // The window paints every pixel itself: no background erase, ever.
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
         setAttribute(Qt::WA_InputMethodEnabled, false);
-        setMouseTracking(true);
-        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(!hosted);
+        setFocusPolicy(hosted ? Qt::NoFocus : Qt::StrongFocus);
 
+        if (hosted && previewParent == 0)
+            throw PlatformError("ｳｨﾝﾄﾞｳの作成でｴﾗｰが発生しました");
         if (previewParent == 0) {
             // Bypassing the window manager keeps the window frameless, unmoved and
             // above everything, with or without a window manager running.
@@ -54,10 +59,17 @@ public:
         } else {
             if (!WindowExists(previewParent))
                 throw PlatformError("ｳｨﾝﾄﾞｳの作成でｴﾗｰが発生しました");
-            setWindowFlags(Qt::Widget | Qt::FramelessWindowHint);
+            // Hosted, an empty input shape lets the pointer and the keys reach
+            // the daemon's window, which owns them.
+            setWindowFlags(Qt::Widget | Qt::FramelessWindowHint
+                | (hosted ? Qt::WindowTransparentForInput : Qt::WindowFlags()));
+            setAttribute(Qt::WA_ShowWithoutActivating, hosted);
             winId();
             m_host = QWindow::fromWinId(WId(previewParent));
             windowHandle()->setParent(m_host);
+            // Hosted, the saver is made for the host's size from the start.
+            if (auto client = WindowClientSize(previewParent); client && hosted)
+                setGeometry(0, 0, client->X, client->Y);
         }
         resizeCanvas(width(), height());
     }
@@ -159,7 +171,7 @@ protected:
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() != Qt::LeftButton)
+        if (event->button() != Qt::LeftButton || m_hosted)
             return;
         bool inside = rect().contains(event->position().toPoint());
         if (m_leftPressedInside && inside)
@@ -172,7 +184,7 @@ protected:
         // Only real movement counts: the event that appears with the window under
         // a still pointer, or any that repeats the last position, is none.
         QPoint global = event->globalPosition().toPoint();
-        if (global == m_lastPointer)
+        if (global == m_lastPointer || m_hosted)
             return;
         m_lastPointer = global;
         QPoint local = event->position().toPoint();
@@ -189,6 +201,8 @@ protected:
 private:
     void handleKey(QKeyEvent* event)
     {
+        if (m_hosted)
+            return;
         guarded([this] { m_events.FormKeyDown(); });
         // Without a window manager nobody else turns Alt+F4 into the close command.
         if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier))
@@ -227,17 +241,22 @@ private:
 
     void watchHost()
     {
-        // When the host goes away the preview ends with it.
+        // When the host goes away the window ends with it; hosted, it also
+        // takes on every new size of the host.
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this] {
-            if (!WindowExists(m_previewParent))
+            std::optional<TPoint> client = WindowClientSize(m_previewParent);
+            if (!client)
                 Application::Terminate();
+            else if (m_hosted && (client->X != width() || client->Y != height()))
+                setGeometry(0, 0, client->X, client->Y);
         });
-        timer->start(250);
+        timer->start(m_hosted ? 100 : 250);
     }
 
     SaverWindowEvents& m_events;
     uint32_t m_previewParent;
+    bool m_hosted;
     QWindow* m_host = nullptr;
     std::unique_ptr<Surface> m_canvas;
     std::unique_ptr<X11Presenter> m_presenter;
@@ -249,7 +268,12 @@ private:
 };
 
 SaverWindow::SaverWindow(uint32_t previewParent, SaverWindowEvents& events)
-    : m_widget(std::make_unique<Widget>(previewParent, events))
+    : m_widget(std::make_unique<Widget>(previewParent, false, events))
+{
+}
+
+SaverWindow::SaverWindow(Hosted hosted, SaverWindowEvents& events)
+    : m_widget(std::make_unique<Widget>(hosted.host, true, events))
 {
 }
 

@@ -26,7 +26,8 @@ public:
 };
 
 // The saver's native window: frameless, above every other window and covering
-// the whole X screen, or a child of a host window for the preview. Its pixels
+// the whole X screen, or a child of a host window for the preview or for a
+// screen-saver daemon (hosted). Its pixels
 // live in Canvas(); what the owner draws reaches the screen through Flush()
 // or a paint.
 class SaverWindow {
@@ -36,6 +37,14 @@ public:
     // previewParent 0 makes a top-level window; any other value makes a child
     // of that X window, and throws PlatformError when it names no window.
     SaverWindow(uint32_t previewParent, SaverWindowEvents& events);
+
+    // A child of the daemon's window `host` that fills it and follows its size.
+    // It takes no input (pointer and keys reach the host), never grabs and
+    // leaves the cursor alone. Throws PlatformError when `host` names no window.
+    struct Hosted {
+        uint32_t host;
+    };
+    SaverWindow(Hosted hosted, SaverWindowEvents& events);
     ~SaverWindow();
     SaverWindow(const SaverWindow&) = delete;
     SaverWindow& operator=(const SaverWindow&) = delete;

@@ -50,15 +50,29 @@ std::unique_ptr<Surface> SnapshotScreen()
     if (!dpy)
         return nullptr;
     int screen = DefaultScreen(dpy);
-    int width = DisplayWidth(dpy, screen);
-    int height = DisplayHeight(dpy, screen);
-    if (!SurfaceSizeAllowed(width, height))
+    return SnapshotDrawable(uint32_t(RootWindow(dpy, screen)),
+        TRect { 0, 0, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen) });
+}
+
+std::unique_ptr<Surface> SnapshotDrawable(uint32_t drawable, TRect rect)
+{
+    Display* dpy = X11Connection::display();
+    if (!dpy || !SurfaceSizeAllowed(rect.width(), rect.height()) || rect.width() <= 0 || rect.height() <= 0)
         return nullptr;
     X11ErrorTrap trap;
-    XImage* image = XGetImage(dpy, RootWindow(dpy, screen), 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    XImage* image = XGetImage(dpy, drawable, rect.Left, rect.Top, unsigned(rect.width()), unsigned(rect.height()),
+        AllPlanes, ZPixmap);
     if (!image)
         return nullptr;
-    auto shot = std::make_unique<Surface>(width, height);
+    // A pixmap has no visual, so its image comes without colour masks; it
+    // holds pixels of the screen's own visual.
+    Visual* visual = DefaultVisual(dpy, DefaultScreen(dpy));
+    if (image->red_mask == 0 && image->green_mask == 0 && image->blue_mask == 0) {
+        image->red_mask = visual->red_mask;
+        image->green_mask = visual->green_mask;
+        image->blue_mask = visual->blue_mask;
+    }
+    auto shot = std::make_unique<Surface>(rect.width(), rect.height());
     copyImage(*image, *shot);
     XDestroyImage(image);
     return shot;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/types.h"
+
+#include <cstdint>
 #include <memory>
 
 namespace platform {
@@ -9,5 +12,9 @@ class Surface;
 // The whole X screen as it is now, at the root window's size; nullptr when it
 // cannot be read.
 std::unique_ptr<Surface> SnapshotScreen();
+
+// The rectangle `rect` of an X window or pixmap of the screen's depth, as it
+// is now; nullptr when it cannot be read.
+std::unique_ptr<Surface> SnapshotDrawable(uint32_t drawable, TRect rect);
 
 } // namespace platform
