@@ -8,6 +8,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
 #include "settings/settings.h"
+#include "settings/settings_location.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -135,6 +136,7 @@ void TSpotSet::OkButtonClick()
 
     // A failed write throws: the later keys stay unwritten and the dialog
     // stays open with its values, so that OK can be pressed again.
+    MakeSettingsFolder(m_iniPath);
     TIniFile file(m_iniPath);
     writeSettingsValues(file, shownSettings());
 

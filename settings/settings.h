@@ -18,7 +18,8 @@ std::optional<int32_t> ParseIntegerText(std::string_view text);
 // The settings file for a program file: its extension replaced by ".INI".
 std::string SettingsPathFor(std::string_view programPath);
 
-// The settings file of the running program.
+// The settings file of the running program: the one beside the program
+// file, or the user's own when that cannot be written (settings_location.h).
 std::string SettingsPath();
 
 inline constexpr const char* SettingsSection = "Lumero32";

@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include "settings/settings_location.h"
+
 #include <filesystem>
 #include <system_error>
 
@@ -33,5 +35,5 @@ std::string SettingsPath()
     constexpr std::string_view deletedMark = " (deleted)";
     if (text.ends_with(deletedMark))
         text.resize(text.size() - deletedMark.size());
-    return SettingsPathFor(text);
+    return SettingsPathForUser(SettingsPathFor(text));
 }
