@@ -12,27 +12,6 @@ using namespace e2e;
 
 namespace {
 
-constexpr Rgb RootColour { 0x33, 0x66, 0x99 };
-constexpr Rgb Black { 0, 0, 0 };
-
-struct Census {
-    int black = 0;
-    int root = 0;
-    int other = 0;
-};
-
-Census countColours(const Screenshot& shot)
-{
-    Census c;
-    for (int y = 0; y < shot.height(); ++y) {
-        for (int x = 0; x < shot.width(); ++x) {
-            Rgb p = shot.at(x, y);
-            (p == Black ? c.black : p == RootColour ? c.root : c.other)++;
-        }
-    }
-    return c;
-}
-
 class DaemonTest : public testing::Test {
 protected:
     void SetUp() override
@@ -48,50 +27,6 @@ protected:
 };
 
 } // namespace
-
-// Activation draws our spots into the daemon's window, and deactivation ends
-// us at once. The settings come from the user's configuration folder, since
-// the user may not write beside the program.
-void expectHostedUnderTheDaemon(const DaemonFolder& folder, const std::filesystem::path& program)
-{
-    XScreenSaverDaemon daemon(folder, program.string() + " --root");
-    ASSERT_TRUE(daemon.ready()) << "xscreensaver did not start";
-    daemon.command("-activate");
-    ASSERT_TRUE(waitForProcess(program, true, 5000)) << "the daemon did not start the program";
-    int pid = *processOf(program);
-    sleepMs(1500);
-
-    // SCREEN mode: each spot shows the desktop as it was before blanking,
-    // inside the daemon's black window.
-    Census census = countColours(Screenshot::ofRoot());
-    EXPECT_GT(census.root, 2 * 7000) << "no spots of the desktop";
-    EXPECT_GT(census.black, 1024 * 768 / 2) << "the daemon's window is not black around the spots";
-    EXPECT_EQ(census.other, 0);
-    std::string daemonWindow;
-    for (const TopLevelWindow& w : mappedTopLevelWindows()) {
-        if (w.windowClass == "XScreenSaver" && w.pid == pid)
-            daemonWindow = std::to_string(w.id);
-        else
-            EXPECT_NE(w.pid, pid) << "a window of ours at the top level, class " << w.windowClass;
-    }
-    ASSERT_FALSE(daemonWindow.empty()) << "no daemon window runs the program";
-    EXPECT_NE(capture("xwininfo -children -id " + daemonWindow).find("\"lumero32\")  1024x768+0+0"),
-        std::string::npos)
-        << "our window is not a child of the daemon's filling it";
-
-    auto before = std::chrono::steady_clock::now();
-    daemon.command("-deactivate");
-    EXPECT_TRUE(waitForProcess(program, false, 2000)) << "still running after deactivation";
-    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
-    std::printf("program gone %lld ms after -deactivate\n", static_cast<long long>(took.count()));
-    Census after;
-    for (int i = 0; i < 30 && after.root != 1024 * 768; ++i) {
-        sleepMs(100);
-        after = countColours(Screenshot::ofRoot());
-    }
-    EXPECT_EQ(after.root, 1024 * 768) << "something is left on the screen: " << after.black << " black, "
-                                      << after.other << " other pixels";
-}
 
 TEST_F(DaemonTest, RunsHostedInTheDaemonsWindowWithTheDesktopInTheSpots)
 {

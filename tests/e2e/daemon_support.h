@@ -66,4 +66,12 @@ struct TopLevelWindow {
 // the _NET_WM_PID of the program running in it.
 std::vector<TopLevelWindow> mappedTopLevelWindows();
 
+// Starts the daemon with `program --root` as its one program, activates it
+// and checks, as a person would, that the program runs hosted in SCREEN mode:
+// spots of the desktop in the daemon's black window, no window of its own at
+// the top level; then deactivates it and checks that the program is gone
+// within two seconds and the desktop is back. The settings must already stand
+// in the user's configuration folder.
+void expectHostedUnderTheDaemon(const DaemonFolder& folder, const std::filesystem::path& program);
+
 } // namespace e2e
