@@ -101,6 +101,25 @@ bool writeTemporary(int fd, std::string_view text, const FileText& original)
     return writeAll(fd, text) && ::fsync(fd) == 0;
 }
 
+// Overwrites the regular file at `path` from its first byte and cuts it to
+// the new length. Not atomic: a failure half way puts `previous` back.
+bool overwriteInPlace(const std::string& path, std::string_view text, std::string_view previous)
+{
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    struct stat info;
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    auto writeWhole = [&](std::string_view bytes) {
+        return ::lseek(fd.get(), 0, SEEK_SET) == 0 && writeAll(fd.get(), bytes)
+            && ::ftruncate(fd.get(), off_t(bytes.size())) == 0 && ::fsync(fd.get()) == 0;
+    };
+    if (writeWhole(text))
+        return fd.close();
+    bool restored = writeWhole(previous);
+    (void)restored; // Nothing more can be done; the write is reported as failed.
+    return false;
+}
+
 } // namespace
 
 std::optional<FileText> loadFileText(const std::string& path)
@@ -137,8 +156,11 @@ bool replaceFileText(const std::string& path, std::string_view text, const FileT
 
     std::string tempPath;
     FileDescriptor fd(createTemporary(folder, name, tempPath));
-    if (fd.get() < 0)
-        return false;
+    if (fd.get() < 0) {
+        // A folder the user may not write can still hold a settings file the
+        // user may write; that file is then rewritten where it stands.
+        return original.exists && overwriteInPlace(path, text, original.text);
+    }
     bool written = writeTemporary(fd.get(), text, original);
     if (!fd.close() || !written || ::rename(tempPath.c_str(), path.c_str()) != 0) {
         ::unlink(tempPath.c_str());

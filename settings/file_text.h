@@ -31,6 +31,9 @@ std::optional<FileText> loadFileText(const std::string& path);
 // new file takes `original`'s permissions and, where allowed, its owner; with
 // no original it gets the usual permissions for a new file. On failure the
 // file at `path` is untouched and no temporary file is left.
+// Where no file can be created beside an existing original (a folder the user
+// may not write), the original is overwritten in place and synced instead;
+// should that fail half way, its old text is written back.
 [[nodiscard]] bool replaceFileText(const std::string& path, std::string_view text, const FileText& original);
 
 // The path a write must replace: a symbolic link is followed to its file so

@@ -18,8 +18,14 @@ std::optional<int32_t> ParseIntegerText(std::string_view text);
 // The settings file for a program file: its extension replaced by ".INI".
 std::string SettingsPathFor(std::string_view programPath);
 
+// The running program's file, as the kernel knows it; nothing when that
+// cannot be read (no /proc).
+std::optional<std::string> ProgramFilePath();
+
 // The settings file of the running program: the one beside the program
 // file, or the user's own when that cannot be written (settings_location.h).
+// Throws PlatformError when the program's file cannot be found, rather than
+// guess a folder.
 std::string SettingsPath();
 
 inline constexpr const char* SettingsSection = "Lumero32";

@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include "platform/error.h"
 #include "settings/settings_location.h"
 
 #include <filesystem>
@@ -22,18 +23,26 @@ std::string SettingsPathFor(std::string_view programPath)
     return path;
 }
 
-std::string SettingsPath()
+std::optional<std::string> ProgramFilePath()
 {
     // The program file itself, not the name it was started by: a copied or
     // linked program finds the settings file beside the file that runs.
     std::error_code error;
     std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
-        return SettingsPathFor("lumero32");
+        return std::nullopt;
     // The kernel marks a program file that was removed while it runs.
     std::string text = program.string();
     constexpr std::string_view deletedMark = " (deleted)";
     if (text.ends_with(deletedMark))
         text.resize(text.size() - deletedMark.size());
-    return SettingsPathForUser(SettingsPathFor(text));
+    return text;
+}
+
+std::string SettingsPath()
+{
+    std::optional<std::string> program = ProgramFilePath();
+    if (!program)
+        throw PlatformError("/proc/self/exe cannot be read, so the settings file beside the program cannot be found");
+    return SettingsPathForUser(SettingsPathFor(*program));
 }

@@ -139,7 +139,8 @@ int RunLumero(int argc, char** argv)
 
     std::string commandLine = ProcessCommandLine(argc, argv);
     platform::Application app(argc, argv);
-    app.SetTitle(defaultTitle(argc > 0 ? argv[0] : "lumero32"));
+    // The title follows the program file, whatever name it was started by.
+    app.SetTitle(defaultTitle(ProgramFilePath().value_or(argc > 0 ? argv[0] : "lumero32")));
     try {
         return dispatch(app, commandLine);
     } catch (const std::exception& error) {

@@ -11,6 +11,10 @@ namespace {
     constexpr size_t kFileHeaderSize = 14;
     constexpr uint32_t kCoreHeaderSize = 12;
     constexpr uint32_t kInfoHeaderSize = 40;
+    // The version 4 and 5 headers extend the 40-byte one with the colour masks
+    // (used with bit fields), then colour space and profile data, ignored here.
+    constexpr uint32_t kV4HeaderSize = 108;
+    constexpr uint32_t kV5HeaderSize = 124;
     constexpr size_t kBitFieldMasksSize = 12;
 
     enum Compression : uint32_t { kNone = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
@@ -57,7 +61,8 @@ BmpLayout CheckBmpHeaders(std::span<const uint8_t> bytes)
         fail(kInvalidBitmapText);
     need(bytes, kFileHeaderSize + 4);
     uint32_t infoSize = readU32(bytes, kFileHeaderSize);
-    if (infoSize != kCoreHeaderSize && infoSize != kInfoHeaderSize)
+    if (infoSize != kCoreHeaderSize && infoSize != kInfoHeaderSize && infoSize != kV4HeaderSize
+        && infoSize != kV5HeaderSize)
         fail(kInvalidBitmapText);
     need(bytes, kFileHeaderSize + infoSize);
 
@@ -95,7 +100,7 @@ BmpLayout CheckBmpHeaders(std::span<const uint8_t> bytes)
         layout.colourCount = int(coloursUsed == 0 ? most : coloursUsed);
     }
     uint64_t tableEnd = kFileHeaderSize + infoSize;
-    if (layout.compression == kBitFields)
+    if (layout.compression == kBitFields && infoSize == kInfoHeaderSize)
         tableEnd += kBitFieldMasksSize;
     tableEnd += uint64_t(layout.colourCount) * (layout.coreHeader ? 3 : 4);
     need(bytes, tableEnd);

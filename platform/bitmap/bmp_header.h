@@ -25,7 +25,7 @@ struct BmpLayout {
 // - shorter than a header it must hold: the stream read error (the 14-byte
 //   file header, the info header's size field, the info header, the bit field
 //   masks, the colour table, or the uncompressed pixel rows);
-// - no "BM", an info header neither 12 nor 40 bytes long, a width of 0 or
+// - no "BM", an info header not 12, 40, 108 or 124 bytes long, a width of 0 or
 //   less, a height of 0, an unknown bit depth or compression, or more colours
 //   than the depth allows: the invalid bitmap error;
 // - more than kMaxSurfacePixels pixels: the out-of-resources error.

@@ -205,10 +205,17 @@ void Sound::PlayNoStop(const char* fileName)
     std::lock_guard lock(state.mutex);
     if (state.hasPending)
         return;
-    if (!state.worker.joinable())
-        state.worker = std::thread(&State::Run, m_state);
+    // A sound is not worth the saver: without the memory for the name or a
+    // thread to play it, this request is dropped and a later one tries again.
+    try {
+        std::string name(fileName);
+        if (!state.worker.joinable())
+            state.worker = std::thread(&State::Run, m_state);
+        state.pendingFile = std::move(name);
+    } catch (const std::exception&) {
+        return;
+    }
     state.busy = true;
-    state.pendingFile = fileName;
     state.hasPending = true;
     state.wake.notify_one();
 }

@@ -25,7 +25,8 @@ public:
     // that can't be found or played gives the desktop's default event sound
     // instead. A relative name is looked up in the current directory, then in
     // the program's folder, then in /usr/share/sounds. nullptr or an empty
-    // name plays nothing.
+    // name plays nothing, and so does a request when the memory or the
+    // thread it needs cannot be had.
     void PlayNoStop(const char* fileName);
 
     // Stops a sound that still plays, and drops a request not yet started.

@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 
 #include <bit>
+#include <new>
 
 namespace platform {
 
@@ -60,8 +61,11 @@ std::unique_ptr<Surface> SnapshotDrawable(uint32_t drawable, TRect rect)
     if (!dpy || !SurfaceSizeAllowed(rect.width(), rect.height()) || rect.width() <= 0 || rect.height() <= 0)
         return nullptr;
     X11ErrorTrap trap;
-    XImage* image = XGetImage(dpy, drawable, rect.Left, rect.Top, unsigned(rect.width()), unsigned(rect.height()),
-        AllPlanes, ZPixmap);
+    auto destroy = [](XImage* image) { XDestroyImage(image); };
+    std::unique_ptr<XImage, decltype(destroy)> image(
+        XGetImage(dpy, drawable, rect.Left, rect.Top, unsigned(rect.width()), unsigned(rect.height()), AllPlanes,
+            ZPixmap),
+        destroy);
     if (!image)
         return nullptr;
     // A pixmap has no visual, so its image comes without colour masks; it
@@ -72,10 +76,15 @@ std::unique_ptr<Surface> SnapshotDrawable(uint32_t drawable, TRect rect)
         image->green_mask = visual->green_mask;
         image->blue_mask = visual->blue_mask;
     }
-    auto shot = std::make_unique<Surface>(rect.width(), rect.height());
-    copyImage(*image, *shot);
-    XDestroyImage(image);
-    return shot;
+    // A snapshot is worth no error box: without the memory for it the saver
+    // shows black spots, as with a screen that cannot be read.
+    try {
+        auto shot = std::make_unique<Surface>(rect.width(), rect.height());
+        copyImage(*image, *shot);
+        return shot;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 } // namespace platform

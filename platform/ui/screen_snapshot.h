@@ -10,11 +10,11 @@ namespace platform {
 class Surface;
 
 // The whole X screen as it is now, at the root window's size; nullptr when it
-// cannot be read.
+// cannot be read or there is no memory to hold it.
 std::unique_ptr<Surface> SnapshotScreen();
 
 // The rectangle `rect` of an X window or pixmap of the screen's depth, as it
-// is now; nullptr when it cannot be read.
+// is now; nullptr when it cannot be read or there is no memory to hold it.
 std::unique_ptr<Surface> SnapshotDrawable(uint32_t drawable, TRect rect);
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/ui/screensaver_inhibit.h"
 
 #include <X11/Xlib.h>
-#include <X11/extensions/dpms.h>
 #include <X11/extensions/scrnsaver.h>
 
 namespace platform {
@@ -16,16 +15,6 @@ bool CanSuspend(Display* display)
            XScreenSaverQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 1));
 }
 
-bool DpmsEnabled(Display* display)
-{
-    int event = 0, error = 0;
-    if (!DPMSQueryExtension(display, &event, &error) || !DPMSCapable(display))
-        return false;
-    CARD16 level = 0;
-    BOOL enabled = False;
-    return DPMSInfo(display, &level, &enabled) && enabled;
-}
-
 }  // namespace
 
 // The connection is our own: the server ties a suspension to the connection
@@ -33,7 +22,6 @@ bool DpmsEnabled(Display* display)
 struct ScreenSaverInhibit::Impl {
     Display* display = nullptr;
     bool suspended = false;
-    bool dpmsDisabled = false;
 };
 
 ScreenSaverInhibit::ScreenSaverInhibit()
@@ -47,12 +35,6 @@ ScreenSaverInhibit::ScreenSaverInhibit()
         XScreenSaverSuspend(display, True);
         m_impl->suspended = true;
     }
-    // Only DPMS that was on is switched off, and so only that is switched on
-    // again at the end.
-    if (DpmsEnabled(display)) {
-        DPMSDisable(display);
-        m_impl->dpmsDisabled = true;
-    }
     // A blank that began just before the saver came up ends now.
     XResetScreenSaver(display);
     XFlush(display);
@@ -63,8 +45,6 @@ ScreenSaverInhibit::~ScreenSaverInhibit()
     Display* display = m_impl->display;
     if (!display)
         return;
-    if (m_impl->dpmsDisabled)
-        DPMSEnable(display);
     if (m_impl->suspended)
         XScreenSaverSuspend(display, False);
     XCloseDisplay(display);
@@ -73,11 +53,6 @@ ScreenSaverInhibit::~ScreenSaverInhibit()
 bool ScreenSaverInhibit::SuspendsScreenSaver() const
 {
     return m_impl->suspended;
-}
-
-bool ScreenSaverInhibit::DisabledDpms() const
-{
-    return m_impl->dpmsDisabled;
 }
 
 }  // namespace platform

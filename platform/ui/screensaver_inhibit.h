@@ -4,10 +4,12 @@
 
 namespace platform {
 
-// While an object lives, the X server's own screen saver and its display
-// power saving (DPMS) are held off, so that nothing blanks the screen over the
-// saver; both come back as they were when it ends. Without a display, or on a
-// server without those extensions, the part concerned does nothing.
+// While an object lives, the X server's own screen saver is held off, so that
+// it does not blank the screen over the saver. The suspension belongs to the
+// object's own connection, so it ends with the process however that ends.
+// Display power saving (DPMS) is a server-wide setting that would outlive a
+// killed process, so it is left alone: the monitor may still power down.
+// Without a display, or on a server without the extension, nothing happens.
 class ScreenSaverInhibit {
 public:
     ScreenSaverInhibit();
@@ -18,8 +20,6 @@ public:
 
     // Whether the X screen saver is suspended by this object.
     bool SuspendsScreenSaver() const;
-    // Whether this object switched DPMS off and will switch it on again.
-    bool DisabledDpms() const;
 
 private:
     struct Impl;

@@ -38,7 +38,10 @@ bool TopLevelWindowOfClassExists(const char* windowClass)
     }
     if (children)
         XFree(children);
-    return found && !trap.failed();
+    // A window that vanished during the scan raises an error for itself
+    // alone; it says nothing about the saver window that was found.
+    trap.failed();
+    return found;
 }
 
 namespace {

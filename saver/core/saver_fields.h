@@ -31,7 +31,9 @@ struct SaverFields {
     std::unique_ptr<platform::Surface> ScreenShot;
     std::string WavePath;
     int32_t WaveChoice = 0;
-    char WaveName[256] = {};
+    // The sound call takes the whole path: Linux paths are often longer than
+    // 255 bytes, and a cut one would name another file or split a character.
+    std::string WaveName;
     int32_t ControlMode = 0;
     bool StopKey = false;
     bool StopMove = false;

@@ -1,8 +1,5 @@
 #include "saver/core/saver_settings.h"
 
-#include <algorithm>
-#include <cstring>
-
 void TakeSettings(SaverFields& f, const SettingsValues& v)
 {
     f.SpeedMs = v.Speed;
@@ -11,8 +8,7 @@ void TakeSettings(SaverFields& f, const SettingsValues& v)
     f.BackBmpPath = v.BackBmpFile;
     f.ImageMode = v.RGBorBmp;
     f.WavePath = v.WaveFile;
-    std::memset(f.WaveName, 0, sizeof f.WaveName);
-    std::memcpy(f.WaveName, f.WavePath.data(), std::min(f.WavePath.size(), sizeof f.WaveName - 1));
+    f.WaveName = f.WavePath;
     f.WaveChoice = v.WaveYesorNo;
     f.ControlMode = v.Control;
     f.StopKey = v.StopOnKey;

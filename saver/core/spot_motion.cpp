@@ -75,7 +75,7 @@ bool EncounterTest(SaverFields& f, FrameHost& host)
         return false;
 
     if (f.WaveChoice == 0 && !f.WavePath.empty())
-        host.PlayMeetingSound(f.WaveName);
+        host.PlayMeetingSound(f.WaveName.c_str());
 
     if (f.ActionMode != 0) {
         if (dx < dy) {

@@ -49,6 +49,20 @@ std::string takeArgument(std::string_view line, size_t& pos)
     return argument;
 }
 
+// An argument that is empty or holds a separator is put in double quotes, so
+// that cutting the joined line gives it back whole: a program folder such as
+// "~/my savers" stays argument 0, and "/p" "12 " still reaches the preview as
+// "12 ". Other arguments are taken as they stand, quotes included.
+std::string quotedForCutting(std::string_view argument)
+{
+    bool needsQuotes = argument.empty();
+    for (char c : argument)
+        needsQuotes = needsQuotes || isSeparator(c);
+    if (!needsQuotes)
+        return std::string(argument);
+    return '"' + std::string(argument) + '"';
+}
+
 } // namespace
 
 std::string ProcessCommandLine(int argc, char** argv)
@@ -57,7 +71,7 @@ std::string ProcessCommandLine(int argc, char** argv)
     for (int i = 0; i < argc; ++i) {
         if (i > 0)
             line += ' ';
-        line += argv[i];
+        line += quotedForCutting(argv[i]);
     }
     return line;
 }

@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
-// The command line as one text: the arguments joined by single blanks, as
-// /proc/self/cmdline holds them with each NUL read as a blank.
+// The command line as one text: the arguments joined by single blanks, each
+// one that is empty or holds a blank or control character in double quotes,
+// so that CommandLineArgument gives every argument back whole.
 std::string ProcessCommandLine(int argc, char** argv);
 
 // Argument `index` of the command line; index 0 is the program as typed.

@@ -70,7 +70,12 @@ INSTANTIATE_TEST_SUITE_P(All, BmpFormats,
         FormatCase { "bits32", { 32, 0, false, false } }, FormatCase { "bits32_fields", { 32, 3, false, false } },
         FormatCase { "topDown8", { 8, 0, true, false } }, FormatCase { "topDown24", { 24, 0, true, false } },
         FormatCase { "core1", { 1, 0, false, true } }, FormatCase { "core4", { 4, 0, false, true } },
-        FormatCase { "core8", { 8, 0, false, true } }, FormatCase { "core24", { 24, 0, false, true } }),
+        FormatCase { "core8", { 8, 0, false, true } }, FormatCase { "core24", { 24, 0, false, true } },
+        FormatCase { "v4bits8", { 8, 0, false, false, 108 } }, FormatCase { "v4bits24", { 24, 0, false, false, 108 } },
+        FormatCase { "v4bits16_565", { 16, 3, false, false, 108 } },
+        FormatCase { "v5bits24", { 24, 0, false, false, 124 } }, FormatCase { "v5topDown32", { 32, 0, true, false, 124 } },
+        FormatCase { "v5bits16_565", { 16, 3, false, false, 124 } },
+        FormatCase { "v5bits32_alphaFields", { 32, 3, false, false, 124 } }, FormatCase { "v5rle8", { 8, 1, false, false, 124 } }),
     [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
 class BitmapFiles : public testing::Test {
@@ -98,6 +103,26 @@ TEST_F(BitmapFiles, AFileOfLengthZeroIsAnEmptyPicture)
     EXPECT_EQ(bitmap.Width(), 0);
     EXPECT_EQ(bitmap.Height(), 0);
     EXPECT_EQ(bitmap.Palette(), nullptr);
+}
+
+// Files as ImageMagick writes them today: a 124-byte header, and with an
+// alpha channel 32 bits with colour masks. The colour counts, not the alpha.
+TEST_F(BitmapFiles, FilesOfACommonToolLoad)
+{
+    if (std::system("command -v convert >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "ImageMagick is not installed";
+    for (const char* colour : { "#3366CC", "#3366CC80", "#3366CC00" }) {
+        SCOPED_TRACE(colour);
+        std::string path = (dir / "magick.bmp").string();
+        std::string command = std::string("convert -size 13x7 'xc:") + colour + "' '" + path + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        TBitmap bitmap;
+        bitmap.LoadFromFile(path);
+        ASSERT_EQ(bitmap.Width(), 13);
+        ASSERT_EQ(bitmap.Height(), 7);
+        for (auto [x, y] : { std::pair { 0, 0 }, { 12, 6 }, { 5, 3 } })
+            EXPECT_EQ(bitmap.surface().pixel(x, y), 0xFF3366CCu) << x << "," << y;
+    }
 }
 
 TEST_F(BitmapFiles, AFileThatCannotBeOpenedNamesItsPath)

@@ -17,6 +17,7 @@ struct BmpOptions {
     uint32_t compression = 0; // 0 none, 1 RLE8, 2 RLE4, 3 bit fields (16 bits: 5-6-5)
     bool topDown = false;
     bool coreHeader = false; // the 12-byte info header
+    uint32_t infoSize = 40; // 40, or 108 and 124 for the version 4 and 5 headers
 };
 
 inline void put16(std::vector<uint8_t>& b, uint32_t v)
@@ -132,7 +133,7 @@ inline std::vector<uint8_t> EncodeBmp(const platform::Surface& s, const BmpOptio
         put16(out, 1);
         put16(out, uint32_t(o.bits));
     } else {
-        put32(out, 40);
+        put32(out, o.infoSize);
         put32(out, uint32_t(s.width()));
         put32(out, uint32_t(o.topDown ? -s.height() : s.height()));
         put16(out, 1);
@@ -141,11 +142,21 @@ inline std::vector<uint8_t> EncodeBmp(const platform::Surface& s, const BmpOptio
         for (int i = 0; i < 5; ++i)
             put32(out, 0);
     }
-    if (o.compression == 3) {
-        bool r565 = o.bits == 16;
-        put32(out, r565 ? 0xF800 : 0xFF0000);
-        put32(out, r565 ? 0x07E0 : 0x00FF00);
-        put32(out, r565 ? 0x001F : 0x0000FF);
+    // The masks follow a 40-byte header; the later headers hold them, an
+    // alpha mask after them, then colour space data that readers ignore.
+    bool r565 = o.bits == 16;
+    bool masksInHeader = !o.coreHeader && o.infoSize > 40;
+    if (o.compression == 3 || masksInHeader) {
+        bool used = o.compression == 3;
+        put32(out, used ? (r565 ? 0xF800 : 0xFF0000) : 0);
+        put32(out, used ? (r565 ? 0x07E0 : 0x00FF00) : 0);
+        put32(out, used ? (r565 ? 0x001F : 0x0000FF) : 0);
+    }
+    if (masksInHeader) {
+        put32(out, o.compression == 3 && o.bits == 32 ? 0xFF000000u : 0); // alpha, always 0 in the pixels
+        put32(out, 0x73524742); // "sRGB"
+        while (out.size() < 14 + size_t(o.infoSize))
+            put32(out, 0);
     }
     for (uint32_t c : palette) {
         out.push_back(uint8_t(c));

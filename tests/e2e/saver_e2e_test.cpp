@@ -7,10 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 
 using namespace e2e;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -220,13 +224,52 @@ TEST_F(SaverTest, BadPreviewHandlesReportAnErrorAndExitWithOne)
     }
 }
 
+// A starter script beside the program that runs it through `command`, which
+// ends with the program's path and arguments in "$0" and "$@".
+fs::path writeStarter(const Installation& install, const std::string& name, const std::string& command)
+{
+    fs::path script = install.folder() / name;
+    std::ofstream(script) << "#!/bin/bash\nprogram=\"$(dirname \"$0\")/lumero32\"\n" << command << "\n";
+    fs::permissions(script, fs::perms::owner_all);
+    return script;
+}
+
+// The message box is captioned with the program file's name, whatever name
+// the program was started by.
 TEST_F(SaverTest, PasswordRequestShowsItsMessageAndEndsWithZero)
 {
-    Process password(install.program(), { "/a" });
-    ASSERT_TRUE(waitForWindowNamed("lumero32", 5000));
-    EXPECT_TRUE(password.running());
+    const struct {
+        const char* name;
+        std::string command;
+    } cases[] = {
+        { "started as itself", "exec \"$program\" \"$@\"" },
+        { "started under another name", "exec -a Other.name \"$program\" \"$@\"" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Process password(writeStarter(install, "start", c.command), { "/a" });
+        ASSERT_TRUE(waitForWindowNamed("lumero32", 5000)) << password.standardError();
+        EXPECT_TRUE(password.running());
+        pressKey("Return");
+        EXPECT_EQ(password.waitForExit(5000), 0);
+    }
+}
+
+// Without /proc the program cannot find its own file, and so not its
+// settings: it says so and ends, rather than use a settings file elsewhere.
+TEST_F(SaverTest, WithoutItsOwnFileItReportsAnErrorAndExitsWithOne)
+{
+    if (::geteuid() != 0 || std::system("unshare --mount true 2>/dev/null") != 0)
+        GTEST_SKIP() << "needs a mount namespace of its own (root)";
+    fs::path starter = writeStarter(install, "start-without-proc",
+        "exec unshare --mount --fork sh -c 'mount -t tmpfs none /proc && exec \"$0\" \"$@\"' \"$program\" \"$@\"");
+    Process saver(starter, { "/s" });
+    ASSERT_TRUE(waitForWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000)) << saver.standardError();
+    sleepMs(200);
     pressKey("Return");
-    EXPECT_EQ(password.waitForExit(5000), 0);
+    EXPECT_EQ(saver.waitForExit(5000), 1);
+    EXPECT_NE(saver.standardError().find("/proc/self/exe"), std::string::npos) << saver.standardError();
+    EXPECT_FALSE(fs::exists(fs::current_path() / "lumero32.INI"));
 }
 
 TEST_F(SaverTest, ATextFileAsBitmapShowsTheErrorThenABlackWindowThatAKeyEnds)

@@ -51,7 +51,7 @@ void fillDefaults(SaverFields& f, int32_t spotSize = 100)
     f.SpeedMs = 20;
     f.SpotSize = spotSize;
     f.WavePath = "Tada.wav";
-    std::snprintf(f.WaveName, sizeof f.WaveName, "%s", f.WavePath.c_str());
+    f.WaveName = f.WavePath;
 }
 
 void runFrame(SaverFields& f, RecordingHost& host)
@@ -194,7 +194,7 @@ TEST(Encounter, SquareTestSoundAndReflection)
         f.ActionMode = c.action;
         f.WaveChoice = c.waveChoice;
         f.WavePath = c.wavePath;
-        std::snprintf(f.WaveName, sizeof f.WaveName, "%s", c.wavePath);
+        f.WaveName = c.wavePath;
         f.Spot1Pos = { 300, 300 };
         f.Spot2Pos = { 300 + c.offset.X, 300 + c.offset.Y };
         f.Spot1Step = { 2, 2 };

@@ -15,7 +15,7 @@ TEST(TakeSettings, NoFileGivesTheDefaults)
     EXPECT_EQ(f.BackBmpPath, "");
     EXPECT_EQ(f.ImageMode, 2);
     EXPECT_EQ(f.WavePath, "Tada.wav");
-    EXPECT_STREQ(f.WaveName, "Tada.wav");
+    EXPECT_EQ(f.WaveName, "Tada.wav");
     EXPECT_EQ(f.WaveChoice, 0);
     EXPECT_EQ(f.ControlMode, 0);
     EXPECT_TRUE(f.StopKey && f.StopMove && f.StopClick);
@@ -51,13 +51,15 @@ TEST(TakeSettings, PlayModeNeverStopsOnMovementOtherModesKeepTheFlag)
     }
 }
 
-TEST(TakeSettings, TheSoundCallGetsAtMost255BytesOfALongPath)
+TEST(TakeSettings, TheSoundCallGetsALongPathWhole)
 {
-    SettingsValues v = defaultSettingsValues();
-    v.WaveFile = std::string(300, 'w');
-    SaverFields f;
-    TakeSettings(f, v);
-    EXPECT_EQ(f.WavePath.size(), 300u);
-    EXPECT_EQ(std::strlen(f.WaveName), 255u);
-    EXPECT_EQ(std::string(f.WaveName), std::string(255, 'w'));
+    // 254 bytes, then a three-byte character across the 255th byte.
+    for (std::string path : { std::string(300, 'w'), "/" + std::string(253, 'w') + "音.wav" }) {
+        SettingsValues v = defaultSettingsValues();
+        v.WaveFile = path;
+        SaverFields f;
+        TakeSettings(f, v);
+        EXPECT_EQ(f.WavePath, path);
+        EXPECT_EQ(f.WaveName, path);
+    }
 }

@@ -4,8 +4,11 @@
 #include "temp_folder.h"
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -136,6 +139,44 @@ TEST_F(ProfileFileTest, PermissionsAreHonoured)
     EXPECT_FALSE(writeProfileString(pathOf("new.INI"), "Lumero32", "Speed", "2"));
     ::chmod(m_folder.c_str(), 0700);
     EXPECT_FALSE(std::filesystem::exists(pathOf("new.INI")));
+}
+
+// Runs `body` as a user that file permissions bind: as root, in a child
+// process that takes the "nobody" user first. The body's result is the
+// child's exit status.
+bool asUnprivilegedUser(const std::function<bool()>& body)
+{
+    if (::geteuid() != 0)
+        return body();
+    pid_t child = ::fork();
+    if (child == 0) {
+        bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::_exit(dropped && body() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A folder the user may not write, holding a settings file the user may
+// write (rewritten in place), a read-only one and none at all.
+TEST_F(ProfileFileTest, AWritableFileInAReadOnlyFolderIsRewrittenInPlace)
+{
+    std::string writable = pathOf("SPOTS.INI");
+    std::string readOnly = pathOf("readonly.INI");
+    writeFile(writable, "; mine\n[Lumero32]\nSpeed=1\nSize=180\n");
+    writeFile(readOnly, "[Lumero32]\nSpeed=1\n");
+    ::chmod(writable.c_str(), 0646);
+    ::chmod(readOnly.c_str(), 0444);
+    ::chmod(m_folder.c_str(), 0555);
+
+    EXPECT_TRUE(asUnprivilegedUser([&] { return writeProfileString(writable, "Lumero32", "Speed", "30"); }));
+    EXPECT_TRUE(asUnprivilegedUser([&] { return writeProfileString(writable, "Lumero32", "Size", "2"); }));
+    EXPECT_FALSE(asUnprivilegedUser([&] { return writeProfileString(readOnly, "Lumero32", "Speed", "2"); }));
+    EXPECT_FALSE(asUnprivilegedUser([&] { return writeProfileString(pathOf("new.INI"), "Lumero32", "Speed", "2"); }));
+
+    EXPECT_EQ(readFile(writable), "; mine\n[Lumero32]\nSpeed=30\nSize=2\n");
+    EXPECT_EQ(readFile(readOnly), "[Lumero32]\nSpeed=1\n");
+    EXPECT_EQ(folderNames(), (Names { "SPOTS.INI", "readonly.INI" }));
 }
 
 } // namespace

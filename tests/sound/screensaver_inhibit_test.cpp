@@ -97,7 +97,6 @@ TEST(ScreenSaverInhibitTest, WithoutADisplayDoesNothing)
     ScopedEnv noDisplay("DISPLAY", std::nullopt);
     platform::ScreenSaverInhibit inhibit;
     EXPECT_FALSE(inhibit.SuspendsScreenSaver());
-    EXPECT_FALSE(inhibit.DisabledDpms());
 }
 
 // The X server's screen saver, with a one-second timeout, starts while idle
@@ -139,25 +138,20 @@ TEST(ScreenSaverInhibitTest, HoldsOffTheXScreenSaverWhileItLives)
     XCloseDisplay(x);
 }
 
-struct DpmsCase {
-    const char* name;
-    bool enabledBefore;
-    friend void PrintTo(const DpmsCase& row, std::ostream* out) { *out << row.name; }
-};
-
-class ScreenSaverInhibitDpmsTest : public ::testing::TestWithParam<DpmsCase> {};
-
-// Runs on the display the tests were given; Xvfb has no DPMS, a real or
-// nested server with DPMS runs it.
-TEST_P(ScreenSaverInhibitDpmsTest, DpmsIsOffWhileItLivesAndAsBeforeAfterwards)
+// Display power saving is the server's and stays exactly as it was, on or
+// off, while the object lives and afterwards.
+TEST(ScreenSaverInhibitTest, LeavesDisplayPowerSavingAlone)
 {
+    PrivateXvfb server;
+    if (server.Name().empty())
+        GTEST_SKIP() << "Xvfb could not be started";
+    ScopedEnv display("DISPLAY", server.Name());
     Display* x = XOpenDisplay(nullptr);
-    if (!x)
-        GTEST_SKIP() << "no display";
+    ASSERT_NE(x, nullptr) << "cannot open " << server.Name();
     int event = 0, error = 0;
-    if (!DPMSQueryExtension(x, &event, &error) || !DPMSCapable(x)) {
+    if (!DPMSQueryExtension(x, &event, &error)) {
         XCloseDisplay(x);
-        GTEST_SKIP() << "this X server has no DPMS (Xvfb has none)";
+        GTEST_SKIP() << "this X server has no DPMS extension";
     }
     auto dpmsEnabled = [&] {
         CARD16 level = 0;
@@ -165,21 +159,18 @@ TEST_P(ScreenSaverInhibitDpmsTest, DpmsIsOffWhileItLivesAndAsBeforeAfterwards)
         DPMSInfo(x, &level, &enabled);
         return enabled == True;
     };
-    bool original = dpmsEnabled();
-    GetParam().enabledBefore ? DPMSEnable(x) : DPMSDisable(x);
-    XSync(x, False);
-    {
-        platform::ScreenSaverInhibit inhibit;
-        EXPECT_EQ(inhibit.DisabledDpms(), GetParam().enabledBefore);
-        EXPECT_FALSE(dpmsEnabled());
+    for (bool enabledBefore : { true, false }) {
+        SCOPED_TRACE(enabledBefore ? "enabled before" : "disabled before");
+        enabledBefore ? DPMSEnable(x) : DPMSDisable(x);
+        XSync(x, False);
+        ASSERT_EQ(dpmsEnabled(), enabledBefore);
+        {
+            platform::ScreenSaverInhibit inhibit;
+            EXPECT_EQ(dpmsEnabled(), enabledBefore);
+        }
+        EXPECT_EQ(dpmsEnabled(), enabledBefore);
     }
-    EXPECT_EQ(dpmsEnabled(), GetParam().enabledBefore);
-    original ? DPMSEnable(x) : DPMSDisable(x);
     XCloseDisplay(x);
 }
-
-INSTANTIATE_TEST_SUITE_P(Before, ScreenSaverInhibitDpmsTest,
-                         ::testing::Values(DpmsCase{"Enabled", true}, DpmsCase{"Disabled", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <thread>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_path.h"
@@ -92,6 +95,38 @@ TEST(SoundWithoutServerTest, EmptyOrNullNameRequestsNothing)
     sound.PlayNoStop("");
     EXPECT_FALSE(sound.IsPlaying());
     sound.Stop();
+}
+
+// With no room left for a worker thread's stack or for a copy of the name,
+// a request is dropped: it neither raises nor counts as playing.
+TEST(SoundTest, ARequestThatCannotBeMadeIsDropped)
+{
+    pid_t child = ::fork();
+    if (child == 0) {
+        std::string longName(size_t(64) << 20, 'w');
+        rlimit limit {};
+        ::getrlimit(RLIMIT_AS, &limit);
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0)
+                limit.rlim_cur = rlim_t(std::stoull(line.substr(7))) * 1024 + (rlim_t(1) << 20);
+        ::setrlimit(RLIMIT_AS, &limit);
+        try {
+            platform::Sound sound;
+            sound.PlayNoStop(longName.c_str());
+            bool droppedCopy = !sound.IsPlaying();
+            sound.PlayNoStop("Tada.wav");
+            bool droppedThread = !sound.IsPlaying();
+            ::_exit(droppedCopy && droppedThread ? 0 : 2);
+        } catch (...) {
+            ::_exit(1);
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the request raised; 2: a request counted as playing";
 }
 
 }  // namespace

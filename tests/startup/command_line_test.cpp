@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using namespace std::string_literals;
@@ -70,17 +73,37 @@ TEST(CommandLineTest, RoleFromTheFirstArgument)
     }
 }
 
-TEST(CommandLineTest, ProcessArgumentsJoinWithBlanks)
+// Argument vectors as a Linux shell hands them over: each argument whole,
+// blanks and all, with no quotes of its own.
+TEST(CommandLineTest, ProcessArgumentsComeBackWhole)
 {
-    char program[] = "/usr/lib/lumero32/lumero32";
-    char role[] = "\"/c\"";
-    char handle[] = "$1A2B";
-    char* argv[] = { program, role, handle, nullptr };
-    std::string line = ProcessCommandLine(3, argv);
-    EXPECT_EQ(line, "/usr/lib/lumero32/lumero32 \"/c\" $1A2B");
-    EXPECT_EQ(RoleFromArgument(CommandLineArgument(line, 1)), SaverMode::Configure);
-    EXPECT_EQ(CommandLineArgument(line, 2), "$1A2B");
-    EXPECT_EQ(RoleFromArgument(CommandLineArgument(ProcessCommandLine(1, argv), 1)), SaverMode::Saver);
+    const struct {
+        const char* name;
+        std::vector<std::string> argv;
+        SaverMode role;
+        std::string second;
+    } cases[] = {
+        { "plain", { "/usr/lib/lumero32/lumero32", "/c" }, SaverMode::Configure, "" },
+        { "blank in the folder", { "/home/u/my savers/lumero32", "/c" }, SaverMode::Configure, "" },
+        { "preview from a blank folder", { "/home/u/my savers/lumero32", "/p", "1234" }, SaverMode::Preview, "1234" },
+        { "handle with a trailing blank", { "lumero32", "/p", "12 " }, SaverMode::Preview, "12 " },
+        { "handle with a tab", { "lumero32", "-p", "\t7" }, SaverMode::Preview, "\t7" },
+        { "quotes typed into the argument", { "lumero32", "\"/c\"", "$1A2B" }, SaverMode::Configure, "$1A2B" },
+        { "empty argument is no argument", { "lumero32", "", "/c" }, SaverMode::Configure, "" },
+        { "no argument", { "lumero32" }, SaverMode::Saver, "" },
+        { "role with a blank", { "lumero32", "/c " }, SaverMode::Saver, "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<char*> argv;
+        std::vector<std::string> storage = c.argv;
+        for (std::string& argument : storage)
+            argv.push_back(argument.data());
+        std::string line = ProcessCommandLine(int(argv.size()), argv.data());
+        EXPECT_EQ(CommandLineArgument(line, 0), c.argv[0]);
+        EXPECT_EQ(RoleFromArgument(CommandLineArgument(line, 1)), c.role);
+        EXPECT_EQ(CommandLineArgument(line, 2), c.second);
+    }
 }
 
 } // namespace

@@ -1,0 +1,68 @@
+#include "platform/ui/x11_windows.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <deque>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+// Another client that keeps making and destroying top-level windows below
+// every other, so that a scan of the root's children meets windows that are
+// gone by the time it asks about them.
+pid_t startWindowChurn()
+{
+    pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        ::_exit(1);
+    std::deque<Window> windows;
+    for (;;) {
+        Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 4, 4, 0, 0, 0);
+        XLowerWindow(dpy, w);
+        windows.push_back(w);
+        if (windows.size() > 40) {
+            XDestroyWindow(dpy, windows.front());
+            windows.pop_front();
+        }
+        XFlush(dpy);
+    }
+}
+
+TEST(RunningSaverCheckTest, WindowsVanishingDuringTheScanDoNotHideTheSaver)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "needs an X display";
+    Display* dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy, nullptr);
+    pid_t churn = startWindowChurn();
+    ASSERT_GT(churn, 0);
+    ::usleep(200000);
+
+    Window saver = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
+    XClassHint hint { const_cast<char*>("lumero32"), const_cast<char*>("TDesktopWindow") };
+    XSetClassHint(dpy, saver, &hint);
+    XSync(dpy, False);
+
+    int missed = 0;
+    for (int i = 0; i < 300; ++i)
+        missed += platform::TopLevelWindowOfClassExists("TDesktopWindow") ? 0 : 1;
+    EXPECT_EQ(missed, 0) << "scans that did not see the saver window";
+
+    XDestroyWindow(dpy, saver);
+    XSync(dpy, False);
+    EXPECT_FALSE(platform::TopLevelWindowOfClassExists("TDesktopWindow"));
+    ::kill(churn, SIGKILL);
+    ::waitpid(churn, nullptr, 0);
+    XCloseDisplay(dpy);
+}
+
+} // namespace
