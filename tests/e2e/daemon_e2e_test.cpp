@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 
@@ -17,6 +19,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests need an X display";
+        if (geteuid() != 0)
+            GTEST_SKIP() << "running the daemon as an unprivileged user needs root";
         if (capture("command -v xscreensaver").empty())
             GTEST_SKIP() << "xscreensaver is not installed";
         run("xsetroot -solid '#336699'");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <set>
 #include <sstream>
 
@@ -37,6 +39,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests need an X display";
+        if (geteuid() != 0)
+            GTEST_SKIP() << "running the daemon as an unprivileged user needs root";
         package = builtPackage();
         ASSERT_FALSE(package.empty()) << "no package in build/package: the package_build test makes it";
     }
