@@ -144,6 +144,9 @@ int RunLumero(int argc, char** argv)
     try {
         return dispatch(app, commandLine);
     } catch (const std::exception& error) {
+        // Nothing is left to end in order: a signal while the report shows
+        // ends the process, as a daemon that ends a failed saver expects.
+        platform::RestoreTerminationSignals();
         std::fprintf(stderr, "lumero32: %s\n", error.what());
         platform::ShowErrorBox(UnhandledErrorTitle, error.what());
         return 1;

@@ -200,6 +200,12 @@ TEST_F(HostedTest, BadWindowIdsReportAnErrorAndExitWithOne)
         EXPECT_EQ(saver.waitForExit(5000), 1);
         EXPECT_NE(saver.standardError().find(c.message), std::string::npos) << saver.standardError();
     }
+
+    // A daemon ends a saver by signal, also one that shows its error report.
+    Process saver(install.program(), {}, { "XSCREENSAVER_WINDOW=abc" });
+    ASSERT_TRUE(waitForWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000)) << saver.standardError();
+    kill(saver.pid(), SIGTERM);
+    EXPECT_TRUE(saver.waitForExit(2000).has_value()) << "the error report outlives SIGTERM";
 }
 
 TEST_F(HostedTest, TheRoleArgumentsKeepTheirMeaningUnderADaemon)
