@@ -163,21 +163,24 @@ void TDesktopWindow::preparePictures(int32_t width, int32_t height)
 }
 
 // A host that changes its size gets a saver made for the new size: spots
-// placed afresh and a picture as large as the window.
-void TDesktopWindow::followHostSize()
+// placed afresh and a picture as large as the window. Returns false when that
+// failed; the error has been shown and no frame follows.
+bool TDesktopWindow::followHostSize()
 {
     if (m_window->Width() == m_pictureSize.X && m_window->Height() == m_pictureSize.Y)
-        return;
+        return true;
     ScreenShot.reset();
     FileBitmap.reset();
     BackBitmap.reset();
     try {
         preparePictures(m_window->Width(), m_window->Height());
+        return true;
     } catch (const std::exception& error) {
         if (auto* app = platform::Application::instance()) {
             app->SetIdleHandler(nullptr);
             app->ShowException(error);
         }
+        return false;
     }
 }
 
@@ -193,8 +196,8 @@ void TDesktopWindow::FormPaint(TRect exposed)
 
 void TDesktopWindow::AppIdle(bool& done)
 {
-    if (m_host)
-        followHostSize();
+    if (m_host && !followHostSize())
+        return;
     RunFrame(*this, *this, *m_drawing, done);
 }
 

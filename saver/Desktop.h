@@ -51,7 +51,7 @@ private:
     TDesktopWindow(std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted);
     bool fullScreen() const;
     void preparePictures(int32_t width, int32_t height);
-    void followHostSize();
+    bool followHostSize();
 
     struct Platform;
     std::string m_settingsPath;
