@@ -23,7 +23,7 @@ TEST_PACKAGES=(
   pulseaudio pulseaudio-utils
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
   fonts-liberation bc openbox
-  xscreensaver desktop-file-utils dpkg-dev python3
+  xscreensaver desktop-file-utils dpkg-dev python3 procps libglib2.0-bin
 )
 
 PACKAGES=("${RUN_PACKAGES[@]}")
