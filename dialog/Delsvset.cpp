@@ -1,23 +1,23 @@
 #include "dialog/Delsvset.h"
 
-#include "dialog/dialog_texts.h"
+#include "dialog/form/dialog_texts.h"
 #include "dialog/handler_guard.h"
+#include "dialog/path_label.h"
 #include "dialog/radio_group.h"
 #include "dialog/start_folders.h"
-#include "dialog/visibility_rules.h"
+#include "dialog/form/visibility_rules.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
+#include "platform/ui/window_placement.h"
 #include "settings/settings.h"
 #include "settings/settings_location.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -48,11 +48,9 @@ void TSpotSet::showSettings(const SettingsValues& values)
     SpeedSet->setValue(values.Speed);
     SizeSet->setValue(values.Size);
     RadioGroupCh->setItemIndex(values.Action);
-    BMPLabel->setText(QString::fromStdString(values.BackBmpFile));
-    BMPLabel->adjustSize();
+    BMPLabel->setPath(values.BackBmpFile);
     RadioGroup1->setItemIndex(values.RGBorBmp);
-    WaveLabel->setText(QString::fromStdString(values.WaveFile));
-    WaveLabel->adjustSize();
+    WaveLabel->setPath(values.WaveFile);
     RadioGroup2->setItemIndex(values.WaveYesorNo);
     RadioGroup3->setItemIndex(values.Control);
     CheckKey->setChecked(values.StopOnKey);
@@ -66,9 +64,9 @@ SettingsValues TSpotSet::shownSettings() const
     values.Speed = SpeedSet->value();
     values.Size = SizeSet->value();
     values.Action = RadioGroupCh->itemIndex();
-    values.BackBmpFile = BMPLabel->text().toStdString();
+    values.BackBmpFile = BMPLabel->path();
     values.RGBorBmp = RadioGroup1->itemIndex();
-    values.WaveFile = WaveLabel->text().toStdString();
+    values.WaveFile = WaveLabel->path();
     values.WaveYesorNo = RadioGroup2->itemIndex();
     values.Control = RadioGroup3->itemIndex();
     // Written whether the stop boxes show or not.
@@ -95,7 +93,7 @@ void TSpotSet::RadioGroup1Click()
 {
     const bool shown = BmpPanelShown(RadioGroup1->itemIndex());
     if (shown)
-        BMPLabel->setVisible(BmpLabelShown(BMPLabel->text().isEmpty()));
+        BMPLabel->setVisible(BmpLabelShown(BMPLabel->path().empty()));
     Panel1->setVisible(shown);
 }
 
@@ -113,23 +111,22 @@ void TSpotSet::WavSelectButtonClick()
     choosePath(WaveLabel, dialog_texts::WavFilter, dialog_texts::WavTitle, SoundStartFolder());
 }
 
-void TSpotSet::choosePath(QLabel* label, const char* filter, const char* title, const std::string& startFolder)
+void TSpotSet::choosePath(PathLabel* label, const char* filter, const char* title, const std::string& startFolder)
 {
-    OpenDialog1.fileName = label->text().toStdString();
+    OpenDialog1.fileName = label->path();
     OpenDialog1.filter = filter;
     OpenDialog1.title = title;
     OpenDialog1.initialDir = startFolder;
     const std::optional<std::string> chosen = platform::RunOpenFileDialog(OpenDialog1);
     if (!chosen)
         return;
-    label->setText(QString::fromStdString(*chosen));
-    label->adjustSize();
+    label->setPath(*chosen);
     label->setVisible(true);
 }
 
 void TSpotSet::OkButtonClick()
 {
-    if (RadioGroup1->itemIndex() == items::Bmp && BMPLabel->text().isEmpty()) {
+    if (RadioGroup1->itemIndex() == items::Bmp && BMPLabel->path().empty()) {
         if (platform::ShowWarning(dialog_texts::BmpMissingWarning) == platform::MessageAnswer::Yes)
             BmpSelectButtonClick();
     }
@@ -193,12 +190,4 @@ void TSpotSet::closeEvent(QCloseEvent* event)
     platform::Application::Terminate();
 }
 
-void TSpotSet::centreOnScreen()
-{
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-}
+void TSpotSet::centreOnScreen() { platform::CentreFrameOnScreen(*this); }

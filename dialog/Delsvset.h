@@ -7,11 +7,14 @@
 #include "platform/ui/file_dialog.h"
 
 #include <QDialog>
+#include <map>
 #include <string>
+#include <string_view>
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class PathLabel;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
@@ -47,19 +50,17 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Builds the widgets from the form's description.
     void buildForm();
-    void buildSpotGroup();
-    void buildButtons();
-    void buildImageAndSoundGroups();
-    void buildControlGroup();
-    void buildLabels();
+    // Points each control field at the widget of that name.
+    void bindControls(const std::map<std::string_view, QWidget*>& built);
     void setTabOrder();
     void connectHandlers();
     void centreOnScreen();
 
     void showSettings(const SettingsValues& values);
     SettingsValues shownSettings() const;
-    void choosePath(QLabel* label, const char* filter, const char* title, const std::string& startFolder);
+    void choosePath(PathLabel* label, const char* filter, const char* title, const std::string& startFolder);
 
 public:
     // The controls, named as in the form's layout.
@@ -79,11 +80,11 @@ public:
     QWidget* Panel1 = nullptr;
     QToolButton* BmpSelectButton = nullptr;
     platform::OpenFileRequest OpenDialog1;
-    QLabel* BMPLabel = nullptr;
+    PathLabel* BMPLabel = nullptr;
     RadioGroup* RadioGroup2 = nullptr;
     QWidget* Panel2 = nullptr;
     QToolButton* WavSelectButton = nullptr;
-    QLabel* WaveLabel = nullptr;
+    PathLabel* WaveLabel = nullptr;
     QGroupBox* GroupBox3 = nullptr;
     QGroupBox* GroupBox2 = nullptr;
     QCheckBox* CheckKey = nullptr;

@@ -4,11 +4,14 @@
 
 namespace {
 
-constexpr int FontPixels = 13;
+QString familyName(std::string_view face)
+{
+    return QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size()));
+}
 
-const QString GothicFamily = QStringLiteral("ＭＳ Ｐゴシック");
-const QString VerticalGothicFamily = QStringLiteral("@ＭＳ Ｐゴシック");
-const QString ArialFamily = QStringLiteral("Arial");
+const QString GothicFamily = familyName(spot_set_layout::GothicFace);
+const QString VerticalGothicFamily = familyName(spot_set_layout::VerticalGothicFace);
+const QString ArialFamily = familyName(spot_set_layout::ArialFace);
 
 // Proportional Gothic faces first, then any face with Japanese glyphs.
 QStringList japaneseFamilies()
@@ -23,14 +26,14 @@ QStringList latinFamilies()
     return { QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("DejaVu Sans") };
 }
 
-QFont makeFont(const QString& family, const QStringList& fallbacks)
+QFont makeFont(const QString& family, const QStringList& fallbacks, int pixels)
 {
     InstallDialogFontSubstitutes();
     QFont font(family);
     // The named family first; if neither it nor its substitutes exist, the
     // fallbacks are tried in order before the toolkit's own default.
     font.setFamilies(QStringList { family } + fallbacks);
-    font.setPixelSize(FontPixels);
+    font.setPixelSize(pixels);
     return font;
 }
 
@@ -46,13 +49,13 @@ void InstallDialogFontSubstitutes()
     QFont::insertSubstitutions(ArialFamily, latinFamilies() + japaneseFamilies());
 }
 
-QFont GothicFont() { return makeFont(GothicFamily, japaneseFamilies()); }
-
-QFont VerticalGothicFont()
+// Horizontal text in a vertical-writing face looks like the face itself; the
+// toolkit has no vertical-writing variant, so its family gets the same
+// substitutes as the Gothic.
+QFont DialogFont(const spot_set_layout::Font& font)
 {
-    // Horizontal text in a vertical-writing face looks like the face itself;
-    // the toolkit has no vertical-writing variant, so the same Gothic is used.
-    return makeFont(VerticalGothicFamily, japaneseFamilies());
+    const QString family = familyName(font.face);
+    if (family == ArialFamily)
+        return makeFont(family, latinFamilies() + japaneseFamilies(), font.pixels);
+    return makeFont(family, japaneseFamilies(), font.pixels);
 }
-
-QFont ArialFont() { return makeFont(ArialFamily, latinFamilies() + japaneseFamilies()); }

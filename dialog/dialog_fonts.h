@@ -4,14 +4,13 @@
 // substitutes map them to the nearest Debian fonts, and a list of further
 // families keeps Japanese text readable when those are missing too.
 
+#include "dialog/form/spot_set_layout.h"
+
 #include <QFont>
 
 // Registers the substitutes once per process; later calls do nothing.
 void InstallDialogFontSubstitutes();
 
-// "ＭＳ Ｐゴシック", 13 pixels: a proportional Japanese Gothic.
-QFont GothicFont();
-// The vertical-writing variant of the same face.
-QFont VerticalGothicFont();
-// Arial, 13 pixels.
-QFont ArialFont();
+// The font that the form names: "ＭＳ Ｐゴシック" (a proportional Japanese
+// Gothic), its vertical-writing variant, or Arial, at the form's pixel height.
+QFont DialogFont(const spot_set_layout::Font& font);

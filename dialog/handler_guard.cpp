@@ -1,6 +1,6 @@
 #include "dialog/handler_guard.h"
 
-#include "dialog/dialog_texts.h"
+#include "dialog/form/dialog_texts.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
 

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <algorithm>
 
 RadioGroup::RadioGroup(const QString& caption, const QStringList& items, int columns, QWidget* parent)
@@ -55,19 +57,22 @@ void RadioGroup::changeEvent(QEvent* event)
         arrangeItems();
 }
 
-// Items fill the columns top to bottom. The caption's line height is kept free
-// at the top; the rest of the height is shared out evenly among the rows.
+// Items fill the columns top to bottom, inside the style's contents rectangle
+// of the group box, so that the first row keeps clear of the frame line under
+// the caption; the height is shared out evenly among the rows.
 void RadioGroup::arrangeItems()
 {
     if (m_items.empty())
         return;
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    const QRect contents = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
     const int count = this->count();
     const int perColumn = (count + m_columns - 1) / m_columns;
-    const int textHeight = fontMetrics().height();
     const int itemWidth = (width() - 10) / m_columns;
-    const int freeHeight = height() - textHeight - 5;
+    const int freeHeight = std::max(contents.height(), 0);
     const int itemHeight = freeHeight / perColumn;
-    const int topMargin = textHeight + 1 + (freeHeight % perColumn) / 2;
+    const int topMargin = contents.top() + (freeHeight % perColumn) / 2;
     for (int i = 0; i < count; ++i) {
         const int left = (i / perColumn) * itemWidth + 8;
         const int top = (i % perColumn) * itemHeight + topMargin;

@@ -1,12 +1,15 @@
-// The settings dialog's controls, placed by the form's layout:
-// absolute positions in pixels at 96 dpi, relative to the parent's client area.
+// The settings dialog's widgets, built by walking the form's description:
+// each control's kind, parent, geometry, texts, font, colour and tab order
+// come from there, in its creation order.
 
 #include "dialog/Delsvset.h"
 
 #include "dialog/dialog_fonts.h"
-#include "dialog/dialog_texts.h"
+#include "dialog/form/spot_set_layout.h"
 #include "dialog/glyphs.h"
+#include "dialog/path_label.h"
 #include "dialog/radio_group.h"
+#include "dialog/scroll_bar.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -15,218 +18,227 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QToolButton>
+#include <map>
+
+namespace layout = spot_set_layout;
 
 namespace {
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top)
+QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QRect qRect(const layout::Rect& rect) { return { rect.left, rect.top, rect.width, rect.height }; }
+
+QIcon glyphIcon(layout::Glyph glyph)
 {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->move(left, top);
-    label->adjustSize(); // a label takes the size of its text
-    return label;
+    switch (glyph) {
+    case layout::Glyph::CheckMark:
+        return CheckMarkGlyph();
+    case layout::Glyph::Cross:
+        return CrossGlyph();
+    case layout::Glyph::PaintBrush:
+        return PaintBrushGlyph();
+    case layout::Glyph::Loudspeaker:
+        return LoudspeakerGlyph();
+    case layout::Glyph::Hat:
+        return HatIcon();
+    case layout::Glyph::None:
+        break;
+    }
+    return {};
 }
 
-void setTextColour(QWidget* widget, const QColor& colour)
+QWidget* makeScrollBar(const layout::Control& control, QWidget* parent)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
-}
-
-QScrollBar* makeScrollBar(QWidget* parent, const char* name, QRect geometry, int minimum, int maximum, int position)
-{
-    auto* bar = new QScrollBar(Qt::Horizontal, parent);
-    bar->setObjectName(QString::fromLatin1(name));
-    bar->setGeometry(geometry);
-    bar->setRange(minimum, maximum);
-    bar->setSingleStep(1);
-    bar->setPageStep(10);
-    bar->setValue(position);
+    auto* bar = new ScrollBar(parent);
+    bar->setRange(control.range.minimum, control.range.maximum);
+    bar->setSingleStep(control.range.smallStep);
+    bar->setPageStep(control.range.largeStep);
+    bar->setValue(control.range.position);
     bar->setFocusPolicy(Qt::StrongFocus);
     return bar;
 }
 
-QToolButton* makeSpeedButton(QWidget* parent, const char* name, QRect geometry, const QIcon& glyph, const char* hint)
+QWidget* makeGlyphButton(const layout::Control& control, QWidget* parent)
+{
+    auto* button = new QPushButton(glyphIcon(control.glyph), qText(control.text), parent);
+    button->setIconSize(QSize(control.glyphPixels, control.glyphPixels));
+    // Esc needs no button of its own: the dialog's reject() runs Cancel.
+    button->setDefault(control.role == layout::ButtonRole::Default);
+    return button;
+}
+
+QWidget* makeSpeedButton(const layout::Control& control, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    button->setIcon(glyph);
-    button->setIconSize(QSize(16, 16));
-    button->setToolTip(QString::fromUtf8(hint));
+    button->setIcon(glyphIcon(control.glyph));
+    button->setIconSize(QSize(control.glyphPixels, control.glyphPixels));
+    button->setToolTip(qText(control.hint));
     // A speed button never takes the focus, so Enter still presses OK.
     button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
-QPushButton* makeGlyphButton(QWidget* parent, const char* name, QRect geometry, const QIcon& glyph, const char* text)
+QWidget* makeRadioGroup(const layout::Control& control, QWidget* parent)
 {
-    auto* button = new QPushButton(glyph, QString::fromLatin1(text), parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    button->setIconSize(QSize(18, 18));
-    return button;
+    QStringList items;
+    for (std::string_view item : control.items)
+        items << qText(item);
+    auto* group = new RadioGroup(qText(control.text), items, control.columns, parent);
+    group->setItemIndex(control.itemIndex);
+    return group;
 }
 
-QWidget* makePanel(QWidget* parent, const char* name, QRect geometry)
+QWidget* makeWidget(const layout::Control& control, QWidget* parent)
 {
-    auto* panel = new QWidget(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->setGeometry(geometry);
-    return panel;
+    switch (control.kind) {
+    case layout::ControlKind::GroupBox:
+        return new QGroupBox(qText(control.text), parent);
+    case layout::ControlKind::Label: {
+        auto* label = new QLabel(qText(control.text), parent);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    }
+    case layout::ControlKind::PathLabel:
+        return new PathLabel(parent);
+    case layout::ControlKind::ScrollBar:
+        return makeScrollBar(control, parent);
+    case layout::ControlKind::GlyphButton:
+        return makeGlyphButton(control, parent);
+    case layout::ControlKind::SpeedButton:
+        return makeSpeedButton(control, parent);
+    case layout::ControlKind::RadioGroup:
+        return makeRadioGroup(control, parent);
+    case layout::ControlKind::Panel:
+        return new QWidget(parent);
+    case layout::ControlKind::CheckBox: {
+        auto* box = new QCheckBox(qText(control.text), parent);
+        box->setChecked(control.checked);
+        return box;
+    }
+    }
+    return new QWidget(parent);
 }
 
-QCheckBox* makeCheckBox(QWidget* parent, const char* name, const char* text, QRect geometry)
+void setTextColour(QWidget* widget, const layout::Rgb& colour)
 {
-    auto* box = new QCheckBox(QString::fromLatin1(text), parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
-    box->setChecked(true);
-    return box;
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, QColor(colour.red, colour.green, colour.blue));
+    widget->setPalette(palette);
+}
+
+// Name, font, colour and place: the same for every kind. A label sizes
+// itself to its text, so only its position comes from the form.
+void placeWidget(QWidget* widget, const layout::Control& control)
+{
+    widget->setObjectName(qText(control.name));
+    if (control.font)
+        widget->setFont(DialogFont(*control.font));
+    if (control.colour)
+        setTextColour(widget, *control.colour);
+    switch (control.kind) {
+    case layout::ControlKind::PathLabel:
+        widget->move(control.bounds.left, control.bounds.top);
+        // The design caption, replaced by the settings before the dialog shows.
+        static_cast<PathLabel*>(widget)->setPath(std::string(control.text));
+        break;
+    case layout::ControlKind::Label:
+        widget->move(control.bounds.left, control.bounds.top);
+        widget->adjustSize();
+        break;
+    default:
+        widget->setGeometry(qRect(control.bounds));
+        break;
+    }
+}
+
+template <class Widget>
+void bindControl(Widget*& field, const std::map<std::string_view, QWidget*>& built, std::string_view name)
+{
+    const auto found = built.find(name);
+    field = found == built.end() ? nullptr : qobject_cast<Widget*>(found->second);
+    if (field == nullptr)
+        qFatal("the form has no control %s of the expected kind", std::string(name).c_str());
 }
 
 } // namespace
 
 void TSpotSet::buildForm()
 {
-    setObjectName(QStringLiteral("SpotSet"));
-    setWindowTitle(QString::fromUtf8(dialog_texts::FormCaption));
-    // A normal window: resizable frame, system menu, minimize and maximize boxes.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-        | Qt::WindowCloseButtonHint);
-    setWindowIcon(HatIcon());
-    setFont(ArialFont());
-    setAttribute(Qt::WA_InputMethodEnabled, false);
-    resize(471, 476);
+    const layout::Form& form = layout::spotSetForm();
+    setObjectName(qText(form.name));
+    setWindowTitle(qText(form.caption));
+    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (form.minMaxBoxes)
+        flags |= Qt::WindowMinMaxButtonsHint;
+    setWindowFlags(flags);
+    setWindowIcon(glyphIcon(form.icon));
+    setFont(DialogFont(form.font));
+    setAttribute(Qt::WA_InputMethodEnabled, form.inputMethod);
+    resize(form.clientWidth, form.clientHeight);
+    if (!form.sizeable)
+        setFixedSize(size());
 
     // Creation order is stacking order: each panel lies above the radio group
     // that it sits in.
-    buildSpotGroup();
-    buildLabels();
-    buildButtons();
-    buildImageAndSoundGroups();
-    buildControlGroup();
-
-    Label7 = makeLabel(this, "Label7", QString::fromUtf8(dialog_texts::Credits), 60, 458);
-    Label7->setFont(VerticalGothicFont());
-    Label7->adjustSize();
-    setTextColour(Label7, Qt::black);
-}
-
-void TSpotSet::buildSpotGroup()
-{
-    GroupBox1 = new QGroupBox(QStringLiteral(" 1. Spot （スピードとサイズの指定）"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(9, 9, 256, 104);
-    GroupBox1->setFont(GothicFont());
-
-    Label1 = makeLabel(GroupBox1, "Label1", QStringLiteral("Fast"), 64, 18);
-    Label2 = makeLabel(GroupBox1, "Label2", QStringLiteral("Slow"), 219, 18);
-    Label5 = makeLabel(GroupBox1, "Label5", QStringLiteral("Speed"), 10, 35);
-    SpeedSet = makeScrollBar(GroupBox1, "SpeedSet", QRect(64, 35, 177, 13), 0, 40, 20);
-    Label3 = makeLabel(GroupBox1, "Label3", QStringLiteral("Small"), 64, 55);
-    Label4 = makeLabel(GroupBox1, "Label4", QStringLiteral("Large"), 213, 55);
-    Label6 = makeLabel(GroupBox1, "Label6", QStringLiteral("Size"), 10, 65);
-    SizeSet = makeScrollBar(GroupBox1, "SizeSet", QRect(64, 73, 177, 16), 20, 180, 100);
-}
-
-void TSpotSet::buildLabels()
-{
-    Label8 = makeLabel(this, "Label8", QStringLiteral("遊べるセーバー・ルメロ３２"), 280, 16);
-    Label8->setFont(GothicFont());
-    Label8->adjustSize();
-    setTextColour(Label8, Qt::black);
-
-    Label9 = makeLabel(this, "Label9", QStringLiteral("Version 1.10"), 328, 32);
-    Label9->setFont(ArialFont());
-    Label9->adjustSize();
-    setTextColour(Label9, Qt::red);
-}
-
-void TSpotSet::buildButtons()
-{
-    OkButton = makeGlyphButton(this, "OkButton", QRect(337, 66, 100, 25), CheckMarkGlyph(), "OK");
-    OkButton->setDefault(true);
-    BitBtn1 = makeGlyphButton(this, "BitBtn1", QRect(337, 113, 100, 25), CrossGlyph(), "Cancel");
-}
-
-void TSpotSet::buildImageAndSoundGroups()
-{
-    RadioGroupCh = new RadioGroup(QStringLiteral(" 2. Action （接触時の動作指定）"),
-        { QStringLiteral("Cross （通過）"), QStringLiteral("Reflection （反発)") }, 2, this);
-    RadioGroupCh->setObjectName(QStringLiteral("RadioGroupCh"));
-    RadioGroupCh->setFont(GothicFont());
-    RadioGroupCh->setGeometry(8, 120, 257, 49);
-    RadioGroupCh->setItemIndex(0);
-
-    RadioGroup1 = new RadioGroup(
-        QStringLiteral(" 3. Image Mode （カラフル ， 特定のビットマップファイル ， スクリーン  の選択）"),
-        { QStringLiteral("RGB"), QStringLiteral("BMP"), QStringLiteral("SCREEN") }, 1, this);
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->setFont(GothicFont());
-    RadioGroup1->setGeometry(8, 175, 457, 80);
-    RadioGroup1->setItemIndex(2);
-
-    Panel1 = makePanel(this, "Panel1", QRect(72, 204, 385, 30));
-    BmpSelectButton
-        = makeSpeedButton(Panel1, "BmpSelectButton", QRect(13, 2, 25, 25), PaintBrushGlyph(), dialog_texts::BmpHint);
-    BMPLabel = makeLabel(Panel1, "BMPLabel", QStringLiteral("BMPLabel"), 48, 8);
-    BMPLabel->setFont(GothicFont());
-    setTextColour(BMPLabel, Qt::black);
-
-    RadioGroup2 = new RadioGroup(
-        QStringLiteral(" 4. Wav（音の指定）"), { QStringLiteral("Yes"), QStringLiteral("No") }, 1, this);
-    RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
-    RadioGroup2->setFont(GothicFont());
-    RadioGroup2->setGeometry(8, 256, 457, 73);
-    RadioGroup2->setItemIndex(0);
-
-    Panel2 = makePanel(this, "Panel2", QRect(64, 275, 393, 41));
-    WavSelectButton
-        = makeSpeedButton(Panel2, "WavSelectButton", QRect(20, 8, 25, 25), LoudspeakerGlyph(), dialog_texts::WavHint);
-    WaveLabel = makeLabel(Panel2, "WaveLabel", QStringLiteral("WaveLabel"), 56, 14);
-    WaveLabel->setFont(GothicFont());
-    setTextColour(WaveLabel, Qt::black);
-
+    std::map<std::string_view, QWidget*> built { { form.name, this } };
+    for (const layout::Control& control : form.controls) {
+        QWidget* widget = makeWidget(control, built.at(control.parent));
+        placeWidget(widget, control);
+        built[control.name] = widget;
+    }
+    bindControls(built);
     OpenDialog1 = {};
 }
 
-void TSpotSet::buildControlGroup()
+void TSpotSet::bindControls(const std::map<std::string_view, QWidget*>& built)
 {
-    GroupBox3 = new QGroupBox(QStringLiteral(" 5. Control （普通のモード と 遊びモードの指定）"), this);
-    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    GroupBox3->setGeometry(8, 330, 457, 120);
-    GroupBox3->setFont(GothicFont());
-
-    RadioGroup3 = new RadioGroup(
-        QString(), { QStringLiteral("Normal （普通モード）"), QStringLiteral("Play （遊びモード）") }, 2, GroupBox3);
-    RadioGroup3->setObjectName(QStringLiteral("RadioGroup3"));
-    RadioGroup3->setGeometry(16, 16, 425, 41);
-    RadioGroup3->setItemIndex(0);
-
-    GroupBox2 = new QGroupBox(QStringLiteral("Stop on （セーバー解除動作）"), GroupBox3);
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    GroupBox2->setGeometry(16, 65, 425, 43);
-
-    CheckKey = makeCheckBox(GroupBox2, "CheckKey", "Key Input", QRect(10, 19, 87, 19));
-    CheckMouseMove = makeCheckBox(GroupBox2, "CheckMouseMove", "Mouse Move", QRect(146, 20, 103, 19));
-    CheckMouseClick = makeCheckBox(GroupBox2, "CheckMouseClick", "Mouse Click", QRect(282, 21, 111, 19));
+    bindControl(GroupBox1, built, "GroupBox1");
+    bindControl(OkButton, built, "OkButton");
+    bindControl(BitBtn1, built, "BitBtn1");
+    bindControl(SpeedSet, built, "SpeedSet");
+    bindControl(SizeSet, built, "SizeSet");
+    bindControl(Label1, built, "Label1");
+    bindControl(Label2, built, "Label2");
+    bindControl(Label3, built, "Label3");
+    bindControl(Label4, built, "Label4");
+    bindControl(Label5, built, "Label5");
+    bindControl(Label6, built, "Label6");
+    bindControl(RadioGroupCh, built, "RadioGroupCh");
+    bindControl(RadioGroup1, built, "RadioGroup1");
+    bindControl(Panel1, built, "Panel1");
+    bindControl(BmpSelectButton, built, "BmpSelectButton");
+    bindControl(BMPLabel, built, "BMPLabel");
+    bindControl(RadioGroup2, built, "RadioGroup2");
+    bindControl(Panel2, built, "Panel2");
+    bindControl(WavSelectButton, built, "WavSelectButton");
+    bindControl(WaveLabel, built, "WaveLabel");
+    bindControl(GroupBox3, built, "GroupBox3");
+    bindControl(GroupBox2, built, "GroupBox2");
+    bindControl(CheckKey, built, "CheckKey");
+    bindControl(CheckMouseMove, built, "CheckMouseMove");
+    bindControl(CheckMouseClick, built, "CheckMouseClick");
+    bindControl(RadioGroup3, built, "RadioGroup3");
+    bindControl(Label7, built, "Label7");
+    bindControl(Label8, built, "Label8");
+    bindControl(Label9, built, "Label9");
 }
 
-// Tab visits: the two scroll bars, OK, Cancel, the groups 2 to 4, the stop
-// boxes and the control group. A radio group is one stop (its selected item).
+// Tab visits the form's tab sequence; a radio group is one stop (its selected
+// item, or the first when none is selected).
 void TSpotSet::setTabOrder()
 {
-    QList<QWidget*> chain { SpeedSet, SizeSet, OkButton, BitBtn1 };
-    for (RadioGroup* group : { RadioGroupCh, RadioGroup1, RadioGroup2 })
-        for (int i = 0; i < group->count(); ++i)
-            chain << group->item(i);
-    chain << CheckKey << CheckMouseMove << CheckMouseClick;
-    for (int i = 0; i < RadioGroup3->count(); ++i)
-        chain << RadioGroup3->item(i);
+    QList<QWidget*> chain;
+    for (const layout::Control* control : layout::tabSequence(layout::spotSetForm())) {
+        QWidget* widget = findChild<QWidget*>(qText(control->name));
+        if (auto* group = qobject_cast<RadioGroup*>(widget)) {
+            for (int i = 0; i < group->count(); ++i)
+                chain << group->item(i);
+        } else if (widget != nullptr) {
+            chain << widget;
+        }
+    }
     for (qsizetype i = 0; i + 1 < chain.size(); ++i)
         QWidget::setTabOrder(chain[i], chain[i + 1]);
-    SpeedSet->setFocus();
+    if (!chain.isEmpty())
+        chain.front()->setFocus();
 }

@@ -1,5 +1,7 @@
 #include "platform/ui/file_dialog.h"
 
+#include "platform/ui/window_placement.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,6 +16,19 @@ OpenFileResponder& responder()
     static OpenFileResponder current;
     return current;
 }
+
+// The toolkit's own file dialog, centred on the screen like the message boxes.
+class PickerDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QFileDialog::showEvent(event);
+        CentreFrameOnScreen(*this);
+    }
+};
 
 // "desc|pattern|desc|pattern" becomes the toolkit's "desc (pattern)" entries;
 // several patterns of one entry are separated by ";" there and by blanks here.
@@ -38,7 +53,7 @@ std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request)
     if (responder())
         return responder()(request);
 
-    QFileDialog dialog(nullptr, QString::fromStdString(request.title), QString::fromStdString(request.initialDir));
+    PickerDialog dialog(nullptr, QString::fromStdString(request.title), QString::fromStdString(request.initialDir));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // AnyFile: a typed name is taken even when no such file exists.

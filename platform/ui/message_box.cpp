@@ -1,5 +1,8 @@
 #include "platform/ui/message_box.h"
 
+#include "platform/ui/cursor.h"
+#include "platform/ui/window_placement.h"
+
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,6 +28,14 @@ public:
     bool closedByCommand() const { return m_closedByCommand; }
 
 protected:
+    // The toolkit places a parentless box by a guess at the frame's size,
+    // which leaves it off the centre with or without a window manager.
+    void showEvent(QShowEvent* event) override
+    {
+        QMessageBox::showEvent(event); // sizes the box to its text
+        CentreFrameOnScreen(*this);
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         m_closedByCommand = true;
@@ -75,7 +86,6 @@ QString displayText(const std::string& text)
 
 MessageAnswer runForm(const MessageRequest& request)
 {
-    // No parent: the toolkit centres a parentless dialog on the screen.
     MessageForm form;
     form.setWindowTitle(captionFor(request));
     form.setIcon(iconFor(request.kind));
@@ -106,6 +116,8 @@ MessageAnswer runForm(const MessageRequest& request)
         break;
     }
 
+    // The saver hides the cursor; the box must be answerable with the pointer.
+    const ScopedCursorShown cursorShown;
     form.exec();
     if (form.closedByCommand())
         return MessageAnswer::None;

@@ -1,6 +1,8 @@
 // The settings role end to end: the real program, started with /c on the
 // display, answered with a key press like a person would.
 
+#include "private_display.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -18,49 +20,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// An X server of the test's own, so that no saver or dialog of another test
-// on a shared display gets in the way (a running saver makes the program end
-// at once, and might take the keys).
-class PrivateDisplay {
-public:
-    PrivateDisplay()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        m_server = fork();
-        if (m_server == 0) {
-            close(fds[0]);
-            if (fds[1] != 3)
-                dup2(fds[1], 3);
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0", "1024x768x24",
-                static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (!number.empty())
-            m_name = ":" + number;
-    }
-    ~PrivateDisplay()
-    {
-        if (m_server > 0) {
-            kill(m_server, SIGTERM);
-            waitpid(m_server, nullptr, 0);
-        }
-    }
-    // Empty when the server did not start.
-    const std::string& name() const { return m_name; }
-
-private:
-    pid_t m_server = -1;
-    std::string m_name;
-};
 
 // A private copy of the program in a folder of its own: the program keeps its
 // settings file beside itself, and the real one must stay untouched.

@@ -3,7 +3,7 @@
 // handlers go to its error box. Unless a display is asked for explicitly, the
 // tests run on the offscreen platform.
 
-#include "dialog/dialog_texts.h"
+#include "dialog/form/dialog_texts.h"
 #include "platform/ui/application.h"
 
 #include <QByteArray>

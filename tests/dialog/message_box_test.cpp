@@ -2,8 +2,11 @@
 // closing them answers.
 
 #include "modal_driver.h"
+#include "platform/ui/cursor.h"
 #include "platform/ui/message_box.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -127,4 +130,37 @@ TEST(MessageBoxSeam, ResponderAnswersInsteadOfTheBox)
     EXPECT_EQ(seen[1].kind, MessageKind::Error);
     EXPECT_EQ(seen[1].caption, "title");
     EXPECT_EQ(seen[1].text, "boom.");
+}
+
+namespace {
+
+bool cursorHidden()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::BlankCursor;
+}
+
+} // namespace
+
+// The saver hides the cursor; a box that it shows (the error box of a failed
+// start, say) must still be answerable with the pointer.
+TEST(MessageBoxCursor, ShowsWhileABoxIsUpAndKeepsItsStateAfterwards)
+{
+    for (const bool hiddenBefore : { true, false }) {
+        SCOPED_TRACE(hiddenBefore ? "hidden before" : "shown before");
+        if (hiddenBefore)
+            platform::ShowCursor(false);
+        ASSERT_EQ(cursorHidden(), hiddenBefore);
+        std::optional<bool> hiddenDuring;
+        whenModalShows([&hiddenDuring](QWidget* box) {
+            hiddenDuring = cursorHidden();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        platform::ShowErrorBox("遊べる セーバー  ルメロ ３２", "boom.");
+        EXPECT_EQ(hiddenDuring, std::optional<bool>(false));
+        EXPECT_EQ(cursorHidden(), hiddenBefore);
+        if (hiddenBefore)
+            platform::ShowCursor(true);
+        EXPECT_FALSE(cursorHidden());
+    }
 }

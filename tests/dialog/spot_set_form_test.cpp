@@ -2,13 +2,16 @@
 // font that has their glyphs, the tab order, hints and pictures.
 
 #include "dialog/Delsvset.h"
+#include "dialog/radio_group.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRawFont>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -155,4 +158,78 @@ TEST_F(SpotSetFormTest, SpeedButtonsCarryHintsAndGreyedPictures)
     }
     EXPECT_EQ(dialog.OkButton->iconSize(), QSize(18, 18));
     EXPECT_EQ(dialog.BmpSelectButton->iconSize(), QSize(16, 16));
+}
+
+// A keyboard user sees which bar the keys will move.
+TEST_F(SpotSetFormTest, FocusedScrollBarShowsAFocusMark)
+{
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    for (QScrollBar* bar : { dialog.SpeedSet, dialog.SizeSet }) {
+        SCOPED_TRACE(bar->objectName().toStdString());
+        dialog.OkButton->setFocus();
+        const QImage plain = bar->grab().toImage();
+        bar->setFocus();
+        ASSERT_TRUE(bar->hasFocus());
+        EXPECT_NE(bar->grab().toImage(), plain);
+        dialog.OkButton->setFocus();
+        EXPECT_EQ(bar->grab().toImage(), plain);
+    }
+    dialog.close();
+}
+
+// The rows of the group's frame: the first and the last row that the frame
+// fills across its whole width (the window's own colour lies outside it).
+std::pair<int, int> frameRows(const QImage& frame)
+{
+    const QRgb outside = frame.pixel(frame.width() - 2, 0);
+    std::vector<int> rows;
+    for (int y = 0; y < frame.height(); ++y) {
+        bool filled = true;
+        for (int x = 4; x < frame.width() - 4 && filled; ++x)
+            filled = frame.pixel(x, y) != outside;
+        if (filled)
+            rows.push_back(y);
+    }
+    return rows.empty() ? std::pair { -1, -1 } : std::pair { rows.front(), rows.back() };
+}
+
+// The first and the last row where the items draw anything.
+std::pair<int, int> inkRows(const QImage& frame, const QImage& withItems)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x)
+            if (frame.pixel(x, y) != withItems.pixel(x, y)) {
+                first = first < 0 ? y : first;
+                last = y;
+                break;
+            }
+    return { first, last };
+}
+
+// Every radio group's items keep at least one clear row from the frame's
+// top line (below the caption) and from its bottom line.
+TEST_F(SpotSetFormTest, RadioItemsKeepClearOfTheGroupFrame)
+{
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (RadioGroup* group : { dialog.RadioGroupCh, dialog.RadioGroup1, dialog.RadioGroup2, dialog.RadioGroup3 }) {
+        SCOPED_TRACE(group->objectName().toStdString());
+        for (int i = 0; i < group->count(); ++i)
+            group->item(i)->hide();
+        const QImage frame = group->grab().toImage();
+        for (int i = 0; i < group->count(); ++i)
+            group->item(i)->show();
+        const QImage withItems = group->grab().toImage();
+
+        const auto [frameTop, frameBottom] = frameRows(frame);
+        const auto [inkTop, inkBottom] = inkRows(frame, withItems);
+        ASSERT_GE(frameTop, 0);
+        ASSERT_GE(inkTop, 0);
+        EXPECT_GE(inkTop, frameTop + 2);
+        EXPECT_LE(inkBottom, frameBottom - 2);
+    }
+    dialog.close();
 }

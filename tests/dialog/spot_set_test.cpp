@@ -1,6 +1,7 @@
 // The settings dialog's reads, visibility rules, writes and closing.
 
 #include "dialog/Delsvset.h"
+#include "dialog/path_label.h"
 #include "dialog/radio_group.h"
 #include "dialog_fixture.h"
 
@@ -333,4 +334,70 @@ TEST_F(SpotSetTest, PickersAskWithTheirOwnSettingsAndTakeTheChosenPath)
     QTest::mouseClick(dialog->OkButton, Qt::LeftButton);
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(iniValue("BackBmpFile"), "/pics/typed-but-missing.bmp");
+}
+
+struct ScrollKeyCase {
+    const char* name;
+    const char* key; // the setting, and the scroll bar that holds it
+    std::vector<Qt::Key> presses;
+    const char* stored;
+};
+
+class SpotSetScrollKeyTest : public SpotSetTest, public ::testing::WithParamInterface<ScrollKeyCase> { };
+
+// Left and Right step like the bar's arrows; the other keys keep the
+// toolkit's meaning for a scroll bar.
+TEST_P(SpotSetScrollKeyTest, KeysMoveTheFocusedBar)
+{
+    auto dialog = openDialog();
+    QScrollBar* bar = std::string(GetParam().key) == "Speed" ? dialog->SpeedSet : dialog->SizeSet;
+    bar->setFocus();
+    for (const Qt::Key key : GetParam().presses)
+        QTest::keyClick(bar, key);
+    QTest::mouseClick(dialog->OkButton, Qt::LeftButton);
+    EXPECT_EQ(iniValue(GetParam().key), GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SpotSetScrollKeyTest,
+    ::testing::Values(
+        ScrollKeyCase { "SpeedRightThrice", "Speed", { Qt::Key_Right, Qt::Key_Right, Qt::Key_Right }, "23" },
+        ScrollKeyCase { "SpeedLeft", "Speed", { Qt::Key_Left }, "19" },
+        ScrollKeyCase { "SpeedRightAtTheEnd", "Speed", { Qt::Key_End, Qt::Key_Right }, "40" },
+        ScrollKeyCase { "SpeedUp", "Speed", { Qt::Key_Up }, "19" },
+        ScrollKeyCase { "SpeedDown", "Speed", { Qt::Key_Down }, "21" },
+        ScrollKeyCase { "SpeedPageUp", "Speed", { Qt::Key_PageUp }, "10" },
+        ScrollKeyCase { "SpeedPageDown", "Speed", { Qt::Key_PageDown }, "30" },
+        ScrollKeyCase { "SpeedHome", "Speed", { Qt::Key_Home }, "0" },
+        ScrollKeyCase { "SpeedEnd", "Speed", { Qt::Key_End }, "40" },
+        ScrollKeyCase { "SizeRight", "Size", { Qt::Key_Right }, "101" },
+        ScrollKeyCase { "SizeLeftTwice", "Size", { Qt::Key_Left, Qt::Key_Left }, "98" },
+        ScrollKeyCase { "SizeLeftAtTheStart", "Size", { Qt::Key_Home, Qt::Key_Left }, "20" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A Linux file name need not be UTF-8: the label shows a readable form, and
+// the stored bytes go back to the file unchanged unless a picker replaces them.
+TEST_F(SpotSetTest, PathsThatAreNotUtf8AreStoredByteForByte)
+{
+    const std::string picture = "/tmp/caf\xE9.bmp";
+    const std::string sound = "/snd/\xFF\xFE-\xE3\x81\x82.wav";
+    writeIni(iniWith("RGBorBmp=1\r\nBackBmpFile=" + picture + "\r\nWaveFile=" + sound + "\r\n"));
+    auto dialog = openDialog();
+    EXPECT_EQ(dialog->BMPLabel->text(), QStringLiteral("/tmp/caf\uFFFD.bmp"));
+    EXPECT_TRUE(dialog->BMPLabel->isVisible());
+    QTest::mouseClick(dialog->OkButton, Qt::LeftButton);
+    EXPECT_TRUE(messages.empty()) << "a path is set, so no warning";
+    EXPECT_EQ(iniValue("BackBmpFile"), picture);
+    EXPECT_EQ(iniValue("WaveFile"), sound);
+
+    // The pickers start from the stored bytes and replace them when a file is chosen.
+    auto again = openDialog();
+    picks = { "/pics/new.bmp" };
+    QTest::mouseClick(again->BmpSelectButton, Qt::LeftButton);
+    QTest::mouseClick(again->WavSelectButton, Qt::LeftButton);
+    ASSERT_EQ(pickers.size(), 2u);
+    EXPECT_EQ(pickers[0].fileName, picture);
+    EXPECT_EQ(pickers[1].fileName, sound);
+    QTest::mouseClick(again->OkButton, Qt::LeftButton);
+    EXPECT_EQ(iniValue("BackBmpFile"), "/pics/new.bmp");
+    EXPECT_EQ(iniValue("WaveFile"), sound) << "a cancelled picker keeps the bytes";
 }

@@ -1,0 +1,314 @@
+// Where the modal windows appear, on a display of the test's own as a person
+// sees them: each message box, file picker and the settings dialog has its
+// frame centred on the screen, with and without a window manager. The saver's own error box (a text
+// file given as the BMP picture) also shows the cursor, which the saver hides
+// again once the box is answered.
+
+#include "private_display.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+struct Frame {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Frame&) const = default;
+};
+
+// A connection to the private display, and what the test reads through it.
+class ServerView {
+public:
+    explicit ServerView(const std::string& name)
+        : m_display(XOpenDisplay(name.c_str()))
+    {
+    }
+    ~ServerView()
+    {
+        if (m_display != nullptr)
+            XCloseDisplay(m_display);
+    }
+    ServerView(const ServerView&) = delete;
+    ServerView& operator=(const ServerView&) = delete;
+    bool open() const { return m_display != nullptr; }
+
+    bool windowManagerRuns() const
+    {
+        const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, AnyPropertyType, &type, &format,
+            &count, &after, &data);
+        if (data != nullptr)
+            XFree(data);
+        return count == 1;
+    }
+
+    // A viewable top-level window of the process: its frame (the window
+    // manager's decoration window around it, or the window itself).
+    std::optional<Frame> frameOfProcess(pid_t pid) const
+    {
+        for (const Window window : clientWindows()) {
+            if (pidOf(window) != pid)
+                continue;
+            XWindowAttributes attributes {};
+            if (XGetWindowAttributes(m_display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+                continue;
+            const Window top = topLevelOf(window);
+            XGetWindowAttributes(m_display, top, &attributes);
+            return Frame { attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                attributes.height + 2 * attributes.border_width };
+        }
+        return std::nullopt;
+    }
+
+    // Whether the cursor now shown has any pixel that is not transparent.
+    bool cursorVisible() const
+    {
+        XFixesCursorImage* image = XFixesGetCursorImage(m_display);
+        if (image == nullptr)
+            return false;
+        bool visible = false;
+        for (int i = 0; i < image->width * image->height && !visible; ++i)
+            visible = (image->pixels[i] >> 24) != 0;
+        XFree(image);
+        return visible;
+    }
+
+    void movePointer(int x, int y) const
+    {
+        XWarpPointer(m_display, None, DefaultRootWindow(m_display), 0, 0, 0, 0, x, y);
+        XSync(m_display, False);
+    }
+
+private:
+    // Every window below the root that carries a _NET_WM_PID, at any depth
+    // (a window manager reparents clients into its frames).
+    std::vector<Window> clientWindows() const
+    {
+        std::vector<Window> found;
+        std::vector<Window> pending { DefaultRootWindow(m_display) };
+        while (!pending.empty()) {
+            const Window window = pending.back();
+            pending.pop_back();
+            Window root = None, parent = None;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(m_display, window, &root, &parent, &children, &count) == 0)
+                continue;
+            for (unsigned int i = 0; i < count; ++i) {
+                pending.push_back(children[i]);
+                found.push_back(children[i]);
+            }
+            if (children != nullptr)
+                XFree(children);
+        }
+        return found;
+    }
+
+    long pidOf(Window window) const
+    {
+        const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        long pid = -1;
+        if (XGetWindowProperty(
+                m_display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data)
+                == Success
+            && count == 1)
+            pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+        if (data != nullptr)
+            XFree(data);
+        return pid;
+    }
+
+    Window topLevelOf(Window window) const
+    {
+        for (;;) {
+            Window root = None, parent = None;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(m_display, window, &root, &parent, &children, &count) == 0)
+                return window;
+            if (children != nullptr)
+                XFree(children);
+            if (parent == root || parent == None)
+                return window;
+            window = parent;
+        }
+    }
+
+    Display* m_display;
+};
+
+class Child {
+public:
+    Child(const std::string& display, const std::vector<std::string>& arguments)
+    {
+        m_pid = fork();
+        if (m_pid == 0) {
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            std::vector<char*> argv;
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+    }
+    ~Child()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    pid_t pid() const { return m_pid; }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// The frame once it has appeared and stopped moving, or nothing.
+std::optional<Frame> settledFrame(const ServerView& screen, pid_t pid)
+{
+    std::optional<Frame> last;
+    int stable = 0;
+    for (int i = 0; i < 100 && stable < 3; ++i) {
+        sleepMs(100);
+        const std::optional<Frame> now = screen.frameOfProcess(pid);
+        stable = (now && now == last) ? stable + 1 : 0;
+        last = now;
+    }
+    return stable >= 3 ? last : std::nullopt;
+}
+
+// A display of its own, with or without openbox, and a connection to it.
+struct Desk {
+    explicit Desk(bool withWindowManager)
+    {
+        if (display.name().empty())
+            return;
+        screen.emplace(display.name());
+        if (!screen->open())
+            return;
+        if (withWindowManager) {
+            display.startWindowManager();
+            for (int i = 0; i < 100 && !screen->windowManagerRuns(); ++i)
+                sleepMs(50);
+            if (!screen->windowManagerRuns())
+                return;
+        }
+        ready = true;
+    }
+    PrivateDisplay display;
+    std::optional<ServerView> screen;
+    bool ready = false;
+};
+
+void expectCentred(const Frame& frame)
+{
+    // Twice the centre, so that odd sizes are compared exactly.
+    EXPECT_NEAR(2 * frame.x + frame.width, 1024, 1)
+        << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
+    EXPECT_NEAR(2 * frame.y + frame.height, 768, 1)
+        << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
+}
+
+struct PlacementCase {
+    const char* name;
+    const char* window; // a kind of modal_probe, or "dialog" for the program's settings dialog
+    bool windowManager;
+};
+
+void PrintTo(const PlacementCase& placement, std::ostream* out) { *out << placement.name; }
+
+class PlacementTest : public ::testing::TestWithParam<PlacementCase> { };
+
+} // namespace
+
+TEST_P(PlacementTest, FrameIsCentredOnTheScreen)
+{
+    Desk desk(GetParam().windowManager);
+    ASSERT_TRUE(desk.ready) << "no private display" << (GetParam().windowManager ? " with openbox" : "");
+    // The settings dialog only reads the settings file beside the program.
+    const std::vector<std::string> command = std::string(GetParam().window) == "dialog"
+        ? std::vector<std::string> { LUMERO_BUILD_DIR "/lumero32", "/c" }
+        : std::vector<std::string> { LUMERO_PROBE, GetParam().window };
+    Child probe(desk.display.name(), command);
+    const std::optional<Frame> frame = settledFrame(*desk.screen, probe.pid());
+    ASSERT_TRUE(frame.has_value()) << "the window did not appear";
+    if (GetParam().windowManager) {
+        EXPECT_GT(frame->height, 60) << "the frame holds the title bar";
+    }
+    expectCentred(*frame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, PlacementTest,
+    ::testing::Values(PlacementCase { "WarningBare", "warning", false }, PlacementCase { "ErrorBare", "error", false },
+        PlacementCase { "PickerBare", "picker", false }, PlacementCase { "WarningOpenbox", "warning", true },
+        PlacementCase { "ErrorOpenbox", "error", true }, PlacementCase { "PickerOpenbox", "picker", true },
+        PlacementCase { "DialogBare", "dialog", false }, PlacementCase { "DialogOpenbox", "dialog", true }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The saver hides the cursor before it reads its picture; the error box of a
+// file that is no BMP must still be answerable with the pointer.
+TEST(SaverErrorBox, IsCentredAndShowsTheCursorWhichTheSaverThenHides)
+{
+    Desk desk(false);
+    ASSERT_TRUE(desk.ready) << "no private display";
+    char pattern[] = "/tmp/lumero-placement-XXXXXX";
+    const fs::path folder = mkdtemp(pattern);
+    fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32", folder / "lumero32");
+    std::ofstream(folder / "notes.txt") << "not a picture\n";
+    // No stop on a key, so that the key that answers the box leaves the saver running.
+    std::ofstream(folder / "lumero32.INI", std::ios::binary)
+        << "[Lumero32]\r\nRGBorBmp=1\r\nBackBmpFile=" << (folder / "notes.txt").string() << "\r\nStopOnKey=0\r\n";
+
+    {
+        Child saver(desk.display.name(), { (folder / "lumero32").string(), "/s" });
+        const std::optional<Frame> box = settledFrame(*desk.screen, saver.pid());
+        ASSERT_TRUE(box.has_value()) << "no error box";
+        expectCentred(*box);
+        desk.screen->movePointer(box->x + box->width / 2, box->y + 8);
+        sleepMs(200);
+        EXPECT_TRUE(desk.screen->cursorVisible()) << "the cursor over the error box";
+
+        const std::string answer = "DISPLAY=" + desk.display.name() + " xdotool key Return";
+        ASSERT_EQ(std::system(answer.c_str()), 0);
+        // The box gives way to the full-screen saver.
+        std::optional<Frame> saverWindow;
+        for (int i = 0; i < 50 && !(saverWindow && saverWindow->width == 1024); ++i) {
+            sleepMs(100);
+            saverWindow = desk.screen->frameOfProcess(saver.pid());
+        }
+        ASSERT_TRUE(saverWindow && saverWindow->width == 1024) << "the saver did not go on after the box";
+        sleepMs(300);
+        EXPECT_FALSE(desk.screen->cursorVisible()) << "the cursor over the running saver";
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
