@@ -22,8 +22,10 @@ std::string SettingsPathFor(std::string_view programPath);
 // cannot be read (no /proc).
 std::optional<std::string> ProgramFilePath();
 
-// The settings file of the running program. Throws PlatformError when the
-// program's file cannot be found, rather than guess a folder.
+// The settings file of the running program: the one beside the program
+// file, or the user's own when that cannot be written (settings_location.h).
+// Throws PlatformError when the program's file cannot be found, rather than
+// guess a folder.
 std::string SettingsPath();
 
 inline constexpr const char* SettingsSection = "Lumero32";

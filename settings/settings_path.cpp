@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include "platform/error.h"
+#include "settings/settings_location.h"
 
 #include <filesystem>
 #include <system_error>
@@ -43,5 +44,5 @@ std::string SettingsPath()
     std::optional<std::string> program = ProgramFilePath();
     if (!program)
         throw PlatformError("/proc/self/exe cannot be read, so the settings file beside the program cannot be found");
-    return SettingsPathFor(*program);
+    return SettingsPathForUser(SettingsPathFor(*program));
 }
