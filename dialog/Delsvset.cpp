@@ -10,6 +10,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/window_placement.h"
 #include "settings/settings.h"
+#include "settings/settings_location.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -132,6 +133,7 @@ void TSpotSet::OkButtonClick()
 
     // A failed write throws: the later keys stay unwritten and the dialog
     // stays open with its values, so that OK can be pressed again.
+    MakeSettingsFolder(m_iniPath);
     TIniFile file(m_iniPath);
     writeSettingsValues(file, shownSettings());
 

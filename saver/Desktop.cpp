@@ -7,6 +7,7 @@
 #include "platform/sound/sound.h"
 #include "platform/ui/application.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/hosted_snapshot.h"
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/screensaver_inhibit.h"
 #include "platform/ui/termination_signals.h"
@@ -88,13 +89,36 @@ struct TDesktopWindow::Platform {
     std::unique_ptr<platform::ScreenSaverInhibit> inhibit;
 };
 
+namespace {
+
+std::unique_ptr<platform::SaverWindow> makeWindow(
+    std::optional<platform::SaverWindow::Hosted> hosted, platform::SaverWindowEvents& events)
+{
+    if (hosted)
+        return std::make_unique<platform::SaverWindow>(*hosted, events);
+    return std::make_unique<platform::SaverWindow>(PreviewParent, events);
+}
+
+} // namespace
+
 TDesktopWindow::TDesktopWindow(std::string settingsPath)
+    : TDesktopWindow(std::move(settingsPath), std::nullopt)
+{
+}
+
+TDesktopWindow::TDesktopWindow(std::string settingsPath, platform::SaverWindow::Hosted hosted)
+    : TDesktopWindow(std::move(settingsPath), std::optional(hosted))
+{
+}
+
+TDesktopWindow::TDesktopWindow(std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted)
     : m_settingsPath(std::move(settingsPath))
-    , m_window(std::make_unique<platform::SaverWindow>(PreviewParent, static_cast<platform::SaverWindowEvents&>(*this)))
+    , m_window(makeWindow(hosted, *this))
     , m_platform(std::make_unique<Platform>())
     , m_statistics(FrameStatistics::FromEnvironment())
+    , m_host(hosted ? hosted->host : 0)
 {
-    if (PreviewParent == 0)
+    if (fullScreen())
         m_platform->inhibit = std::make_unique<platform::ScreenSaverInhibit>();
     platform::InstallTerminationSignals([this] { Close(); });
     try {
@@ -114,7 +138,7 @@ void TDesktopWindow::FormCreate()
 {
     // The window is already as large as the screen (or its host): that is its
     // maximized state.
-    if (PreviewParent == 0)
+    if (fullScreen())
         platform::ShowCursor(false);
 
     {
@@ -122,20 +146,39 @@ void TDesktopWindow::FormCreate()
         TakeSettings(*this, readSettingsValues(ini));
     }
 
-    int32_t screenWidth = platform::ScreenWidth();
-    int32_t screenHeight = platform::ScreenHeight();
-    PlaceSpots(*this, screenWidth, screenHeight);
+    if (m_host)
+        preparePictures(m_window->Width(), m_window->Height());
+    else
+        preparePictures(platform::ScreenWidth(), platform::ScreenHeight());
+    m_drawing = std::make_unique<VisibleFrame>(*m_window, *this, m_statistics.get());
+    if (auto* app = platform::Application::instance())
+        app->SetIdleHandler([this](bool& done) { AppIdle(done); });
+}
+
+// Places the spots, makes the background picture for this size and starts
+// the steps.
+void TDesktopWindow::preparePictures(int32_t width, int32_t height)
+{
+    m_pictureSize = TPoint { width, height };
+    PlaceSpots(*this, width, height);
 
     EarlyLoadBackground(*this);
-    CreatePictures(*this, screenWidth, screenHeight);
+    CreatePictures(*this, width, height);
     // The window is still hidden, so the snapshot shows the screen as the user
-    // left it. The X server keeps it where it can; only otherwise is it read
-    // into this process.
+    // left it; a daemon keeps that picture for its window. The X server keeps
+    // it where it can; only otherwise is it read into this process.
     if (ImageMode == 2) {
-        if (!m_window->HoldSnapshot())
-            ScreenShot = platform::SnapshotScreen();
-    } else
+        if (m_host == 0) {
+            if (!m_window->HoldSnapshot())
+                ScreenShot = platform::SnapshotScreen();
+        } else if (auto source = platform::HostedSnapshotSource(m_host)) {
+            if (!m_window->HoldSnapshot(source->drawable, source->rect))
+                ScreenShot = platform::SnapshotDrawable(source->drawable, source->rect);
+        } else
+            ScreenShot.reset();
+    } else {
         LoadBackgroundFile(*this);
+    }
     if (ImageMode == 0) {
         SeedFromClock();
         PaintBackgroundGradient(*this, RandomBelow(5));
@@ -146,9 +189,33 @@ void TDesktopWindow::FormCreate()
         BackBitmap->surface() = platform::Surface();
 
     StartSteps(*this);
-    m_drawing = std::make_unique<VisibleFrame>(*m_window, *this, m_statistics.get());
-    if (auto* app = platform::Application::instance())
-        app->SetIdleHandler([this](bool& done) { AppIdle(done); });
+}
+
+// A host that changes its size gets a saver made for the new size: spots
+// placed afresh and a picture as large as the window. Returns false when that
+// failed; the error has been shown and no frame follows.
+bool TDesktopWindow::followHostSize()
+{
+    if (m_window->Width() == m_pictureSize.X && m_window->Height() == m_pictureSize.Y)
+        return true;
+    ScreenShot.reset();
+    FileBitmap.reset();
+    BackBitmap.reset();
+    try {
+        preparePictures(m_window->Width(), m_window->Height());
+        return true;
+    } catch (const std::exception& error) {
+        if (auto* app = platform::Application::instance()) {
+            app->SetIdleHandler(nullptr);
+            app->ShowException(error);
+        }
+        return false;
+    }
+}
+
+bool TDesktopWindow::fullScreen() const
+{
+    return m_host == 0 && PreviewParent == 0;
 }
 
 void TDesktopWindow::FormPaint(TRect exposed)
@@ -161,6 +228,8 @@ void TDesktopWindow::AppIdle(bool& done)
     // The loop blocks for the next message while the window is not yet on
     // the screen; its first paint is one of them.
     if (!m_window->ReadyForFrames())
+        return;
+    if (m_host && !followHostSize())
         return;
     RunFrame(*this, *this, *m_drawing, done);
 }
@@ -179,10 +248,12 @@ void TDesktopWindow::FormKeyDown()
 
 void TDesktopWindow::FormMouseMove(int32_t X, int32_t Y)
 {
+    if (m_host)
+        return;
     MouseMoveOutcome outcome = MouseMoved(*this, X, Y);
     if (outcome.close)
         Close();
-    else if (outcome.showCursor && PreviewParent == 0)
+    else if (outcome.showCursor && fullScreen())
         platform::ShowCursor(true);
 }
 
@@ -199,7 +270,7 @@ void TDesktopWindow::FormDestroy()
     FileBitmap.reset();
     BackBitmap.reset();
     m_platform->sound.Stop();
-    if (PreviewParent == 0)
+    if (fullScreen())
         platform::ShowCursor(true);
     m_platform->inhibit.reset();
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/saver_window.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // The host window of the preview; 0 in every other role. Set before the saver
@@ -22,6 +23,11 @@ public:
     // FormCreate is shown in the error box and the window lives on without
     // frames; an error creating the native window escapes.
     explicit TDesktopWindow(std::string settingsPath);
+
+    // Hosted by a screen-saver daemon in its window: pictures and spots take
+    // that window's size, and again whenever it changes; input is the
+    // daemon's, so nothing the user does ends the saver or steers the spots.
+    TDesktopWindow(std::string settingsPath, platform::SaverWindow::Hosted hosted);
     ~TDesktopWindow() override;
 
     void FormCreate();
@@ -42,11 +48,18 @@ private:
     void WaitForMessages(int timeoutMs) override;
     void PlayMeetingSound(const char* waveName) override;
 
+    TDesktopWindow(std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted);
+    bool fullScreen() const;
+    void preparePictures(int32_t width, int32_t height);
+    bool followHostSize();
+
     struct Platform;
     std::string m_settingsPath;
     std::unique_ptr<platform::SaverWindow> m_window;
     std::unique_ptr<Platform> m_platform;
     std::unique_ptr<FrameDrawingHooks> m_drawing;
     std::unique_ptr<FrameStatistics> m_statistics;
+    uint32_t m_host = 0; // the daemon's window when hosted (never 0 then), else 0
+    TPoint m_pictureSize {};
     bool m_destroyed = false;
 };

@@ -3,5 +3,5 @@
 # (/c settings, /s saver, /p <window id> preview, /a password).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+scripts/setup.sh run
 exec build/lumero32 "$@"

@@ -1,22 +1,34 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs (only what is missing),
-# then configures and builds into build/.
+# Installs the Debian packages the project needs (only what is missing), then
+# configures and builds into build/.
+#
+#   scripts/setup.sh run    what building and running the program needs; builds the program only
+#   scripts/setup.sh        everything: tests, benchmarks, fuzzers, package; builds it all
 set -euo pipefail
 cd "$(dirname "$0")/.."
+mode="${1:-all}"
 
-PACKAGES=(
+# Building and running the program.
+RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
-  libx11-dev libxext-dev libxss-dev libxfixes-dev
+  libx11-dev libxext-dev libxss-dev
   libcanberra-dev libcanberra0 libcanberra-pulse
+  fonts-ipafont-gothic sound-theme-freedesktop
+)
+# Tests, benchmarks, fuzzers and the Debian package besides.
+TEST_PACKAGES=(
+  clang libclang-rt-14-dev libxfixes-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
-  fonts-ipafont-gothic fonts-liberation
-  sound-theme-freedesktop bc openbox
+  fonts-liberation bc openbox
+  xscreensaver desktop-file-utils dpkg-dev python3 procps libglib2.0-bin
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64
 )
+
+PACKAGES=("${RUN_PACKAGES[@]}")
+[ "$mode" = run ] || PACKAGES+=("${TEST_PACKAGES[@]}")
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -30,5 +42,12 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" ${CMAKE_EXTRA:-}
-cmake --build build
+if [ "$mode" = run ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+    -DLUMERO_TESTS=OFF -DLUMERO_BENCH=OFF ${CMAKE_EXTRA:-}
+  cmake --build build --target lumero32
+else
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+    -DLUMERO_TESTS=ON -DLUMERO_BENCH=ON ${CMAKE_EXTRA:-}
+  cmake --build build
+fi

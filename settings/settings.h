@@ -18,8 +18,10 @@ std::optional<int32_t> ParseIntegerText(std::string_view text);
 // The settings file for a program file: its extension replaced by ".INI".
 std::string SettingsPathFor(std::string_view programPath);
 
-// The settings file of the running program. Throws PlatformError when the
-// program's file cannot be found, rather than guess a folder.
+// The settings file of the running program: the one beside the program
+// file, or the user's own when that cannot be written (settings_location.h).
+// Throws PlatformError when the program's file cannot be found, rather than
+// guess a folder.
 std::string SettingsPath();
 
 inline constexpr const char* SettingsSection = "Lumero32";

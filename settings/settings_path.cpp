@@ -2,6 +2,7 @@
 
 #include "platform/error.h"
 #include "platform/files/program_file.h"
+#include "settings/settings_location.h"
 
 std::string SettingsPathFor(std::string_view programPath)
 {
@@ -27,5 +28,5 @@ std::string SettingsPath()
     std::optional<std::string> program = ProgramFilePath();
     if (!program)
         throw PlatformError("/proc/self/exe cannot be read, so the settings file beside the program cannot be found");
-    return SettingsPathFor(*program);
+    return SettingsPathForUser(SettingsPathFor(*program));
 }

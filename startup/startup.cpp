@@ -6,11 +6,13 @@
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
 #include "platform/ui/saver_window.h"
+#include "platform/ui/termination_signals.h"
 #include "platform/ui/x11_windows.h"
 #include "saver/Desktop.h"
 #include "settings/settings.h"
 #include "startup/cmdline/command_line.h"
 #include "startup/cmdline/start_texts.h"
+#include "startup/cmdline/hosted_role.h"
 
 #include <cstdio>
 #include <optional>
@@ -73,8 +75,28 @@ int runPreview(platform::Application& app, const std::string& handleText)
     return 0;
 }
 
+// Hosted by a screen-saver daemon: the daemon decides when the saver runs, so
+// there is no running-saver check, and it owns the input.
+int runHosted(platform::Application& app, const std::string& windowText)
+{
+    // A daemon may end the saver at any moment, even while it starts.
+    platform::InstallTerminationSignals([] { platform::Application::Terminate(); });
+    std::optional<uint32_t> host = ParseWindowId(windowText);
+    if (!host)
+        throw PlatformError("'" + windowText + "' は整数ではありません");
+    TDesktopWindow window(SettingsPath(), platform::SaverWindow::Hosted { *host });
+    window.StopKey = false;
+    window.StopMove = false;
+    window.StopClick = false;
+    window.Window().Show();
+    app.Run();
+    return 0;
+}
+
 int dispatch(platform::Application& app, const std::string& commandLine)
 {
+    if (auto hostText = HostWindowText(commandLine, std::getenv("XSCREENSAVER_WINDOW")))
+        return runHosted(app, *hostText);
     if (saverAlreadyRunning())
         return 0;
     switch (RoleFromArgument(CommandLineArgument(commandLine, 1))) {
@@ -114,6 +136,9 @@ int RunLumero(int argc, char** argv)
     try {
         return dispatch(app, commandLine);
     } catch (const std::exception& error) {
+        // Nothing is left to end in order: a signal while the report shows
+        // ends the process, as a daemon that ends a failed saver expects.
+        platform::RestoreTerminationSignals();
         std::fprintf(stderr, "lumero32: %s\n", error.what());
         platform::ShowErrorBox(UnhandledErrorTitle, error.what());
         return 1;

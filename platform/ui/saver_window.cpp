@@ -17,6 +17,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <optional>
+
 namespace platform {
 
 namespace {
@@ -34,17 +36,20 @@ QImage wrapCanvas(Surface& canvas)
 
 class SaverWindow::Widget : public QWidget {
 public:
-    Widget(uint32_t previewParent, SaverWindowEvents& events)
+    Widget(uint32_t previewParent, bool hosted, SaverWindowEvents& events)
         : m_events(events)
         , m_previewParent(previewParent)
+        , m_hosted(hosted)
     {
         // The window paints every pixel itself: no background erase, ever.
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
         setAttribute(Qt::WA_InputMethodEnabled, false);
-        setMouseTracking(true);
-        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(!hosted);
+        setFocusPolicy(hosted ? Qt::NoFocus : Qt::StrongFocus);
 
+        if (hosted && previewParent == 0)
+            throw PlatformError("ｳｨﾝﾄﾞｳの作成でｴﾗｰが発生しました");
         if (previewParent == 0) {
             // Bypassing the window manager keeps the window frameless, unmoved and
             // above everything, with or without a window manager running.
@@ -56,10 +61,17 @@ public:
         } else {
             if (!WindowExists(previewParent))
                 throw PlatformError("ｳｨﾝﾄﾞｳの作成でｴﾗｰが発生しました");
-            setWindowFlags(Qt::Widget | Qt::FramelessWindowHint);
+            // Hosted, an empty input shape lets the pointer and the keys reach
+            // the daemon's window, which owns them.
+            setWindowFlags(Qt::Widget | Qt::FramelessWindowHint
+                | (hosted ? Qt::WindowTransparentForInput : Qt::WindowFlags()));
+            setAttribute(Qt::WA_ShowWithoutActivating, hosted);
             winId();
             m_host = QWindow::fromWinId(WId(previewParent));
             windowHandle()->setParent(m_host);
+            // Hosted, the saver is made for the host's size from the start.
+            if (auto client = WindowClientSize(previewParent); client && hosted)
+                setGeometry(0, 0, client->X, client->Y);
         }
         m_canvas = std::make_unique<Surface>();
         // Paints and frames both go through our own connection, so the server
@@ -91,9 +103,9 @@ public:
 
     bool holdPicture(const Surface& picture) { return m_presenter && m_presenter->UploadPicture(picture); }
 
-    bool holdSnapshot(uint32_t source)
+    bool holdSnapshot(uint32_t source, const TRect& part)
     {
-        return m_presenter && m_presenter->CopyPicture(source, ScreenWidth(), ScreenHeight());
+        return m_presenter && m_presenter->CopyPicture(source, part);
     }
 
     bool holdsPicture() const { return m_presenter && m_presenter->HoldsPicture(); }
@@ -218,7 +230,7 @@ protected:
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() != Qt::LeftButton)
+        if (event->button() != Qt::LeftButton || m_hosted)
             return;
         bool inside = rect().contains(event->position().toPoint());
         if (m_leftPressedInside && inside)
@@ -231,7 +243,7 @@ protected:
         // Only real movement counts: the event that appears with the window under
         // a still pointer, or any that repeats the last position, is none.
         QPoint global = event->globalPosition().toPoint();
-        if (global == m_lastPointer)
+        if (global == m_lastPointer || m_hosted)
             return;
         m_lastPointer = global;
         QPoint local = event->position().toPoint();
@@ -248,6 +260,8 @@ protected:
 private:
     void handleKey(QKeyEvent* event)
     {
+        if (m_hosted)
+            return;
         guarded([this] { m_events.FormKeyDown(); });
         // Without a window manager nobody else turns Alt+F4 into the close command.
         if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier))
@@ -292,17 +306,22 @@ private:
 
     void watchHost()
     {
-        // When the host goes away the preview ends with it.
+        // When the host goes away the window ends with it; hosted, it also
+        // takes on every new size of the host.
         auto* timer = new QTimer(this);
         connect(timer, &QTimer::timeout, this, [this] {
-            if (!WindowExists(m_previewParent))
+            std::optional<TPoint> client = WindowClientSize(m_previewParent);
+            if (!client)
                 Application::Terminate();
+            else if (m_hosted && (client->X != width() || client->Y != height()))
+                setGeometry(0, 0, client->X, client->Y);
         });
-        timer->start(250);
+        timer->start(m_hosted ? 100 : 250);
     }
 
     SaverWindowEvents& m_events;
     uint32_t m_previewParent;
+    bool m_hosted;
     QWindow* m_host = nullptr;
     std::unique_ptr<Surface> m_canvas;
     bool m_canvasUsed = false;
@@ -316,7 +335,12 @@ private:
 };
 
 SaverWindow::SaverWindow(uint32_t previewParent, SaverWindowEvents& events)
-    : m_widget(std::make_unique<Widget>(previewParent, events))
+    : m_widget(std::make_unique<Widget>(previewParent, false, events))
+{
+}
+
+SaverWindow::SaverWindow(Hosted hosted, SaverWindowEvents& events)
+    : m_widget(std::make_unique<Widget>(hosted.host, true, events))
 {
 }
 
@@ -354,7 +378,12 @@ bool SaverWindow::HoldPicture(const Surface& picture)
 
 bool SaverWindow::HoldSnapshot(uint32_t source)
 {
-    return m_widget->holdSnapshot(source);
+    return m_widget->holdSnapshot(source, TRect { 0, 0, ScreenWidth(), ScreenHeight() });
+}
+
+bool SaverWindow::HoldSnapshot(uint32_t source, const TRect& part)
+{
+    return m_widget->holdSnapshot(source, part);
 }
 
 bool SaverWindow::HoldsPicture() const

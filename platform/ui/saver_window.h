@@ -27,7 +27,8 @@ public:
 };
 
 // The saver's native window: frameless, above every other window and covering
-// the whole X screen, or a child of a host window for the preview.
+// the whole X screen, or a child of a host window for the preview or for a
+// screen-saver daemon (hosted).
 //
 // Where the X server can hold the spots' picture (HoldPicture, HoldSnapshot),
 // frames are drawn by the server from it (DrawFrame) and no pixels are sent
@@ -41,6 +42,14 @@ public:
     // previewParent 0 makes a top-level window; any other value makes a child
     // of that X window, and throws PlatformError when it names no window.
     SaverWindow(uint32_t previewParent, SaverWindowEvents& events);
+
+    // A child of the daemon's window `host` that fills it and follows its size.
+    // It takes no input (pointer and keys reach the host), never grabs and
+    // leaves the cursor alone. Throws PlatformError when `host` names no window.
+    struct Hosted {
+        uint32_t host;
+    };
+    SaverWindow(Hosted hosted, SaverWindowEvents& events);
     ~SaverWindow();
     SaverWindow(const SaverWindow&) = delete;
     SaverWindow& operator=(const SaverWindow&) = delete;
@@ -62,9 +71,11 @@ public:
     // when it cannot hold it (or client frames are forced); the canvas is then
     // the way. HoldSnapshot copies a drawable of the server as it is now, the
     // screen's size from its top-left corner: 0 is the whole screen with every
-    // window on it, so call it before Show.
+    // window on it, so call it before Show. With a rectangle it copies that
+    // part of the source (a daemon's picture of the screen under its window).
     bool HoldPicture(const Surface& picture);
     bool HoldSnapshot(uint32_t source = 0);
+    bool HoldSnapshot(uint32_t source, const TRect& part);
     bool HoldsPicture() const;
 
     // Black over a part of the window: the paint handler's fill.

@@ -51,21 +51,35 @@ std::unique_ptr<Surface> SnapshotScreen(uint32_t source)
     if (!dpy)
         return nullptr;
     int screen = DefaultScreen(dpy);
-    int width = DisplayWidth(dpy, screen);
-    int height = DisplayHeight(dpy, screen);
-    if (!SurfaceSizeAllowed(width, height))
+    return SnapshotDrawable(source ? source : uint32_t(RootWindow(dpy, screen)),
+        TRect { 0, 0, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen) });
+}
+
+std::unique_ptr<Surface> SnapshotDrawable(uint32_t drawable, TRect rect)
+{
+    Display* dpy = X11Connection::display();
+    if (!dpy || !SurfaceSizeAllowed(rect.width(), rect.height()) || rect.width() <= 0 || rect.height() <= 0)
         return nullptr;
     X11ErrorTrap trap;
     auto destroy = [](XImage* image) { XDestroyImage(image); };
-    std::unique_ptr<XImage, decltype(destroy)> image(XGetImage(dpy, source ? Drawable(source) : RootWindow(dpy, screen),
-                                                         0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap),
+    std::unique_ptr<XImage, decltype(destroy)> image(
+        XGetImage(dpy, drawable, rect.Left, rect.Top, unsigned(rect.width()), unsigned(rect.height()), AllPlanes,
+            ZPixmap),
         destroy);
     if (!image)
         return nullptr;
+    // A pixmap has no visual, so its image comes without colour masks; it
+    // holds pixels of the screen's own visual.
+    Visual* visual = DefaultVisual(dpy, DefaultScreen(dpy));
+    if (image->red_mask == 0 && image->green_mask == 0 && image->blue_mask == 0) {
+        image->red_mask = visual->red_mask;
+        image->green_mask = visual->green_mask;
+        image->blue_mask = visual->blue_mask;
+    }
     // A snapshot is worth no error box: without the memory for it the saver
     // shows black spots, as with a screen that cannot be read.
     try {
-        auto shot = std::make_unique<Surface>(width, height);
+        auto shot = std::make_unique<Surface>(rect.width(), rect.height());
         copyImage(*image, *shot);
         return shot;
     } catch (const std::bad_alloc&) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/types.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -12,5 +14,9 @@ class Surface;
 // drawable of the server (a pixmap that holds a picture of the screen) read
 // instead of the root window, at the same size.
 std::unique_ptr<Surface> SnapshotScreen(uint32_t source = 0);
+
+// The rectangle `rect` of an X window or pixmap of the screen's depth, as it
+// is now; nullptr when it cannot be read or there is no memory to hold it.
+std::unique_ptr<Surface> SnapshotDrawable(uint32_t drawable, TRect rect);
 
 } // namespace platform

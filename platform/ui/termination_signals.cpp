@@ -106,4 +106,10 @@ void InstallTerminationSignals(std::function<void()> onSignal)
     SetDisposition(&OnTerminationSignal);
 }
 
+void RestoreTerminationSignals()
+{
+    SetDisposition(SIG_DFL);
+    TheReceiver().onSignal = nullptr;
+}
+
 }  // namespace platform

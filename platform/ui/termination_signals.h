@@ -12,4 +12,8 @@ namespace platform {
 // after the application object exists; a later call replaces onSignal.
 void InstallTerminationSignals(std::function<void()> onSignal);
 
+// Gives SIGTERM, SIGINT and SIGHUP their default action back: they end the
+// process at once.
+void RestoreTerminationSignals();
+
 }  // namespace platform

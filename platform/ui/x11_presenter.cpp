@@ -123,14 +123,21 @@ struct X11Presenter::Impl {
         return described;
     }
 
+    // A new picture replaces the one held before, which belongs to another
+    // size; one asked for and not had leaves none.
+    void releasePicture()
+    {
+        if (picture)
+            XFreePixmap(dpy, picture);
+        picture = 0;
+    }
+
     bool adoptPicture(Pixmap pixmap, X11ErrorTrap& trap)
     {
         if (trap.failed()) {
             XFreePixmap(dpy, pixmap);
             return false;
         }
-        if (picture)
-            XFreePixmap(dpy, picture);
         picture = pixmap;
         return true;
     }
@@ -331,6 +338,7 @@ std::unique_ptr<X11Presenter> X11Presenter::Create(uint32_t window)
 bool X11Presenter::UploadPicture(const Surface& picture)
 {
     Impl& p = *m_impl;
+    p.releasePicture();
     if (clientFramesForced() || picture.isEmpty())
         return false;
     X11ErrorTrap trap;
@@ -350,9 +358,12 @@ bool X11Presenter::UploadPicture(const Surface& picture)
     return p.adoptPicture(pixmap, trap);
 }
 
-bool X11Presenter::CopyPicture(uint32_t drawable, int32_t width, int32_t height)
+bool X11Presenter::CopyPicture(uint32_t drawable, const TRect& part)
 {
     Impl& p = *m_impl;
+    int32_t width = part.width();
+    int32_t height = part.height();
+    p.releasePicture();
     if (clientFramesForced() || width <= 0 || height <= 0)
         return false;
     Drawable source = drawable ? drawable : DefaultRootWindow(p.dpy);
@@ -373,7 +384,7 @@ bool X11Presenter::CopyPicture(uint32_t drawable, int32_t width, int32_t height)
     values.subwindow_mode = IncludeInferiors;
     values.graphics_exposures = False;
     GC copy = XCreateGC(p.dpy, pixmap, GCSubwindowMode | GCGraphicsExposures, &values);
-    XCopyArea(p.dpy, source, pixmap, copy, 0, 0, unsigned(width), unsigned(height), 0, 0);
+    XCopyArea(p.dpy, source, pixmap, copy, part.Left, part.Top, unsigned(width), unsigned(height), 0, 0);
     XFreeGC(p.dpy, copy);
     return p.adoptPicture(pixmap, trap);
 }

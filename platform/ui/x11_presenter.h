@@ -39,7 +39,7 @@ public:
     // The same from a drawable of the server as it is now (0: the root window,
     // with every window on it), width x height from its top-left corner; the
     // copy is complete on the server when this returns.
-    bool CopyPicture(uint32_t drawable, int32_t width, int32_t height);
+    bool CopyPicture(uint32_t drawable, const TRect& part);
     bool HoldsPicture() const;
 
     // Black over these rectangles of the window.

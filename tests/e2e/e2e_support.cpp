@@ -38,7 +38,8 @@ Process::Process(const fs::path& program, const std::vector<std::string>& args,
     const std::vector<std::string>& extraEnvironment)
 {
     static int started = 0;
-    m_stderrFile = fs::path(program).parent_path() / ("stderr-" + std::to_string(++started) + ".txt");
+    m_stderrFile = fs::temp_directory_path()
+        / ("lumero-e2e-stderr-" + std::to_string(getpid()) + "-" + std::to_string(++started) + ".txt");
     m_pid = fork();
     if (m_pid == 0) {
         FILE* err = std::freopen(m_stderrFile.c_str(), "w", stderr);
@@ -63,6 +64,8 @@ Process::~Process()
         kill(m_pid, SIGKILL);
         waitForExit(5000);
     }
+    std::error_code ignored;
+    fs::remove(m_stderrFile, ignored);
 }
 
 std::optional<int> Process::waitForExit(int timeoutMs)

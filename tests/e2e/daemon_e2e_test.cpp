@@ -1,0 +1,63 @@
+// The program under the real xscreensaver daemon, as a user who added one
+// line to ~/.xscreensaver meets it.
+
+#include "daemon_support.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+
+using namespace e2e;
+
+namespace {
+
+class DaemonTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests need an X display";
+        if (geteuid() != 0)
+            GTEST_SKIP() << "running the daemon as an unprivileged user needs root";
+        if (capture("command -v xscreensaver").empty())
+            GTEST_SKIP() << "xscreensaver is not installed";
+        run("xsetroot -solid '#336699'");
+        movePointer(500, 400);
+    }
+
+    DaemonFolder folder;
+};
+
+} // namespace
+
+TEST_F(DaemonTest, RunsHostedInTheDaemonsWindowWithTheDesktopInTheSpots)
+{
+    std::filesystem::path program = folder.installBuiltProgram();
+    folder.writeUserSettings("[Lumero32]\nRGBorBmp=2\nWaveYesorNo=1\n");
+    expectHostedUnderTheDaemon(folder, program);
+}
+
+// A user who may not write beside the program: the dialog saves into a
+// configuration folder that it makes, and the saver reads from there.
+TEST_F(DaemonTest, TheDialogSavesIntoANewConfigFolderWhenTheProgramsFolderIsNotWritable)
+{
+    std::filesystem::path program = folder.installBuiltProgram();
+    std::filesystem::path config = folder.home() / "new config";
+    Process dialog("/usr/bin/setpriv",
+        { "--reuid=65534", "--regid=65534", "--clear-groups", program.string(), "/c" },
+        { "HOME=" + folder.home().string(), "XDG_CONFIG_HOME=" + config.string() });
+    auto window = waitForWindowNamed("Lumero32 Screen Saver for Windows95  Settings", 8000);
+    ASSERT_TRUE(window) << dialog.standardError();
+    sleepMs(300);
+    run("xdotool windowfocus --sync " + std::to_string(*window) + " key Return");
+    EXPECT_EQ(dialog.waitForExit(8000), 0);
+    std::filesystem::path saved = config / "lumero32" / "lumero32.INI";
+    ASSERT_TRUE(std::filesystem::exists(saved)) << dialog.standardError();
+    EXPECT_FALSE(std::filesystem::exists(folder.bin() / "lumero32.INI"));
+    std::ifstream in(saved);
+    std::string first;
+    std::getline(in, first);
+    EXPECT_EQ(first.substr(0, 10), "[Lumero32]");
+}

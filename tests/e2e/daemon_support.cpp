@@ -1,0 +1,211 @@
+#include "daemon_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t Nobody = 65534;
+constexpr const char* AsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+
+void ownedByNobody(const fs::path& path)
+{
+    if (chown(path.c_str(), Nobody, Nobody) != 0)
+        throw std::runtime_error("cannot give " + path.string() + " to the unprivileged user");
+}
+
+constexpr Rgb RootColour { 0x33, 0x66, 0x99 };
+constexpr Rgb Black { 0, 0, 0 };
+
+struct Census {
+    int black = 0;
+    int root = 0;
+    int other = 0;
+};
+
+Census countColours(const Screenshot& shot)
+{
+    Census c;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            Rgb p = shot.at(x, y);
+            (p == Black ? c.black : p == RootColour ? c.root : c.other)++;
+        }
+    }
+    return c;
+}
+
+} // namespace
+
+DaemonFolder::DaemonFolder()
+{
+    char pattern[] = "/tmp/lumero-daemon-XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("cannot make a temporary folder");
+    m_root = pattern;
+    fs::permissions(m_root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
+            | fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directory(bin());
+    fs::create_directories(home() / ".config");
+    fs::create_directory(m_root / "run");
+    ownedByNobody(home());
+    ownedByNobody(home() / ".config");
+    ownedByNobody(m_root / "run");
+    fs::permissions(m_root / "run", fs::perms::owner_all);
+}
+
+DaemonFolder::~DaemonFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(m_root, ignored);
+}
+
+fs::path DaemonFolder::installBuiltProgram() const
+{
+    fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32", bin() / "lumero32");
+    fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "Tada.wav", bin() / "Tada.wav");
+    return bin() / "lumero32";
+}
+
+void DaemonFolder::writeUserSettings(const std::string& iniText) const
+{
+    fs::path folder = home() / ".config" / "lumero32";
+    fs::create_directories(folder);
+    ownedByNobody(folder);
+    std::ofstream(folder / "lumero32.INI") << iniText;
+    ownedByNobody(folder / "lumero32.INI");
+}
+
+XScreenSaverDaemon::XScreenSaverDaemon(const DaemonFolder& folder, const std::string& command)
+    : m_folder(folder)
+{
+    std::ofstream(folder.home() / ".xscreensaver") << "mode: one\n"
+                                                       "selected: 0\n"
+                                                       "timeout: 0:30:00\n"
+                                                       "lock: False\n"
+                                                       "fade: False\n"
+                                                       "unfade: False\n"
+                                                       "splash: False\n"
+                                                       "programs: "
+                                                    << command << " \\n\n";
+    ownedByNobody(folder.home() / ".xscreensaver");
+    m_daemon = std::make_unique<Process>("/usr/bin/setpriv",
+        std::vector<std::string> { "--reuid=65534", "--regid=65534", "--clear-groups", "xscreensaver", "-no-splash" },
+        std::vector<std::string> { "HOME=" + folder.home().string(),
+            "XDG_RUNTIME_DIR=" + (folder.root() / "run").string(), "XDG_CONFIG_HOME=" });
+    for (int i = 0; i < 100 && !m_ready; ++i) {
+        m_ready = std::system(userCommand("xscreensaver-command -time >/dev/null 2>&1").c_str()) == 0;
+        if (!m_ready)
+            sleepMs(100);
+    }
+}
+
+XScreenSaverDaemon::~XScreenSaverDaemon()
+{
+    command("-exit");
+    if (!m_daemon->waitForExit(3000))
+        kill(m_daemon->pid(), SIGTERM);
+}
+
+std::string XScreenSaverDaemon::userCommand(const std::string& command) const
+{
+    return std::string(AsNobody) + " env HOME=" + m_folder.home().string() + " " + command;
+}
+
+void XScreenSaverDaemon::command(const std::string& option) const
+{
+    run(userCommand("xscreensaver-command " + option + " >/dev/null"));
+}
+
+std::optional<int> processOf(const fs::path& program)
+{
+    std::string out = capture("pgrep -f '^" + program.string() + "' | head -n1");
+    if (out.empty())
+        return std::nullopt;
+    return std::stoi(out);
+}
+
+bool waitForProcess(const fs::path& program, bool running, int timeoutMs)
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 50) {
+        if (processOf(program).has_value() == running)
+            return true;
+        sleepMs(50);
+    }
+    return false;
+}
+
+std::vector<TopLevelWindow> mappedTopLevelWindows()
+{
+    std::string listing = capture("for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do "
+                                  "xwininfo -id $w | grep -q IsViewable || continue; "
+                                  "pid=$(xprop -id $w _NET_WM_PID | awk '/= / {print $NF}'); "
+                                  "class=$(xprop -id $w WM_CLASS | awk -F'\"' '/= / {print $4}'); "
+                                  "echo \"$w ${pid:-0} ${class:--}\"; done");
+    std::vector<TopLevelWindow> windows;
+    std::istringstream in(listing);
+    std::string id, windowClass;
+    int pid = 0;
+    while (in >> id >> pid >> windowClass)
+        windows.push_back({ std::stoul(id, nullptr, 16), pid, windowClass });
+    return windows;
+}
+
+// Activation draws our spots into the daemon's window, and deactivation ends
+// us at once. The settings come from the user's configuration folder, since
+// the user may not write beside the program.
+void expectHostedUnderTheDaemon(const DaemonFolder& folder, const std::filesystem::path& program)
+{
+    XScreenSaverDaemon daemon(folder, program.string() + " --root");
+    ASSERT_TRUE(daemon.ready()) << "xscreensaver did not start";
+    daemon.command("-activate");
+    ASSERT_TRUE(waitForProcess(program, true, 5000)) << "the daemon did not start the program";
+    int pid = *processOf(program);
+    sleepMs(1500);
+
+    // SCREEN mode: each spot shows the desktop as it was before blanking,
+    // inside the daemon's black window.
+    Census census = countColours(Screenshot::ofRoot());
+    EXPECT_GT(census.root, 2 * 7000) << "no spots of the desktop";
+    EXPECT_GT(census.black, 1024 * 768 / 2) << "the daemon's window is not black around the spots";
+    EXPECT_EQ(census.other, 0);
+    std::string daemonWindow;
+    for (const TopLevelWindow& w : mappedTopLevelWindows()) {
+        if (w.windowClass == "XScreenSaver" && w.pid == pid)
+            daemonWindow = std::to_string(w.id);
+        else
+            EXPECT_NE(w.pid, pid) << "a window of ours at the top level, class " << w.windowClass;
+    }
+    ASSERT_FALSE(daemonWindow.empty()) << "no daemon window runs the program";
+    EXPECT_NE(capture("xwininfo -children -id " + daemonWindow).find("\"lumero32\")  1024x768+0+0"),
+        std::string::npos)
+        << "our window is not a child of the daemon's filling it";
+
+    auto before = std::chrono::steady_clock::now();
+    daemon.command("-deactivate");
+    EXPECT_TRUE(waitForProcess(program, false, 2000)) << "still running after deactivation";
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
+    std::printf("program gone %lld ms after -deactivate\n", static_cast<long long>(took.count()));
+    Census after;
+    for (int i = 0; i < 30 && after.root != 1024 * 768; ++i) {
+        sleepMs(100);
+        after = countColours(Screenshot::ofRoot());
+    }
+    EXPECT_EQ(after.root, 1024 * 768) << "something is left on the screen: " << after.black << " black, "
+                                      << after.other << " other pixels";
+}
+
+} // namespace e2e

@@ -1,0 +1,218 @@
+// The hosted role inside a plain host window, as a screen-saver daemon runs
+// it: XSCREENSAVER_WINDOW or --window-id names the window to draw into.
+
+#include "e2e_support.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sstream>
+#include <unistd.h>
+
+using namespace e2e;
+
+namespace {
+
+constexpr Rgb Black { 0, 0, 0 };
+
+std::string probe(const std::string& arguments)
+{
+    return capture(std::string("python3 " LUMERO_SOURCE_DIR "/tests/e2e/x_probe.py ") + arguments + " 2>&1");
+}
+
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The window's place on the screen and its size.
+Box boxOf(uint32_t window)
+{
+    std::string info = capture("xwininfo -id " + std::to_string(window)
+        + " | awk '/Absolute upper-left|Width|Height/ {print $NF}'");
+    std::istringstream in(info);
+    Box box;
+    in >> box.x >> box.y >> box.width >> box.height;
+    return box;
+}
+
+// Our mapped child window in the host, as "WIDTHxHEIGHT+X+Y", or empty.
+std::string childGeometry(uint32_t host)
+{
+    std::string geometry = capture("for w in $(xwininfo -children -id " + std::to_string(host)
+        + " | awk '/\"lumero32\"\\)/ {print $1}'); do xwininfo -id $w | awk '"
+          "/Relative upper-left X/ {x=$NF} /Relative upper-left Y/ {y=$NF} /Width/ {w=$NF} /Height/ {h=$NF} "
+          "/IsViewable/ {v=1} END {if (v) print w \"x\" h \"+\" x \"+\" y}'; done | head -n1");
+    while (!geometry.empty() && geometry.back() == '\n')
+        geometry.pop_back();
+    return geometry;
+}
+
+bool waitForChildGeometry(uint32_t host, const std::string& geometry, int timeoutMs)
+{
+    for (int waited = 0; waited <= timeoutMs; waited += 100) {
+        if (childGeometry(host) == geometry)
+            return true;
+        sleepMs(100);
+    }
+    return false;
+}
+
+// How many pixels inside the box are not black, and how many of those have
+// exactly the colour `colour`.
+std::pair<int, int> litPixels(const Box& box, Rgb colour)
+{
+    Screenshot shot = Screenshot::ofRoot();
+    int lit = 0, matching = 0;
+    for (int y = box.y; y < box.y + box.height; ++y) {
+        for (int x = box.x; x < box.x + box.width; ++x) {
+            Rgb p = shot.at(x, y);
+            lit += p != Black;
+            matching += p == colour;
+        }
+    }
+    return { lit, matching };
+}
+
+class HostedTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests need an X display";
+        run("xsetroot -solid '#336699'");
+        movePointer(5, 5);
+        // A title of its own, so that a host of an earlier test that is still
+        // going away is never taken for this one.
+        static int hosts = 0;
+        std::string title = "host" + std::to_string(getpid()) + "-" + std::to_string(++hosts);
+        host = std::make_unique<Process>("/usr/bin/xmessage",
+            std::vector<std::string> { "-geometry", "320x200+600+300", "-title", title, "host" });
+        auto window = waitForWindowNamed(title, 5000);
+        ASSERT_TRUE(window);
+        hostWindow = *window;
+    }
+
+    std::string hostEnvironment() const { return "XSCREENSAVER_WINDOW=" + std::to_string(hostWindow); }
+
+    Installation install;
+    std::unique_ptr<Process> host;
+    uint32_t hostWindow = 0;
+};
+
+} // namespace
+
+TEST_F(HostedTest, FillsItsHostFollowsItsSizeTakesNoInputAndEndsWithIt)
+{
+    install.writeSettings("[Lumero32]\nRGBorBmp=0\nControl=1\n");
+    Process saver(install.program(), {}, { hostEnvironment() });
+    ASSERT_TRUE(waitForChildGeometry(hostWindow, "320x200+0+0", 5000)) << saver.standardError();
+    sleepMs(800);
+    EXPECT_GT(litPixels(boxOf(hostWindow), Black).first, 2000) << "no spot inside the host";
+
+    // No window of its own at the top level, no grab, the cursor untouched:
+    // keys, clicks and movement all reach the host and end nothing.
+    EXPECT_EQ(capture("xdotool search --onlyvisible --class TDesktopWindow"), "");
+    EXPECT_EQ(probe("grabbed"), "none\n");
+    pressKey("a");
+    movePointer(700, 350);
+    movePointer(750, 400);
+    run("xdotool click 1");
+    sleepMs(300);
+    EXPECT_TRUE(saver.running());
+
+    run("xdotool windowsize " + std::to_string(hostWindow) + " 480 260");
+    EXPECT_TRUE(waitForChildGeometry(hostWindow, "480x260+0+0", 3000)) << childGeometry(hostWindow);
+    sleepMs(800);
+    Box grown = boxOf(hostWindow);
+    grown.x += 320;
+    grown.width -= 320;
+    EXPECT_GT(litPixels(grown, Black).first, 0) << "the spots stay in the old size";
+
+    kill(host->pid(), SIGTERM);
+    EXPECT_EQ(saver.waitForExit(3000), 0);
+}
+
+TEST_F(HostedTest, TerminationSignalsEndItWithZero)
+{
+    const std::vector<std::string> forms[] = { {}, { "--root" }, { "-root" } };
+    int signals[] = { SIGTERM, SIGINT, SIGHUP };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(signals[i]);
+        Process saver(install.program(), forms[i], { hostEnvironment() });
+        ASSERT_TRUE(waitForChildGeometry(hostWindow, "320x200+0+0", 5000)) << saver.standardError();
+        kill(saver.pid(), signals[i]);
+        EXPECT_EQ(saver.waitForExit(3000), 0);
+        EXPECT_EQ(childGeometry(hostWindow), "");
+    }
+    for (const char* option : { "--window-id", "-window-id" }) {
+        SCOPED_TRACE(option);
+        Process saver(install.program(), { option, std::to_string(hostWindow) });
+        ASSERT_TRUE(waitForChildGeometry(hostWindow, "320x200+0+0", 5000)) << saver.standardError();
+        kill(saver.pid(), SIGTERM);
+        EXPECT_EQ(saver.waitForExit(3000), 0);
+    }
+}
+
+TEST_F(HostedTest, ScreenModeShowsThePartOfTheDaemonsScreenshotUnderTheWindow)
+{
+    // The host lies in the right half of the screen: only the right half's
+    // colour may show in the spots.
+    Process screenshot("/usr/bin/python3",
+        { LUMERO_SOURCE_DIR "/tests/e2e/x_probe.py", "screenshot-pixmap", std::to_string(hostWindow), "c03020",
+            "20a040" });
+    for (int i = 0; i < 50 && capture("xprop -id " + std::to_string(hostWindow) + " _SCREENSAVER_SCREENSHOT")
+                                      .find("pixmap id") == std::string::npos;
+         ++i)
+        sleepMs(100);
+    install.writeSettings("[Lumero32]\nRGBorBmp=2\n");
+    Process saver(install.program(), { "--root" }, { hostEnvironment() });
+    ASSERT_TRUE(waitForChildGeometry(hostWindow, "320x200+0+0", 5000)) << saver.standardError();
+    sleepMs(800);
+    auto [lit, right] = litPixels(boxOf(hostWindow), Rgb { 0x20, 0xa0, 0x40 });
+    EXPECT_GT(lit, 2000);
+    EXPECT_EQ(right, lit) << "a spot shows something other than the screenshot's part under the window";
+    kill(saver.pid(), SIGTERM);
+    EXPECT_EQ(saver.waitForExit(3000), 0);
+}
+
+TEST_F(HostedTest, BadWindowIdsReportAnErrorAndExitWithOne)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string environment;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "daemon value not a number", {}, "XSCREENSAVER_WINDOW=abc", "'abc' は整数ではありません" },
+        { "--window-id without an id", { "--window-id" }, "", "'' は整数ではありません" },
+        { "a number that names no window", { "-window-id", "0x7FFFFFF0" }, "", "ｳｨﾝﾄﾞｳの作成でｴﾗｰが発生しました" },
+        { "window 0", { "--root" }, "XSCREENSAVER_WINDOW=0", "ｳｨﾝﾄﾞｳの作成でｴﾗｰが発生しました" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> environment;
+        if (!c.environment.empty())
+            environment.push_back(c.environment);
+        Process saver(install.program(), c.args, environment);
+        ASSERT_TRUE(waitForWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000)) << saver.standardError();
+        sleepMs(200);
+        pressKey("Return");
+        EXPECT_EQ(saver.waitForExit(5000), 1);
+        EXPECT_NE(saver.standardError().find(c.message), std::string::npos) << saver.standardError();
+    }
+
+    // A daemon ends a saver by signal, also one that shows its error report.
+    Process saver(install.program(), {}, { "XSCREENSAVER_WINDOW=abc" });
+    ASSERT_TRUE(waitForWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000)) << saver.standardError();
+    kill(saver.pid(), SIGTERM);
+    EXPECT_TRUE(saver.waitForExit(2000).has_value()) << "the error report outlives SIGTERM";
+}
+
+TEST_F(HostedTest, TheRoleArgumentsKeepTheirMeaningUnderADaemon)
+{
+    Process password(install.program(), { "/a" }, { hostEnvironment() });
+    ASSERT_TRUE(waitForWindowNamed("lumero32", 5000)) << password.standardError();
+    EXPECT_EQ(childGeometry(hostWindow), "");
+    pressKey("Return");
+    EXPECT_EQ(password.waitForExit(5000), 0);
+}

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# MATE's screen saver end to end: installs mate-screensaver and our Debian
+# package, runs mate-screensaver as an unprivileged user in a D-Bus session
+# of its own with our program as its one theme, activates it, checks that our
+# spots show in its window, deactivates it and checks that our process ends.
+# Everything installed here is removed again. Exit 77: skipped.
+#
+#   mate_e2e_test.sh PACKAGE_FOLDER
+set -uo pipefail
+package=$(ls "$1"/lumero32_*.deb 2>/dev/null | head -n1)
+[ -n "$package" ] || { echo "no package in $1 (the package_build test makes it)"; exit 1; }
+[ -n "${DISPLAY:-}" ] || { echo "needs an X display"; exit 1; }
+[ "$(id -u)" -eq 0 ] || { echo "skipped: installing packages needs root"; exit 77; }
+[ -z "${LUMERO_SKIP_MATE:-}" ] || { echo "skipped: LUMERO_SKIP_MATE is set"; exit 77; }
+
+apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -q "$@"; }
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+
+work=$(mktemp -d /tmp/lumero-mate-XXXXXX)
+chmod 755 "$work"
+had_mate=0; installed mate-screensaver && had_mate=1
+had_ours=0; installed lumero32 && had_ours=1
+session_pid=""
+cleanup() {
+  # Ending mate-screensaver ends its D-Bus session too.
+  [ -s "$work/out/pid" ] && kill "$(cat "$work/out/pid")" 2>/dev/null
+  [ -n "$session_pid" ] && wait "$session_pid" 2>/dev/null
+  [ $had_ours -eq 1 ] || dpkg -r lumero32 >/dev/null 2>&1
+  [ $had_mate -eq 1 ] || apt_get purge -y --autoremove mate-screensaver >/dev/null 2>&1
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+started=$(date +%s)
+if [ $had_mate -eq 0 ]; then
+  apt_get install -y --no-install-recommends mate-screensaver >/dev/null 2>&1 \
+    || { apt_get update >/dev/null 2>&1 && apt_get install -y --no-install-recommends mate-screensaver >/dev/null; } \
+    || { echo "cannot install mate-screensaver"; exit 1; }
+fi
+dpkg -i "$package" >/dev/null || { echo "cannot install $package"; exit 1; }
+echo "packages installed in $(( $(date +%s) - started )) s"
+
+mkdir -p "$work/home/.config/lumero32" "$work/run" "$work/out"
+printf '[Lumero32]\nRGBorBmp=0\nWaveYesorNo=1\n' > "$work/home/.config/lumero32/lumero32.INI"
+chown -R 65534:65534 "$work/home" "$work/run" "$work/out"
+chmod 700 "$work/run"
+xsetroot -solid '#336699'
+
+# The session: settings, then mate-screensaver in the foreground of the
+# D-Bus session, which lives until this script ends it.
+cat > "$work/session.sh" <<'SESSION'
+#!/bin/sh
+export GSETTINGS_BACKEND=keyfile
+gsettings set org.mate.screensaver mode 'single'
+gsettings set org.mate.screensaver themes "['screensavers-lumero32']"
+gsettings set org.mate.screensaver lock-enabled false
+echo $$ > "$OUT/pid"
+echo "$DBUS_SESSION_BUS_ADDRESS" > "$OUT/bus"
+exec mate-screensaver --no-daemon
+SESSION
+chmod 755 "$work/session.sh"
+setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/home" XDG_RUNTIME_DIR="$work/run" OUT="$work/out" NO_AT_BRIDGE=1 \
+  dbus-run-session -- "$work/session.sh" >"$work/session.log" 2>&1 &
+session_pid=$!
+for _ in $(seq 100); do [ -s "$work/out/bus" ] && break; sleep 0.1; done
+as_user() {
+  setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
+    DBUS_SESSION_BUS_ADDRESS="$(cat "$work/out/bus")" GSETTINGS_BACKEND=keyfile "$@"
+}
+for _ in $(seq 100); do as_user mate-screensaver-command --query >/dev/null 2>&1 && break; sleep 0.1; done
+
+status=0
+check() { if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; status=1; fi; }
+
+as_user mate-screensaver-command --activate >/dev/null
+program=/usr/libexec/xscreensaver/lumero32
+for _ in $(seq 100); do pgrep -f "^$program" >/dev/null && break; sleep 0.1; done
+pid=$(pgrep -f "^$program" | head -n1)
+check "MATE's screen saver started our program" '[ -n "$pid" ]'
+sleep 1.5
+import -window root "$work/shot.png"
+lit=$(convert "$work/shot.png" -fill white +opaque black -fill black -opaque black -format '%[fx:mean]' info:)
+echo "share of the screen that is not black: $lit"
+check "our spots show in its window" "awk -v f=$lit 'BEGIN {exit !(f > 0.01 && f < 0.2)}'"
+window=$(tr '\0' '\n' < /proc/"$pid"/environ 2>/dev/null | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+check "our window is a child of MATE's filling it" \
+  "xwininfo -children -id '$window' | grep -q '\"lumero32\")  1024x768+0+0'"
+
+began=$(date +%s%N)
+as_user mate-screensaver-command --deactivate >/dev/null
+for _ in $(seq 40); do pgrep -f "^$program" >/dev/null || break; sleep 0.05; done
+check "our process ends on deactivation" '! pgrep -f "^$program" >/dev/null'
+echo "program gone $(( ($(date +%s%N) - began) / 1000000 )) ms after --deactivate"
+exit $status

@@ -1,0 +1,98 @@
+// The Debian package that cpack makes: what it holds, and that the tree it
+// installs runs hosted under the xscreensaver daemon.
+
+#include "daemon_support.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <set>
+#include <sstream>
+
+using namespace e2e;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path builtPackage()
+{
+    for (const auto& entry : fs::directory_iterator(fs::path(LUMERO_BUILD_DIR) / "package")) {
+        if (entry.path().extension() == ".deb")
+            return entry.path();
+    }
+    return {};
+}
+
+// The package's files and links, without its folders.
+std::set<std::string> filesOf(const fs::path& package)
+{
+    std::istringstream listing(capture("dpkg-deb -c '" + package.string() + "' | grep -v '^d' | awk '{print $6}'"));
+    std::set<std::string> files;
+    for (std::string line; std::getline(listing, line);)
+        files.insert(line);
+    return files;
+}
+
+class PackageTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests need an X display";
+        if (geteuid() != 0)
+            GTEST_SKIP() << "running the daemon as an unprivileged user needs root";
+        package = builtPackage();
+        ASSERT_FALSE(package.empty()) << "no package in build/package: the package_build test makes it";
+    }
+
+    fs::path package;
+};
+
+} // namespace
+
+TEST_F(PackageTest, HoldsTheProgramItsSoundManPageIconsAndEntries)
+{
+    std::set<std::string> expected = {
+        "./usr/bin/lumero32",
+        "./usr/libexec/xscreensaver/lumero32",
+        "./usr/libexec/xscreensaver/Tada.wav",
+        "./usr/share/man/man1/lumero32.1.gz",
+        "./usr/share/applications/lumero32.desktop",
+        "./usr/share/applications/screensavers/lumero32.desktop",
+        "./usr/share/xscreensaver/config/lumero32.xml",
+        "./usr/share/icons/hicolor/scalable/apps/lumero32.svg",
+    };
+    for (int size : { 16, 24, 32, 48, 64, 128, 256 })
+        expected.insert("./usr/share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size)
+            + "/apps/lumero32.png");
+    EXPECT_EQ(filesOf(package), expected);
+
+    std::string depends = capture("dpkg-deb -f '" + package.string() + "' Depends");
+    for (const char* library : { "libqt6widgets6", "libcanberra0", "libx11-6", "libxss1", "libc6" })
+        EXPECT_NE(depends.find(library), std::string::npos) << library << " missing in: " << depends;
+}
+
+TEST_F(PackageTest, TheInstalledTreeIsValidAndRunsHostedUnderTheDaemon)
+{
+    if (capture("command -v xscreensaver").empty())
+        GTEST_SKIP() << "xscreensaver is not installed";
+    run("xsetroot -solid '#336699'");
+    movePointer(500, 400);
+    DaemonFolder folder;
+    fs::path tree = folder.root() / "tree";
+    run("dpkg-deb -x '" + package.string() + "' '" + tree.string() + "'");
+    fs::path program = tree / "usr/libexec/xscreensaver/lumero32";
+    ASSERT_TRUE(fs::exists(program));
+    EXPECT_EQ(fs::canonical(tree / "usr/bin/lumero32"), fs::canonical(program));
+
+    for (const char* entry : { "usr/share/applications/lumero32.desktop",
+             "usr/share/applications/screensavers/lumero32.desktop" }) {
+        SCOPED_TRACE(entry);
+        EXPECT_EQ(std::system(("desktop-file-validate '" + (tree / entry).string() + "'").c_str()), 0);
+    }
+    std::string saverEntry = capture("cat '" + (tree / "usr/share/applications/screensavers/lumero32.desktop").string() + "'");
+    EXPECT_NE(saverEntry.find("Exec=/usr/libexec/xscreensaver/lumero32 --root\n"), std::string::npos) << saverEntry;
+
+    folder.writeUserSettings("[Lumero32]\nRGBorBmp=2\nWaveYesorNo=1\n");
+    expectHostedUnderTheDaemon(folder, program);
+}
