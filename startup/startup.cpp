@@ -54,6 +54,17 @@ int runSaver(platform::Application& app)
     return 0;
 }
 
+// A saver inside another program's window: no input of the user ends it.
+int runWithoutStopInputs(platform::Application& app, TDesktopWindow& window)
+{
+    window.StopKey = false;
+    window.StopMove = false;
+    window.StopClick = false;
+    window.Window().Show();
+    app.Run();
+    return 0;
+}
+
 int runPreview(platform::Application& app, const std::string& handleText)
 {
     if (saverAlreadyRunning())
@@ -67,12 +78,7 @@ int runPreview(platform::Application& app, const std::string& handleText)
 
     TDesktopWindow window(SettingsPath());
     window.Window().SetBounds(0, 0, PreviewRect.width(), PreviewRect.height());
-    window.StopKey = false;
-    window.StopMove = false;
-    window.StopClick = false;
-    window.Window().Show();
-    app.Run();
-    return 0;
+    return runWithoutStopInputs(app, window);
 }
 
 // Hosted by a screen-saver daemon: the daemon decides when the saver runs, so
@@ -83,14 +89,9 @@ int runHosted(platform::Application& app, const std::string& windowText)
     platform::InstallTerminationSignals([] { platform::Application::Terminate(); });
     std::optional<uint32_t> host = ParseWindowId(windowText);
     if (!host)
-        throw PlatformError("'" + windowText + "' は整数ではありません");
+        throw PlatformError(NotAnIntegerMessage(windowText));
     TDesktopWindow window(SettingsPath(), platform::SaverWindow::Hosted { *host });
-    window.StopKey = false;
-    window.StopMove = false;
-    window.StopClick = false;
-    window.Window().Show();
-    app.Run();
-    return 0;
+    return runWithoutStopInputs(app, window);
 }
 
 int dispatch(platform::Application& app, const std::string& commandLine)
