@@ -196,7 +196,10 @@ void expectHostedUnderTheDaemon(const DaemonFolder& folder, const std::filesyste
 
     auto before = std::chrono::steady_clock::now();
     daemon.command("-deactivate");
-    EXPECT_TRUE(waitForProcess(program, false, 2000)) << "still running after deactivation";
+    // The daemon takes its time to unblank and signal us on a loaded machine
+    // (up to seconds, seen once); how fast we end on its signal is tested with
+    // the termination signals. A program that ignores the signal still fails.
+    EXPECT_TRUE(waitForProcess(program, false, 6000)) << "still running after deactivation";
     auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
     std::printf("program gone %lld ms after -deactivate\n", static_cast<long long>(took.count()));
     Census after;

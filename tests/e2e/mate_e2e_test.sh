@@ -88,7 +88,7 @@ check "our window is a child of MATE's filling it" \
 
 began=$(date +%s%N)
 as_user mate-screensaver-command --deactivate >/dev/null
-for _ in $(seq 40); do pgrep -f "^$program" >/dev/null || break; sleep 0.05; done
+for _ in $(seq 120); do pgrep -f "^$program" >/dev/null || break; sleep 0.05; done
 check "our process ends on deactivation" '! pgrep -f "^$program" >/dev/null'
 echo "program gone $(( ($(date +%s%N) - began) / 1000000 )) ms after --deactivate"
 exit $status
