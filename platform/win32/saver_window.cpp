@@ -282,9 +282,12 @@ private:
             guarded([this] { m_events.FormKeyDown(); });
             break; // and on to the usual handling: Alt+F4 is the close command
         case WM_LBUTTONDOWN:
+            // Held until the release, so that a release outside is seen too.
             m_leftPressedInside = true;
+            ::SetCapture(window);
             return 0;
         case WM_LBUTTONUP: {
+            ::ReleaseCapture();
             const POINT at { short(LOWORD(lParam)), short(HIWORD(lParam)) };
             const RECT client = clientRect();
             if (m_leftPressedInside && ::PtInRect(&client, at))
