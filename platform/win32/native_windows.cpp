@@ -1,6 +1,6 @@
 // Questions about windows that are not ours, and the screen, on Win32.
 
-#include "platform/ui/x11_windows.h"
+#include "platform/ui/native_windows.h"
 
 #include "platform/win32/native_window.h"
 #include "platform/win32/wide_text.h"
