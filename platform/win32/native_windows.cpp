@@ -46,11 +46,8 @@ std::optional<TPoint> WindowClientSize(uint32_t windowId)
 
 void ShowForeignWindow(uint32_t windowId) { ::ShowWindow(win32::HandleFromId(windowId), SW_SHOW); }
 
-void SetWindowIconName(uint32_t windowId, const std::string& utf8Name)
-{
-    if (auto name = win32::WideFromUtf8(utf8Name))
-        ::SetWindowTextW(win32::HandleFromId(windowId), name->c_str());
-}
+// The task bar shows a window's caption; Windows keeps no other name.
+void SetWindowIconName(uint32_t, const std::string&) { }
 
 // A window's class is fixed when it is made (RegisterClassW, CreateWindowExW).
 void SetWindowClass(uint32_t, const char*, const char*) { }

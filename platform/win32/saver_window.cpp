@@ -63,6 +63,9 @@ public:
         }
         if (!m_window)
             throw PlatformError(CreateWindowFailedText);
+        // The window's own device context, for its whole life (CS_OWNDC):
+        // a frame then asks the system for nothing before it draws.
+        m_dc = ::GetDC(m_window);
         // Keys reach the saver as keys, never through an input method.
         ::ImmAssociateContext(m_window, nullptr);
     }
@@ -157,7 +160,7 @@ public:
     {
         if (!m_window)
             return;
-        HDC dc = ::GetDC(m_window);
+        HDC dc = m_dc;
         m_rects.clear();
         for (const TRect& r : black)
             m_rects.push_back({ r.Left, r.Top, r.Right, r.Bottom });
@@ -182,7 +185,6 @@ public:
             }
             ::SelectClipRgn(dc, nullptr);
         }
-        ::ReleaseDC(m_window, dc);
     }
 
     // The canvas's rectangles onto the window.
@@ -233,6 +235,7 @@ private:
         if (registered)
             return;
         WNDCLASSW windowClass {};
+        windowClass.style = CS_OWNDC;
         windowClass.lpfnWndProc = &Widget::windowProc;
         windowClass.hInstance = ::GetModuleHandleW(nullptr);
         windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
@@ -354,11 +357,8 @@ private:
             draw(m_paintDc);
             return;
         }
-        if (!m_window)
-            return;
-        HDC dc = ::GetDC(m_window);
-        draw(dc);
-        ::ReleaseDC(m_window, dc);
+        if (m_window)
+            draw(m_dc);
     }
 
     RECT clientRect() const
@@ -372,6 +372,7 @@ private:
     SaverWindowEvents& m_events;
     HWND m_parent;
     HWND m_window = nullptr;
+    HDC m_dc = nullptr; // the window's own
     HDC m_paintDc = nullptr;
     std::unique_ptr<win32::HeldPicture> m_picture;
     std::unique_ptr<Surface> m_canvas;
