@@ -48,6 +48,10 @@ public:
         : m_events(events)
         , m_parent(previewParent ? win32::HandleFromId(previewParent) : nullptr)
     {
+        // Pixels are the screen's own: without this a display scaled above
+        // 100 % would give the saver a smaller, scaled-down screen and
+        // stretch its frames back up.
+        ::SetProcessDPIAware();
         registerClass();
         std::wstring title;
         if (auto* app = Application::instance())

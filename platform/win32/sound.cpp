@@ -4,14 +4,13 @@
 #include "platform/sound/sound.h"
 
 #include "platform/files/program_file.h"
+#include "platform/win32/sound_file.h"
 #include "platform/win32/wide_text.h"
 
 #include <windows.h>
 #include <mmsystem.h>
 
 #include <string>
-
-namespace platform {
 
 namespace {
 
@@ -28,9 +27,11 @@ bool isRelative(const std::wstring& name)
     return !rooted && !drive;
 }
 
-// A relative name is looked up in the current directory, then beside the
-// program, where the build puts the default Tada.wav; else it stands as given.
-std::wstring resolve(const std::wstring& name)
+} // namespace
+
+namespace win32 {
+
+std::wstring FindSoundFile(const std::wstring& name)
 {
     if (!isRelative(name) || isFile(name))
         return name;
@@ -44,7 +45,9 @@ std::wstring resolve(const std::wstring& name)
     return name;
 }
 
-} // namespace
+} // namespace win32
+
+namespace platform {
 
 struct Sound::State { };
 
@@ -68,7 +71,7 @@ void Sound::PlayNoStop(const char* fileName)
     // SND_NOSTOP: while a sound plays the call plays nothing and returns.
     // SND_NODEFAULT is left out: a file that cannot be found or played gives
     // the system's default sound, as on the desktop.
-    ::PlaySoundW(resolve(*name).c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NOSTOP);
+    ::PlaySoundW(win32::FindSoundFile(*name).c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NOSTOP);
 }
 
 void Sound::Stop()

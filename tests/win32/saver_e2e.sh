@@ -5,8 +5,8 @@
 #   pop-up, SC_SCREENSAVE refused, and the screen after frame 1 is, pixel for
 #   pixel, what the portable core draws for frame 1 (RGB, BMP and SCREEN);
 # - a key, a click, and a mouse movement once ten frames are drawn each end
-#   it with exit code 0; the window appearing under a still pointer and a
-#   movement during the first frames do not;
+#   it with exit code 0; the window appearing under a still pointer, a
+#   movement during the first frames and movements in Play mode do not;
 # - with every stop input off, keys, clicks and movements do nothing and
 #   Alt+F4 ends it; a second start beside it ends at once with exit code 0;
 # - /p HWND runs as a child filling the host's client area and ends with
@@ -160,6 +160,20 @@ sleep 0.5
 expect_running "$saver"
 sleep 4
 xdotool mousemove 540 420
+expect_exit "$saver" 0 5
+
+echo "Play mode: movements steer and never end the saver; a click does"
+xdotool mousemove 500 400
+settings Speed=20 RGBorBmp=0 Control=1 >"$work/Lumero32.INI"
+start_saver /s
+wait_saver_window
+sleep 1
+xdotool mousemove 300 300
+sleep 0.3
+xdotool mousemove 600 500
+sleep 0.5
+expect_running "$saver"
+xdotool click 1
 expect_exit "$saver" 0 5
 
 # --- Every stop input off: only the close command ends the saver.
