@@ -3,7 +3,8 @@
 # display, driven with xdotool and read back with screenshots:
 # - /s covers the whole screen above another window: a frameless topmost
 #   pop-up, SC_SCREENSAVE refused, and the screen after frame 1 is, pixel for
-#   pixel, what the portable core draws for frame 1 (RGB, BMP and SCREEN);
+#   pixel, what the portable core draws for frame 1 (RGB, BMP and SCREEN,
+#   and BMP once more with the frames drawn in memory and sent);
 # - a key, a click, and a mouse movement once ten frames are drawn each end
 #   it with exit code 0; the window appearing under a still pointer, a
 #   movement during the first frames and movements in Play mode do not;
@@ -38,9 +39,11 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 settings() { printf '[Lumero32]\r\n'; printf '%s\r\n' "$@"; }
 
-# start_saver <arguments...>: starts the program; its pid in $saver.
+# start_saver <arguments...>: starts the program with the environment
+# settings in $saver_env; its pid in $saver.
+saver_env=()
 start_saver() {
-  "$run" "$scr" "$@" &
+  env "${saver_env[@]}" "$run" "$scr" "$@" &
   saver=$!
   pids+=("$saver")
 }
@@ -88,9 +91,13 @@ xmessage -geometry +40+60 "a window that the saver covers" 2>/dev/null &
 pids+=($!)
 convert -size 97x61 gradient:red-blue -swirl 120 "BMP3:$work/picture.bmp"
 
+# frame_one <mode> [client]: with "client", the window holds no picture and
+# the frames are drawn in memory and sent (LUMERO_CLIENT_FRAMES=1).
 frame_one() {
   local mode=$1
-  echo "frame 1, $mode mode"
+  saver_env=()
+  [ "${2:-}" = client ] && saver_env=(LUMERO_CLIENT_FRAMES=1)
+  echo "frame 1, $mode mode ${2:-}"
   xdotool mousemove 1000 700
   sleep 0.3
   case $mode in
@@ -99,14 +106,17 @@ frame_one() {
     screen) shot "$work/desktop.ppm"; settings Speed=3000 RGBorBmp=2 >"$work/Lumero32.INI" ;;
   esac
   start_saver /s
+  # Frame 1 is drawn as soon as the window has been painted black; frame 2
+  # follows three seconds later.
+  wait_saver_window
+  sleep 0.5
+  shot "$work/shot.ppm"
   # The window as Windows sees it, and SC_SCREENSAVE refused.
   local seen expected
   seen=$("$run" "$probe" window | tr -d '\r' | sort)
   expected=$(printf '%s\n' popup=yes caption=no topmost=yes "rect=0,0,$screen_w,$screen_h" \
     "screen=0,0,$screen_w,$screen_h" screensave=0 screensave_low_bits=0 standing=yes | sort)
   [ "$seen" = "$expected" ] || fail "$(printf 'window seen:\n%s\nexpected:\n%s' "$seen" "$expected")"
-  wait_saver_window
-  shot "$work/shot.ppm"
   xdotool key space
   expect_exit "$saver" 0 5
 
@@ -128,6 +138,8 @@ frame_one() {
 frame_one rgb
 frame_one bmp
 frame_one screen
+frame_one bmp client
+saver_env=()
 
 # --- Stop inputs. The window appears under a still pointer: that is no
 # movement, so the saver still runs once ten frames have passed.
