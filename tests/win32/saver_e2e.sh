@@ -72,6 +72,7 @@ expect_exit() {
 expect_running() { kill -0 "$1" 2>/dev/null || fail "ended, but should still run"; }
 
 shot() { import -window root -depth 8 "ppm:$1"; }
+all_black() { [ "$(convert "$1" -format '%[fx:maxima.r+maxima.g+maxima.b]' info:)" = 0 ]; }
 
 # matches <screenshot> <reference files...>: whether one of them is the same
 # picture, byte for byte.
@@ -107,9 +108,15 @@ frame_one() {
   esac
   start_saver /s
   # Frame 1 is drawn as soon as the window has been painted black; frame 2
-  # follows three seconds later.
+  # follows three seconds later. The shot is taken once the spots have
+  # shown for a moment.
   wait_saver_window
-  sleep 0.5
+  for _ in $(seq 30); do
+    shot "$work/shot.ppm"
+    all_black "$work/shot.ppm" || break
+    sleep 0.1
+  done
+  sleep 0.3
   shot "$work/shot.ppm"
   # The window as Windows sees it, and SC_SCREENSAVE refused.
   local seen expected
@@ -170,9 +177,15 @@ wait_saver_window
 xdotool mousemove 520 410
 sleep 0.5
 expect_running "$saver"
+# Ten frames take four seconds; a loaded machine may take longer, so the
+# pointer keeps moving until the saver ends.
 sleep 4
-xdotool mousemove 540 420
-expect_exit "$saver" 0 5
+for i in $(seq 20); do
+  kill -0 "$saver" 2>/dev/null || break
+  xdotool mousemove $(( 540 + i % 2 * 10 )) 420
+  sleep 0.5
+done
+expect_exit "$saver" 0 1
 
 echo "Play mode: movements steer and never end the saver; a click does"
 xdotool mousemove 500 400
@@ -242,8 +255,7 @@ xdotool key --clearmodifiers Return
 wait_saver_window
 sleep 1
 shot "$work/shot.ppm"
-[ "$(convert "$work/shot.ppm" -format '%k %[fx:maxima.r+maxima.g+maxima.b]' info:)" = "1 0" ] ||
-  fail "the saver is not all black"
+all_black "$work/shot.ppm" || fail "the saver is not all black"
 xdotool key q
 expect_exit "$saver" 0 5
 echo "ok"
