@@ -2,7 +2,7 @@
 
 #include "dialog/Delsvset.h"
 #include "platform/ui/application.h"
-#include "platform/ui/x11_windows.h"
+#include "platform/ui/native_windows.h"
 
 void RunSettingsDialog(const std::string& settingsPath)
 {

@@ -12,7 +12,7 @@
 #include "platform/ui/screensaver_inhibit.h"
 #include "platform/ui/termination_signals.h"
 #include "platform/ui/tick_count.h"
-#include "platform/ui/x11_windows.h"
+#include "platform/ui/native_windows.h"
 #include "saver/core/background_picture.h"
 #include "saver/core/frame_drawing.h"
 #include "saver/core/input_rules.h"

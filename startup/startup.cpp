@@ -7,7 +7,7 @@
 #include "platform/ui/message_box.h"
 #include "platform/ui/saver_window.h"
 #include "platform/ui/termination_signals.h"
-#include "platform/ui/x11_windows.h"
+#include "platform/ui/native_windows.h"
 #include "saver/Desktop.h"
 #include "settings/settings.h"
 #include "startup/cmdline/command_line.h"

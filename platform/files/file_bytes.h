@@ -1,7 +1,7 @@
 #pragma once
 
 // Reading the start of a binary file, for pictures. Paths are UTF-8.
-// One implementation per platform: platform/posix, platform/win32.
+// One implementation per platform: platform/linux, platform/win32.
 
 #include <cstddef>
 #include <cstdint>

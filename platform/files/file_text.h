@@ -3,7 +3,7 @@
 // Whole-file reads and atomic replacement, for small text files such as the
 // settings file. Only regular files are read or replaced: a directory, a pipe
 // or a device is treated as a file that cannot be used. Paths are UTF-8.
-// One implementation per platform: platform/posix, platform/win32.
+// One implementation per platform: platform/linux, platform/win32.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 // Where the running program lives. One implementation per platform:
-// platform/posix, platform/win32.
+// platform/linux, platform/win32.
 
 #include <optional>
 #include <string>

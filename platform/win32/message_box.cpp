@@ -1,4 +1,4 @@
-#include "platform/ui/message_box.h"
+#include "platform/ui/native_message_box.h"
 
 #include "platform/win32/wide_text.h"
 
@@ -7,12 +7,6 @@
 namespace platform {
 
 namespace {
-
-    MessageResponder& responder()
-    {
-        static MessageResponder current;
-        return current;
-    }
 
     std::wstring wide(const std::string& text) { return win32::WideFromUtf8(text).value_or(L"?"); }
 
@@ -64,10 +58,8 @@ namespace {
 
 } // namespace
 
-MessageAnswer ShowMessage(const MessageRequest& request)
+MessageAnswer ShowNativeMessage(const MessageRequest& request)
 {
-    if (responder())
-        return responder()(request);
     bool renamed = request.kind == MessageKind::Warning || request.kind == MessageKind::Information;
     if (renamed) {
         renameOkButton = request.kind == MessageKind::Information;
@@ -92,24 +84,5 @@ MessageAnswer ShowMessage(const MessageRequest& request)
         return MessageAnswer::None;
     }
 }
-
-MessageAnswer ShowWarning(const std::string& text) { return ShowMessage({ MessageKind::Warning, "警告", text }); }
-
-MessageAnswer ShowInformation(const std::string& text)
-{
-    return ShowMessage({ MessageKind::Information, "情報", text });
-}
-
-void ShowPlainMessage(const std::string& caption, const std::string& text)
-{
-    ShowMessage({ MessageKind::Plain, caption, text });
-}
-
-void ShowErrorBox(const std::string& caption, const std::string& text)
-{
-    ShowMessage({ MessageKind::Error, caption, text });
-}
-
-void SetMessageResponder(MessageResponder responder_) { responder() = std::move(responder_); }
 
 } // namespace platform

@@ -1,4 +1,4 @@
-#include "platform/ui/x11_windows.h"
+#include "platform/ui/native_windows.h"
 
 #include <gtest/gtest.h>
 

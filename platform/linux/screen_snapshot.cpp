@@ -1,7 +1,7 @@
 #include "platform/ui/screen_snapshot.h"
 
 #include "platform/raster/surface.h"
-#include "platform/ui/x11_connection.h"
+#include "platform/linux/x11_connection.h"
 
 #include <X11/Xutil.h>
 

@@ -4,9 +4,9 @@
 #include "platform/raster/blit.h"
 #include "platform/raster/surface.h"
 #include "platform/ui/application.h"
-#include "platform/ui/x11_presenter.h"
-#include "platform/ui/x11_window_events.h"
-#include "platform/ui/x11_windows.h"
+#include "platform/linux/x11_presenter.h"
+#include "platform/linux/x11_window_events.h"
+#include "platform/ui/native_windows.h"
 
 #include <QCursor>
 #include <QKeyEvent>

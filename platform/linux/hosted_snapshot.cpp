@@ -1,6 +1,6 @@
 #include "platform/ui/hosted_snapshot.h"
 
-#include "platform/ui/x11_connection.h"
+#include "platform/linux/x11_connection.h"
 
 #include <X11/Xatom.h>
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// Questions about X11 windows that are not ours, asked on a connection of our
-// own. An X protocol error never ends the process: it only makes the call
-// report failure.
+// Questions about the system's windows, most of them not ours, by their
+// native ids (an X11 window id, an HWND). On X11 they are asked on a
+// connection of our own, and a protocol error never ends the process: it only
+// makes the call report failure.
 
 #include "common/types.h"
 

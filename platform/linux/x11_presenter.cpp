@@ -1,8 +1,8 @@
-#include "platform/ui/x11_presenter.h"
+#include "platform/linux/x11_presenter.h"
 
 #include "platform/raster/region.h"
 #include "platform/raster/surface.h"
-#include "platform/ui/x11_connection.h"
+#include "platform/linux/x11_connection.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>

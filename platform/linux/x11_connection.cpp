@@ -1,4 +1,4 @@
-#include "platform/ui/x11_connection.h"
+#include "platform/linux/x11_connection.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
-#include "platform/ui/x11_windows.h"
+#include "platform/ui/native_windows.h"
 
-#include "platform/ui/x11_connection.h"
+#include "platform/linux/x11_connection.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>

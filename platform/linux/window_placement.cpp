@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "platform/ui/x11_connection.h"
+#include "platform/linux/x11_connection.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

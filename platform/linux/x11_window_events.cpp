@@ -1,10 +1,10 @@
-#include "platform/ui/x11_window_events.h"
+#include "platform/linux/x11_window_events.h"
 
 // Qt's headers first: Xlib's macros (Bool, None, …) would break them.
 #include <QAbstractEventDispatcher>
 #include <QSocketNotifier>
 
-#include "platform/ui/x11_connection.h"
+#include "platform/linux/x11_connection.h"
 
 namespace platform {
 
