@@ -172,6 +172,16 @@ INT_PTR TSpotSet::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 void TSpotSet::onCommand(int id, int code, HWND from)
 {
+    handleCommand(id, code, from);
+    // A box or picker without an owner leaves no window active when it closes
+    // where the system does not pass the activation on (Wine without a window
+    // manager); the dialog takes it back, so that the keyboard reaches it.
+    if (code == BN_CLICKED && ::IsWindowVisible(m_window) && ::GetForegroundWindow() != m_window)
+        ::SetForegroundWindow(m_window);
+}
+
+void TSpotSet::handleCommand(int id, int code, HWND from)
+{
     if (code == BN_SETFOCUS || code == BN_KILLFOCUS) {
         // Which of OK and Cancel looks like the default button follows the focus.
         ::InvalidateRect(::GetDlgItem(m_window, IDOK), nullptr, FALSE);
@@ -332,7 +342,8 @@ void TSpotSet::makeControl(const Control& control)
     case ControlKind::SpeedButton: {
         HWND button = makeWindow(win32_dialog::SpeedButtonClass(), "", WS_CHILD | WS_VISIBLE, host, place, id, control);
         win32_dialog::SetSpeedButtonGlyph(button, control.glyph);
-        win32_dialog::AddHint(m_window, button, wide(control.hint));
+        // The hints are Japanese: the tooltip takes the form's Japanese face.
+        win32_dialog::AddHint(m_window, button, wide(control.hint), fontFor({ layout::GothicFace, 13 }));
         break;
     }
     case ControlKind::Panel:

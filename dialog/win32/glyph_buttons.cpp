@@ -244,13 +244,14 @@ void SetSpeedButtonGlyph(HWND button, Glyph glyph)
     }
 }
 
-void AddHint(HWND owner, HWND button, const std::wstring& hint)
+void AddHint(HWND owner, HWND button, const std::wstring& hint, HFONT font)
 {
     HWND tips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, ::GetModuleHandleW(nullptr),
         nullptr);
     if (!tips)
         return;
+    ::SendMessageW(tips, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     TOOLINFOW tool {};
     tool.cbSize = sizeof(tool);
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;

@@ -30,7 +30,7 @@ void DrawGlyphButton(const DRAWITEMSTRUCT& item, spot_set_layout::Glyph glyph, H
 const wchar_t* SpeedButtonClass();
 // The glyph a speed button shows, set once after it is made.
 void SetSpeedButtonGlyph(HWND button, spot_set_layout::Glyph glyph);
-// Shows hint as the button's tooltip while the pointer rests on it.
-void AddHint(HWND owner, HWND button, const std::wstring& hint);
+// Shows hint in this font as the button's tooltip while the pointer rests on it.
+void AddHint(HWND owner, HWND button, const std::wstring& hint, HFONT font);
 
 } // namespace win32_dialog

@@ -8,10 +8,13 @@
 #   label, the Japanese title in its font and the group boxes filled;
 # - Enter stores the eleven keys in write order and ends with exit code 0;
 # - Esc, after changes, leaves a settings file byte for byte as it was.
-# Usage: dialog_e2e.sh <Lumero32.scr> <dialog_probe.exe>
+# - a settings file that cannot be written: Enter shows the error box with
+#   the file's path, the dialog stays open, and Esc then ends it.
+# Usage: dialog_e2e.sh <Lumero32.scr> <dialog_probe.exe> <message_box_probe.exe>
 set -euo pipefail
 scr=$1
 probe=$2
+box_probe=$3
 run="$(dirname "$0")/../../cmake/wine-run.sh"
 [ -n "${DISPLAY:-}" ] || { echo "needs an X display"; exit 1; }
 read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
@@ -112,4 +115,23 @@ has_line '^Static "C:\\pics\\a.bmp" 120,212 .* visible$'
 # Speed one down, then Tab to OK and on to Cancel's neighbour, a radio item, selected by the arrows.
 press_and_end Left Tab Tab Tab Tab Down Escape
 cmp -s "$ini" "$folder/before.ini" || { cat "$ini"; fail "Esc changed the settings file"; }
+
+echo "Lumero32.scr /c, a settings file that cannot be written, Enter"
+rm "$ini"
+mkdir "$ini"
+open_dialog
+xdotool key --clearmodifiers Return
+box=$("$run" "$box_probe" "遊べる セーバー  ルメロ ３２" | tr -d '\r') || fail "no error box"
+grep -Eqx 'text=[A-Z]:\\.*\\Lumero32\.INI に書き込めません\.' <<<"$box" || { echo "$box"; fail "error box text"; }
+grep -qx 'icon=yes' <<<"$box" || fail "error box without its icon"
+box_window=$(xdotool search --onlyvisible --classname '^lumero32\.scr$' | grep -vx "$window" | head -n1)
+[ -n "$box_window" ] || fail "no X window of the error box"
+xdotool windowfocus --sync "$box_window" 2>/dev/null || true
+xdotool key --clearmodifiers Return
+for _ in $(seq 50); do xdotool search --onlyvisible --classname '^lumero32\.scr$' | grep -qx "$box_window" || break; sleep 0.1; done
+xdotool search --onlyvisible --classname '^lumero32\.scr$' | grep -qx "$box_window" && fail "Enter did not close the error box"
+kill -0 "$pid" 2>/dev/null || fail "the dialog closed after the error"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+press_and_end Escape
+[ -d "$ini" ] || fail "the settings folder changed"
 echo "ok"
