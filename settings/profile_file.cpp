@@ -1,6 +1,7 @@
 #include "settings/profile_file.h"
 
 #include "platform/files/file_text.h"
+#include "platform/files/profile_encoding.h"
 #include "settings/profile_text.h"
 
 std::optional<std::string> readProfileString(const std::string& path, std::string_view section, std::string_view key)
@@ -8,7 +9,8 @@ std::optional<std::string> readProfileString(const std::string& path, std::strin
     std::optional<FileText> file = loadFileText(path);
     if (!file)
         return std::nullopt;
-    std::optional<std::string_view> value = findProfileValue(file->text, section, key);
+    DecodedProfile profile = decodeProfileText(std::move(file->text));
+    std::optional<std::string_view> value = findProfileValue(profile.text, section, key);
     if (!value)
         return std::nullopt;
     return std::string(*value);
@@ -26,6 +28,8 @@ bool writeProfileString(const std::string& path, std::string_view section, std::
     // would need only its folder to be writable.
     if (file->exists && !fileIsWritable(*target))
         return false;
-    std::optional<std::string> text = setProfileValue(file->text, section, key, value);
-    return text && replaceFileText(*target, *text, *file);
+    // The original bytes stay in `file`: a failed overwrite puts them back.
+    DecodedProfile profile = decodeProfileText(file->text);
+    std::optional<std::string> text = setProfileValue(profile.text, section, key, value);
+    return text && replaceFileText(*target, encodeProfileText(std::move(*text), profile.encoding), *file);
 }

@@ -123,7 +123,7 @@ TEST_F(IniFileTest, AllValuesRoundTrip)
     TIniFile file(iniPath());
     writeSettingsValues(file, values);
     EXPECT_EQ(readSettingsValues(file), values);
-    EXPECT_NE(readFile(iniPath()).find("\nSize=-2147483648\n"), std::string::npos);
+    EXPECT_NE(readText(iniPath()).find("\nSize=-2147483648\n"), std::string::npos);
 }
 
 TEST_F(IniFileTest, FailedWriteThrowsAndStopsTheBatch)

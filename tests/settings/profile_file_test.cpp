@@ -22,7 +22,7 @@ TEST_F(ProfileFileTest, WriteCreatesTheFileAndReadsBack)
     std::string path = pathOf("SPOTS.INI");
     ASSERT_TRUE(writeProfileString(path, "Lumero32", "Speed", "20"));
     ASSERT_TRUE(writeProfileString(path, "Lumero32", "WaveFile", "/home/ユーザー/音.wav"));
-    EXPECT_EQ(readFile(path), "[Lumero32]\nSpeed=20\nWaveFile=/home/ユーザー/音.wav\n");
+    EXPECT_EQ(readText(path), "[Lumero32]\nSpeed=20\nWaveFile=/home/ユーザー/音.wav\n");
     EXPECT_EQ(readProfileString(path, "lumero32", "wavefile"), "/home/ユーザー/音.wav");
     EXPECT_EQ(folderNames(), Names { "SPOTS.INI" });
 }

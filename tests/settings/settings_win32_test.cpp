@@ -8,6 +8,9 @@
 
 #include <windows.h>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 using SettingsWin32Test = TempFolderTest;
@@ -91,6 +94,87 @@ TEST_F(SettingsWin32Test, FileLockedByAnotherProgramFailsWithoutHarm)
     ::CloseHandle(lock);
     EXPECT_EQ(readFile(path), "[Lumero32]\nSpeed=1\n");
     EXPECT_EQ(folderNames(), Names { "SPOTS.INI" });
+}
+
+// A character of the ANSI code page beyond ASCII, as UTF-8 and as that code
+// page's bytes; nothing when the code page has none of these.
+struct AnsiSample {
+    std::string utf8;
+    std::string ansi;
+};
+
+std::optional<AnsiSample> ansiSample()
+{
+    const std::pair<const wchar_t*, const char*> candidates[] = { { L"海", "海" }, { L"é", "é" }, { L"ж", "ж" } };
+    for (auto [wide, utf8] : candidates) {
+        BOOL lossy = FALSE;
+        char bytes[8] = {};
+        int n = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, 1, bytes, sizeof bytes, nullptr, &lossy);
+        if (n > 0 && !lossy && std::string(bytes, size_t(n)) != utf8)
+            return AnsiSample { utf8, std::string(bytes, size_t(n)) };
+    }
+    return std::nullopt;
+}
+
+std::string utf16Of(const std::wstring& text)
+{
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t unit : text) {
+        bytes.push_back(char(unit & 0xFF));
+        bytes.push_back(char(unit >> 8));
+    }
+    return bytes;
+}
+
+// Files in each encoding that the system's profile calls or an editor write:
+// read as what they are, and written back the same way.
+TEST_F(SettingsWin32Test, FilesInEachEncodingReadAndKeepTheirEncoding)
+{
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string value; // BackBmpFile as UTF-8
+        std::string after; // after Speed=2 is written
+    };
+    std::vector<Case> cases = {
+        { "UTF-8", "[Lumero32]\nBackBmpFile=C:\\海.bmp\n", "C:\\海.bmp",
+            "[Lumero32]\nBackBmpFile=C:\\海.bmp\nSpeed=2\n" },
+        { "UTF-8 with mark", "\xEF\xBB\xBF[Lumero32]\nBackBmpFile=海\n", "海",
+            "\xEF\xBB\xBF[Lumero32]\nBackBmpFile=海\nSpeed=2\n" },
+        { "UTF-16", utf16Of(L"[Lumero32]\r\nBackBmpFile=C:\\海.bmp\r\n"), "C:\\海.bmp",
+            utf16Of(L"[Lumero32]\r\nBackBmpFile=C:\\海.bmp\r\nSpeed=2\r\n") },
+    };
+    if (std::optional<AnsiSample> sample = ansiSample())
+        cases.push_back({ "ANSI", "[Lumero32]\r\nBackBmpFile=C:\\" + sample->ansi + ".bmp\r\n",
+            "C:\\" + sample->utf8 + ".bmp", "[Lumero32]\r\nBackBmpFile=C:\\" + sample->ansi + ".bmp\r\nSpeed=2\r\n" });
+    else if (::GetACP() != CP_UTF8)
+        ADD_FAILURE() << "no test character for ANSI code page " << ::GetACP();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = pathOf("SPOTS.INI");
+        writeFile(path, c.before);
+        EXPECT_EQ(readProfileString(path, "Lumero32", "BackBmpFile"), c.value);
+        ASSERT_TRUE(writeProfileString(path, "Lumero32", "Speed", "2"));
+        EXPECT_EQ(readFile(path), c.after);
+        EXPECT_EQ(readProfileString(path, "Lumero32", "BackBmpFile"), c.value);
+    }
+}
+
+// A path that the ANSI code page cannot hold turns the file into UTF-16, and
+// what was there before still reads the same.
+TEST_F(SettingsWin32Test, TextBeyondTheAnsiCodePageMakesTheFileUtf16)
+{
+    if (::GetACP() == CP_UTF8)
+        GTEST_SKIP() << "the ANSI code page is UTF-8 and holds every character";
+    std::optional<AnsiSample> sample = ansiSample();
+    ASSERT_TRUE(sample) << "no test character for ANSI code page " << ::GetACP();
+    const std::string beyond = "C:\\☃\\𝄞.bmp"; // no ANSI code page has these
+    std::string path = pathOf("SPOTS.INI");
+    writeFile(path, "[Lumero32]\r\nWaveName=" + sample->ansi + ".wav\r\n");
+    ASSERT_TRUE(writeProfileString(path, "Lumero32", "BackBmpFile", beyond));
+    EXPECT_TRUE(readFile(path).starts_with("\xFF\xFE"));
+    EXPECT_EQ(readProfileString(path, "Lumero32", "BackBmpFile"), beyond);
+    EXPECT_EQ(readProfileString(path, "Lumero32", "WaveName"), sample->utf8 + ".wav");
 }
 
 } // namespace

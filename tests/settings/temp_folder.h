@@ -2,6 +2,8 @@
 
 // A fresh folder per test, removed with everything in it afterwards.
 
+#include "platform/files/profile_encoding.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +46,11 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+
+    // The file's text as the settings read it, whatever the platform's
+    // encoding of it on disk (Windows writes text beyond its ANSI code page
+    // as UTF-16).
+    static std::string readText(const std::string& path) { return decodeProfileText(readFile(path)).text; }
 
     // The names in the folder, to see that no temporary file was left.
     std::vector<std::string> folderNames() const

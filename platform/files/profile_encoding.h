@@ -1,0 +1,28 @@
+#pragma once
+
+// The characters of a settings file on disk. The settings code reads and
+// writes UTF-8; a file may hold its text otherwise, as the system's own
+// profile calls write it, and is written back the way it was found as long
+// as that way can hold the new text.
+// One implementation per platform: platform/linux, platform/win32.
+
+#include <string>
+#include <string_view>
+
+enum class ProfileEncoding {
+    Utf8, // UTF-8, with or without a byte order mark (kept as it is)
+    Ansi, // the system's ANSI code page; plain ASCII counts as this
+    Utf16, // UTF-16LE after a byte order mark
+};
+
+struct DecodedProfile {
+    std::string text; // UTF-8
+    ProfileEncoding encoding = ProfileEncoding::Utf8;
+};
+
+// The file's bytes as UTF-8 text, and how they were written.
+DecodedProfile decodeProfileText(std::string bytes);
+
+// The bytes to write for UTF-8 `text` found as `encoding`. Text that the
+// found encoding cannot hold takes the platform's encoding for any text.
+std::string encodeProfileText(std::string text, ProfileEncoding encoding);
