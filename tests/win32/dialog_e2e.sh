@@ -6,7 +6,8 @@
 #   the stored defaults and the visibility rules, the tab order, the dialog
 #   centred on the screen; a screenshot shows the glyphs, the red version
 #   label, the Japanese title in its font and the group boxes filled;
-# - Enter stores the eleven keys in write order and ends with exit code 0;
+# - keys change the speed bar and the Action group, and Enter stores the
+#   eleven keys in write order and ends with exit code 0;
 # - Esc, after changes, leaves a settings file byte for byte as it was.
 # - a settings file that cannot be written: Enter shows the error box with
 #   the file's path, the dialog stays open, and Esc then ends it.
@@ -98,8 +99,10 @@ at_least "the Japanese title's strokes" "$(count_pixels 280 16 144 14 'r < 100 &
 # The inside of a group box shows the dialog's face, not what lay under it.
 at_least "face inside group 1" "$(count_pixels 150 95 100 10 'r > 150 && g > 150 && b > 150')" 1000
 
-press_and_end Return
-printf '[Lumero32]\nSpeed=20\nSize=100\nStopOnKey=1\nStopOnMouseMove=1\nStopOnMouseClick=1\nAction=0\nRGBorBmp=2\nBackBmpFile=\nWaveFile=Tada.wav\nWaveYesorNo=0\nControl=0\n' >"$folder/expected.txt"
+# Right steps the focused speed bar, Tab goes on to Size, OK, Cancel and the
+# selected Action item, Right selects the next item, Enter there presses OK.
+press_and_end Right Tab Tab Tab Tab Right Return
+printf '[Lumero32]\nSpeed=21\nSize=100\nStopOnKey=1\nStopOnMouseMove=1\nStopOnMouseClick=1\nAction=1\nRGBorBmp=2\nBackBmpFile=\nWaveFile=Tada.wav\nWaveYesorNo=0\nControl=0\n' >"$folder/expected.txt"
 [ -f "$ini" ] || fail "Enter wrote no settings file"
 tr -d '\r' <"$ini" | cmp -s - "$folder/expected.txt" || { cat "$ini"; fail "Enter stored other keys"; }
 
