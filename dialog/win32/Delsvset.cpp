@@ -285,11 +285,12 @@ void TSpotSet::buildForm()
         ::SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
     }
     ::SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(m_form.font)), FALSE);
-    if (!m_form.inputMethod)
-        ::ImmAssociateContextEx(m_window, nullptr, IACE_CHILDREN);
     for (const Control& control : m_form.controls)
         makeControl(control);
     setTabOrder();
+    // The input-method editor is off for the dialog and every control in it.
+    if (!m_form.inputMethod)
+        ::ImmAssociateContextEx(m_window, nullptr, IACE_CHILDREN);
 }
 
 HWND TSpotSet::hostOf(const Control& control, layout::Rect& place) const
@@ -326,6 +327,9 @@ void TSpotSet::makeControl(const Control& control)
     case ControlKind::PathLabel: {
         HWND label = makeWindow(WC_STATICW, "", visible | SS_LEFT | SS_NOPREFIX, host, place, id, control);
         setLabelText(label, std::string(control.text));
+        // A path label holds its design caption until FormCreate gives it a path.
+        if (control.kind == ControlKind::PathLabel)
+            m_paths[control.name] = std::string(control.text);
         break;
     }
     case ControlKind::ScrollBar: {
