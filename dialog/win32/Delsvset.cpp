@@ -65,9 +65,9 @@ struct alignas(4) EmptyDialogTemplate {
     WORD title = 0;
 };
 
-RECT frameFor(const layout::Form& form, DWORD style, DWORD exStyle)
+RECT frameFor(const layout::Form& form, int dpi, DWORD style, DWORD exStyle)
 {
-    RECT frame { 0, 0, form.clientWidth, form.clientHeight };
+    RECT frame { 0, 0, ::MulDiv(form.clientWidth, dpi, 96), ::MulDiv(form.clientHeight, dpi, 96) };
     ::AdjustWindowRectEx(&frame, style, FALSE, exStyle);
     return frame;
 }
@@ -78,6 +78,9 @@ TSpotSet::TSpotSet(std::string iniPath)
     : m_rules(*this, std::move(iniPath))
     , m_form(layout::spotSetForm())
 {
+    HDC screen = ::GetDC(nullptr);
+    m_dpi = std::max(::GetDeviceCaps(screen, LOGPIXELSY), 1);
+    ::ReleaseDC(nullptr, screen);
     INITCOMMONCONTROLSEX controls { sizeof(controls), ICC_WIN95_CLASSES };
     ::InitCommonControlsEx(&controls);
     registerPanelClass();
@@ -367,8 +370,8 @@ void TSpotSet::makeControl(const Control& control)
 HWND TSpotSet::makeWindow(const wchar_t* windowClass, const std::string& text, DWORD style, HWND parent,
     const layout::Rect& place, int id, const Control& control)
 {
-    HWND window = ::CreateWindowExW(0, windowClass, wide(text).c_str(), style, place.left, place.top, place.width,
-        place.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+    HWND window = ::CreateWindowExW(0, windowClass, wide(text).c_str(), style, scaled(place.left), scaled(place.top),
+        scaled(place.width), scaled(place.height), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
     if (!window)
         return nullptr;
     ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(control)), FALSE);
@@ -388,14 +391,15 @@ void TSpotSet::makeRadioItems(const Control& group, HWND parent, const layout::R
     ::ReleaseDC(m_window, dc);
 
     const int groupIndex = static_cast<int>(&group - m_form.controls.data());
-    const std::vector<layout::Rect> places = layout::radioItemBounds(group, metrics.tmHeight);
+    const std::vector<layout::Rect> places = layout::radioItemBounds(group, ::MulDiv(metrics.tmHeight, 96, m_dpi));
     std::vector<HWND>& items = m_items[group.name];
     for (size_t i = 0; i < places.size(); ++i) {
         // The first item starts the group that the arrow keys move in.
         const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0);
         const int id = FirstItemId + ItemsPerGroup * groupIndex + static_cast<int>(i);
-        HWND item = ::CreateWindowExW(0, WC_BUTTONW, wide(group.items[i]).c_str(), style, place.left + places[i].left,
-            place.top + places[i].top, places[i].width, places[i].height, parent,
+        HWND item = ::CreateWindowExW(0, WC_BUTTONW, wide(group.items[i]).c_str(), style,
+            scaled(place.left + places[i].left), scaled(place.top + places[i].top), scaled(places[i].width),
+            scaled(places[i].height), parent,
             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
         ::SendMessageW(item, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         items.push_back(item);
@@ -431,7 +435,7 @@ void TSpotSet::placeOnScreen()
 {
     const auto style = static_cast<DWORD>(::GetWindowLongW(m_window, GWL_STYLE));
     const auto exStyle = static_cast<DWORD>(::GetWindowLongW(m_window, GWL_EXSTYLE));
-    const RECT frame = frameFor(m_form, style, exStyle);
+    const RECT frame = frameFor(m_form, m_dpi, style, exStyle);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     // Centred on the screen, frame included.
@@ -452,7 +456,7 @@ HFONT TSpotSet::fontFor(const layout::Font& font)
 {
     if (const auto found = m_fonts.find(font.face); found != m_fonts.end())
         return found->second;
-    HFONT made = ::CreateFontW(-font.pixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    HFONT made = ::CreateFontW(-scaled(font.pixels), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, wide(font.face).c_str());
     m_fonts[font.face] = made;
     return made;

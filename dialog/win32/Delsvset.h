@@ -60,6 +60,8 @@ private:
         const spot_set_layout::Rect& place, int id, const Control& control);
     void setTabOrder();
     void placeOnScreen();
+    // The form's pixels are those of a 96-dpi screen; other densities scale them.
+    int scaled(int pixels) const { return ::MulDiv(pixels, m_dpi, 96); }
     HFONT fontOf(const Control& control);
     HFONT fontFor(const spot_set_layout::Font& font);
     // The window that holds the control and the control's place in it.
@@ -86,6 +88,7 @@ private:
 
     spot_set::SpotSetRules m_rules;
     const spot_set_layout::Form& m_form;
+    int m_dpi = 96; // the screen's pixels per inch
     HWND m_window = nullptr;
     HICON m_icon = nullptr;
     std::map<std::string_view, HWND> m_windows;
