@@ -43,10 +43,13 @@ echo "Xvfb on $DISPLAY"
 wine_dir=$(mktemp -d)
 export WINEPREFIX="$wine_dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # The dialog's Japanese face "ＭＳ Ｐゴシック" is drawn with the IPA P Gothic that
-# the setup installs, Arial with its metric twin Liberation Sans.
+# the setup installs, Arial with its metric twin Liberation Sans; the message
+# boxes' face (Tahoma) takes its missing Japanese glyphs from IPA P Gothic.
 { mkdir -p "$WINEPREFIX" && wineserver -p && cmake/wine-run.sh wineboot -i &&
   cmake/wine-run.sh reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d IPAPGothic /f &&
-  cmake/wine-run.sh reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f
+  cmake/wine-run.sh reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f &&
+  cmake/wine-run.sh reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v Tahoma /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f
 } >"$wine_dir/wineboot.log" 2>&1 &
 wineboot_pid=$!
 
