@@ -79,6 +79,10 @@ has_line '^Button "Cross （通過）" .* visible tabstop checked$'
 has_line '^Button "SCREEN" .* visible tabstop checked$'
 has_line '^Button "Normal （普通モード）" .* visible tabstop checked$'
 has_line '^Static "遊べるセーバー・ルメロ３２" 280,16 .* visible$'
+# The label sizes itself to its text: in a face without Japanese glyphs (no
+# replacement for "ＭＳ Ｐゴシック") it comes out at half the width.
+title_width=$(sed -n 's/^Static "遊べるセーバー・ルメロ３２" 280,16 \([0-9]*\)x.*/\1/p' "$folder/probe.txt")
+[ "$title_width" -ge 120 ] || fail "the Japanese title is $title_width pixels wide: no Japanese face?"
 has_line '^Button " 3. Image Mode （カラフル ， 特定のビットマップファイル ， スクリーン  の選択）" 8,175 457x80 visible$'
 # SCREEN hides the BMP panel; sound on shows the WAV panel with its path.
 has_line '^LumeroPanel "" 72,204 385x30$'
