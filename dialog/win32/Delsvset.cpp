@@ -145,7 +145,7 @@ INT_PTR TSpotSet::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
             runHandler([this] { FormActivate(); });
         return FALSE;
     case WM_COMMAND:
-        onCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+        onCommand(LOWORD(wParam), HIWORD(wParam));
         return TRUE;
     case WM_HSCROLL:
         onScroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam));
@@ -173,9 +173,9 @@ INT_PTR TSpotSet::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void TSpotSet::onCommand(int id, int code, HWND from)
+void TSpotSet::onCommand(int id, int code)
 {
-    handleCommand(id, code, from);
+    handleCommand(id, code);
     // A box or picker without an owner leaves no window active when it closes
     // where the system does not pass the activation on (Wine without a window
     // manager); the dialog takes it back, so that the keyboard reaches it.
@@ -183,7 +183,7 @@ void TSpotSet::onCommand(int id, int code, HWND from)
         ::SetForegroundWindow(m_window);
 }
 
-void TSpotSet::handleCommand(int id, int code, HWND from)
+void TSpotSet::handleCommand(int id, int code)
 {
     if (code == BN_SETFOCUS || code == BN_KILLFOCUS) {
         // Which of OK and Cancel looks like the default button follows the focus.
@@ -195,7 +195,8 @@ void TSpotSet::handleCommand(int id, int code, HWND from)
         return;
     if (id == IDOK) {
         // Enter comes as OK from the dialog manager; on Cancel it means Cancel.
-        if (from != ::GetDlgItem(m_window, IDOK) || ::GetFocus() == ::GetDlgItem(m_window, IDCANCEL))
+        // A click on OK gives OK the focus before it arrives here.
+        if (::GetFocus() == ::GetDlgItem(m_window, IDCANCEL))
             runHandler([this] { BitBtn1Click(); });
         else
             runHandler([this] { OkButtonClick(); });

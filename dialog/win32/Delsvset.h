@@ -47,8 +47,8 @@ private:
 
     static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void onCommand(int id, int code, HWND from);
-    void handleCommand(int id, int code, HWND from);
+    void onCommand(int id, int code);
+    void handleCommand(int id, int code);
     void onScroll(HWND bar, int code);
     INT_PTR onControlColour(HDC dc, HWND control);
 
