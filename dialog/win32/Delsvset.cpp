@@ -331,7 +331,7 @@ void TSpotSet::makeControl(const Control& control)
     case ControlKind::PathLabel: {
         HWND label = makeWindow(WC_STATICW, "", visible | SS_LEFT | SS_NOPREFIX, host, place, id, control);
         setLabelText(label, std::string(control.text));
-        // A path label holds its design caption until FormCreate gives it a path.
+        // A path label shows the form's caption until FormCreate gives it a path.
         if (control.kind == ControlKind::PathLabel)
             m_paths[control.name] = std::string(control.text);
         break;
