@@ -1,8 +1,9 @@
 // The entry of Lumero32.scr: refuses to start beside a running saver, picks
 // the role from the first argument and serves it. This build serves the
-// password request; the saver, the preview and the settings dialog come with
-// the Win32 saver window and dialog.
+// password request and the settings dialog; the saver and the preview come
+// with the Win32 saver window.
 
+#include "dialog/run_settings_dialog.h"
 #include "platform/error.h"
 #include "platform/files/program_file.h"
 #include "platform/ui/message_box.h"
@@ -20,7 +21,7 @@
 namespace {
 
 constexpr const wchar_t* SaverWindowClass = L"TDesktopWindow";
-constexpr const char* NotYetText = "この Windows 版はまだパスワードの役割だけです";
+constexpr const char* NotYetText = "この Windows 版はまだパスワードと設定の役割だけです";
 
 std::string fileNameOf(const std::string& path) { return path.substr(path.find_last_of("\\/:") + 1); }
 
@@ -41,6 +42,8 @@ int dispatch(const std::string& commandLine, const std::string& title)
         throw PlatformError(NotYetText);
     }
     case SaverMode::Configure:
+        RunSettingsDialog(SettingsPath());
+        return 0;
     case SaverMode::Saver:
         throw PlatformError(NotYetText);
     }
