@@ -1,16 +1,10 @@
 #include "dialog/Delsvset.h"
 
-#include "dialog/form/dialog_texts.h"
 #include "dialog/handler_guard.h"
 #include "dialog/path_label.h"
 #include "dialog/radio_group.h"
-#include "dialog/start_folders.h"
-#include "dialog/form/visibility_rules.h"
 #include "platform/ui/application.h"
-#include "platform/ui/message_box.h"
 #include "platform/ui/window_placement.h"
-#include "settings/settings.h"
-#include "settings/settings_location.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -23,7 +17,7 @@
 
 TSpotSet::TSpotSet(std::string iniPath, QWidget* parent)
     : QDialog(parent)
-    , m_iniPath(std::move(iniPath))
+    , m_rules(*this, std::move(iniPath))
 {
     buildForm();
     setTabOrder();
@@ -44,7 +38,6 @@ void TSpotSet::connectHandlers()
 
 void TSpotSet::showSettings(const SettingsValues& values)
 {
-    // The controls bring each value into their range.
     SpeedSet->setValue(values.Speed);
     SizeSet->setValue(values.Size);
     RadioGroupCh->setItemIndex(values.Action);
@@ -69,84 +62,56 @@ SettingsValues TSpotSet::shownSettings() const
     values.WaveFile = WaveLabel->path();
     values.WaveYesorNo = RadioGroup2->itemIndex();
     values.Control = RadioGroup3->itemIndex();
-    // Written whether the stop boxes show or not.
     values.StopOnKey = CheckKey->isChecked();
     values.StopOnMouseMove = CheckMouseMove->isChecked();
     values.StopOnMouseClick = CheckMouseClick->isChecked();
     return values;
 }
 
-void TSpotSet::FormCreate()
+void TSpotSet::setBmpPath(const std::string& path) { BMPLabel->setPath(path); }
+
+void TSpotSet::setWavePath(const std::string& path) { WaveLabel->setPath(path); }
+
+void TSpotSet::setShown(spot_set::Part part, bool shown)
 {
-    const TIniFile file(m_iniPath);
-    showSettings(readSettingsValues(file));
-}
-
-void TSpotSet::FormActivate()
-{
-    RadioGroup1Click();
-    RadioGroup2Click();
-    RadioGroup3Click();
-}
-
-void TSpotSet::RadioGroup1Click()
-{
-    const bool shown = BmpPanelShown(RadioGroup1->itemIndex());
-    if (shown)
-        BMPLabel->setVisible(BmpLabelShown(BMPLabel->path().empty()));
-    Panel1->setVisible(shown);
-}
-
-void TSpotSet::RadioGroup2Click() { Panel2->setVisible(WavPanelShown(RadioGroup2->itemIndex())); }
-
-void TSpotSet::RadioGroup3Click() { GroupBox2->setVisible(StopBoxesShown(RadioGroup3->itemIndex())); }
-
-void TSpotSet::BmpSelectButtonClick()
-{
-    choosePath(BMPLabel, dialog_texts::BmpFilter, dialog_texts::BmpTitle, PictureStartFolder());
-}
-
-void TSpotSet::WavSelectButtonClick()
-{
-    choosePath(WaveLabel, dialog_texts::WavFilter, dialog_texts::WavTitle, SoundStartFolder());
-}
-
-void TSpotSet::choosePath(PathLabel* label, const char* filter, const char* title, const std::string& startFolder)
-{
-    OpenDialog1.fileName = label->path();
-    OpenDialog1.filter = filter;
-    OpenDialog1.title = title;
-    OpenDialog1.initialDir = startFolder;
-    const std::optional<std::string> chosen = platform::RunOpenFileDialog(OpenDialog1);
-    if (!chosen)
-        return;
-    label->setPath(*chosen);
-    label->setVisible(true);
-}
-
-void TSpotSet::OkButtonClick()
-{
-    if (RadioGroup1->itemIndex() == items::Bmp && BMPLabel->path().empty()) {
-        if (platform::ShowWarning(dialog_texts::BmpMissingWarning) == platform::MessageAnswer::Yes)
-            BmpSelectButtonClick();
+    switch (part) {
+    case spot_set::Part::Panel1:
+        Panel1->setVisible(shown);
+        break;
+    case spot_set::Part::BMPLabel:
+        BMPLabel->setVisible(shown);
+        break;
+    case spot_set::Part::Panel2:
+        Panel2->setVisible(shown);
+        break;
+    case spot_set::Part::WaveLabel:
+        WaveLabel->setVisible(shown);
+        break;
+    case spot_set::Part::GroupBox2:
+        GroupBox2->setVisible(shown);
+        break;
     }
-
-    // A failed write throws: the later keys stay unwritten and the dialog
-    // stays open with its values, so that OK can be pressed again.
-    MakeSettingsFolder(m_iniPath);
-    TIniFile file(m_iniPath);
-    writeSettingsValues(file, shownSettings());
-
-    if (RadioGroup3->itemIndex() == items::Play) {
-        GroupBox2->hide();
-        platform::ShowInformation(dialog_texts::PlayModeInformation);
-    } else if (!CheckKey->isChecked() && !CheckMouseMove->isChecked() && !CheckMouseClick->isChecked()) {
-        platform::ShowInformation(dialog_texts::AltF4Information);
-    }
-    close();
 }
 
-void TSpotSet::BitBtn1Click() { close(); }
+void TSpotSet::closeForm() { close(); }
+
+void TSpotSet::FormCreate() { m_rules.FormCreate(); }
+
+void TSpotSet::FormActivate() { m_rules.FormActivate(); }
+
+void TSpotSet::RadioGroup1Click() { m_rules.RadioGroup1Click(); }
+
+void TSpotSet::RadioGroup2Click() { m_rules.RadioGroup2Click(); }
+
+void TSpotSet::RadioGroup3Click() { m_rules.RadioGroup3Click(); }
+
+void TSpotSet::BmpSelectButtonClick() { m_rules.BmpSelectButtonClick(); }
+
+void TSpotSet::WavSelectButtonClick() { m_rules.WavSelectButtonClick(); }
+
+void TSpotSet::OkButtonClick() { m_rules.OkButtonClick(); }
+
+void TSpotSet::BitBtn1Click() { m_rules.BitBtn1Click(); }
 
 void TSpotSet::reject()
 {

@@ -4,7 +4,7 @@
 // change them and pick the picture and sound files, and stores them all on OK.
 // Closing it in any way ends the application.
 
-#include "platform/ui/file_dialog.h"
+#include "dialog/form/spot_set_rules.h"
 
 #include <QDialog>
 #include <map>
@@ -21,7 +21,9 @@ class QToolButton;
 class RadioGroup;
 struct SettingsValues;
 
-class TSpotSet : public QDialog {
+// The handlers' rules are shared with the other front ends (spot_set_rules.h);
+// this class builds the Qt widgets and lends them to those rules.
+class TSpotSet : public QDialog, private spot_set::SpotSetControls {
     Q_OBJECT
 
 public:
@@ -58,9 +60,13 @@ private:
     void connectHandlers();
     void centreOnScreen();
 
-    void showSettings(const SettingsValues& values);
-    SettingsValues shownSettings() const;
-    void choosePath(PathLabel* label, const char* filter, const char* title, const std::string& startFolder);
+    // What the rules ask of the controls.
+    SettingsValues shownSettings() const override;
+    void showSettings(const SettingsValues& values) override;
+    void setBmpPath(const std::string& path) override;
+    void setWavePath(const std::string& path) override;
+    void setShown(spot_set::Part part, bool shown) override;
+    void closeForm() override;
 
 public:
     // The controls, named as in the form's layout.
@@ -79,7 +85,6 @@ public:
     RadioGroup* RadioGroup1 = nullptr;
     QWidget* Panel1 = nullptr;
     QToolButton* BmpSelectButton = nullptr;
-    platform::OpenFileRequest OpenDialog1;
     PathLabel* BMPLabel = nullptr;
     RadioGroup* RadioGroup2 = nullptr;
     QWidget* Panel2 = nullptr;
@@ -96,6 +101,6 @@ public:
     QLabel* Label9 = nullptr;
 
 private:
-    std::string m_iniPath;
+    spot_set::SpotSetRules m_rules;
     bool m_shownOnce = false;
 };

@@ -187,7 +187,6 @@ void TSpotSet::buildForm()
         built[control.name] = widget;
     }
     bindControls(built);
-    OpenDialog1 = {};
 }
 
 void TSpotSet::bindControls(const std::map<std::string_view, QWidget*>& built)

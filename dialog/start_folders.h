@@ -1,10 +1,13 @@
 #pragma once
 
-// Where the two file pickers open when no path is chosen yet.
+// Where the two file pickers open, by platform (dialog/start_folders.cpp on
+// the desktop, dialog/win32/start_folders.cpp on Windows).
 
 #include <string>
 
-// The user's pictures folder, or the home folder when there is none.
+// Linux: the user's pictures folder, or the home folder when there is none.
+// Windows: the Windows folder.
 std::string PictureStartFolder();
-// The system's sound folder, or the home folder when there is none.
+// Linux: the system's sound folder, or the home folder when there is none.
+// Windows: the Media folder in the Windows folder.
 std::string SoundStartFolder();

@@ -42,7 +42,15 @@ echo "Xvfb on $DISPLAY"
 # output open and CTest would wait for them.
 wine_dir=$(mktemp -d)
 export WINEPREFIX="$wine_dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-{ mkdir -p "$WINEPREFIX" && wineserver -p && cmake/wine-run.sh wineboot -i; } >"$wine_dir/wineboot.log" 2>&1 &
+# The dialog's Japanese face "ＭＳ Ｐゴシック" is drawn with the IPA P Gothic that
+# the setup installs, Arial with its metric twin Liberation Sans; the message
+# boxes' face (Tahoma) takes its missing Japanese glyphs from IPA P Gothic.
+{ mkdir -p "$WINEPREFIX" && wineserver -p && cmake/wine-run.sh wineboot -i &&
+  cmake/wine-run.sh reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d IPAPGothic /f &&
+  cmake/wine-run.sh reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f &&
+  cmake/wine-run.sh reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v Tahoma /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f
+} >"$wine_dir/wineboot.log" 2>&1 &
 wineboot_pid=$!
 
 status=0

@@ -156,6 +156,12 @@ const Control* findControl(const Form& form, std::string_view name);
 // group boxes do not hold child windows.
 Rect boundsInForm(const Form& form, const Control& control);
 
+// The places of a radio group's items inside the group, for a front end that
+// lays them out itself: the columns share the width, the rows share the
+// height below the caption (textHeight: the group font's line height), and
+// the items fill the columns top to bottom.
+std::vector<Rect> radioItemBounds(const Control& group, int textHeight);
+
 // The controls whose parent is this name, in creation order.
 std::vector<const Control*> childrenOf(const Form& form, std::string_view parent);
 

@@ -182,3 +182,20 @@ TEST(SpotSetLayout, FontsAndInitialValuesAreUsable)
         }
     }
 }
+
+TEST(SpotSetLayout, RadioItemsShareTheirGroupBelowTheCaption)
+{
+    for (const Control& control : form.controls) {
+        if (control.kind != ControlKind::RadioGroup)
+            continue;
+        SCOPED_TRACE(nameOf(&control));
+        const std::vector<Rect> places = radioItemBounds(control, 13);
+        ASSERT_EQ(places.size(), control.items.size());
+        const Rect inside { 0, 14, control.bounds.width, control.bounds.height - 14 };
+        for (size_t i = 0; i < places.size(); ++i) {
+            EXPECT_TRUE(inside.contains(places[i])) << i;
+            for (size_t j = 0; j < i; ++j)
+                EXPECT_FALSE(places[i].intersects(places[j])) << i << " and " << j;
+        }
+    }
+}

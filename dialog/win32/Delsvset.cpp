@@ -1,0 +1,604 @@
+#include "dialog/win32/Delsvset.h"
+
+#include "dialog/form/dialog_texts.h"
+#include "dialog/win32/glyph_buttons.h"
+#include "platform/ui/message_box.h"
+#include "platform/win32/wide_text.h"
+
+#include <commctrl.h>
+#include <imm.h>
+
+#include <algorithm>
+#include <exception>
+
+namespace layout = spot_set_layout;
+using layout::ControlKind;
+
+namespace {
+
+constexpr int FirstControlId = 100;
+constexpr int FirstItemId = 1000; // radio items: 1000 + 16 × group + item
+constexpr int ItemsPerGroup = 16;
+
+std::wstring wide(std::string_view text)
+{
+    // A path that is not UTF-8 cannot come from the wide calls; it shows as a mark.
+    return win32::WideFromUtf8(text).value_or(L"\uFFFD");
+}
+
+constexpr const wchar_t* PanelClass = L"LumeroPanel";
+
+// A panel only holds controls: what they tell their parent goes on to the dialog.
+LRESULT CALLBACK panelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+    case WM_DRAWITEM:
+        return ::SendMessageW(::GetParent(panel), message, wParam, lParam);
+    default:
+        return ::DefWindowProcW(panel, message, wParam, lParam);
+    }
+}
+
+void registerPanelClass()
+{
+    static const bool registered = [] {
+        WNDCLASSEXW windowClass {};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = panelProc;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)); // the arrow
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = PanelClass;
+        return ::RegisterClassExW(&windowClass) != 0;
+    }();
+    (void)registered;
+}
+
+// An empty dialog template: the controls are made from the form's description.
+struct alignas(4) EmptyDialogTemplate {
+    DLGTEMPLATE header;
+    WORD menu = 0;
+    WORD windowClass = 0;
+    WORD title = 0;
+};
+
+RECT frameFor(const layout::Form& form, int dpi, DWORD style, DWORD exStyle)
+{
+    RECT frame { 0, 0, ::MulDiv(form.clientWidth, dpi, 96), ::MulDiv(form.clientHeight, dpi, 96) };
+    ::AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    return frame;
+}
+
+} // namespace
+
+TSpotSet::TSpotSet(std::string iniPath)
+    : m_rules(*this, std::move(iniPath))
+    , m_form(layout::spotSetForm())
+{
+    HDC screen = ::GetDC(nullptr);
+    m_dpi = std::max(::GetDeviceCaps(screen, LOGPIXELSY), 1);
+    ::ReleaseDC(nullptr, screen);
+    INITCOMMONCONTROLSEX controls { sizeof(controls), ICC_WIN95_CLASSES };
+    ::InitCommonControlsEx(&controls);
+    registerPanelClass();
+}
+
+TSpotSet::~TSpotSet()
+{
+    for (const auto& [face, font] : m_fonts)
+        ::DeleteObject(font);
+    if (m_icon)
+        ::DestroyIcon(m_icon);
+}
+
+void TSpotSet::ShowModal()
+{
+    EmptyDialogTemplate dialog {};
+    dialog.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+    if (m_form.minMaxBoxes)
+        dialog.header.style |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+    dialog.header.dwExtendedStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
+    ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), &dialog.header, nullptr, dialogProc,
+        reinterpret_cast<LPARAM>(this));
+}
+
+void TSpotSet::runHandler(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        platform::ShowErrorBox(dialog_texts::ApplicationTitle, std::string(error.what()) + ".");
+    } catch (...) {
+        platform::ShowErrorBox(dialog_texts::ApplicationTitle, "Unknown error.");
+    }
+}
+
+INT_PTR CALLBACK TSpotSet::dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG)
+        ::SetWindowLongPtrW(window, DWLP_USER, lParam);
+    auto* dialog = reinterpret_cast<TSpotSet*>(::GetWindowLongPtrW(window, DWLP_USER));
+    if (!dialog)
+        return FALSE;
+    if (message == WM_INITDIALOG)
+        dialog->m_window = window;
+    // No error may leave the window procedure: it would unwind through the system.
+    INT_PTR result = FALSE;
+    dialog->runHandler([&] { result = dialog->handleMessage(message, wParam, lParam); });
+    return result;
+}
+
+INT_PTR TSpotSet::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        buildForm();
+        runHandler([this] { FormCreate(); });
+        placeOnScreen();
+        ::SetFocus(windowOf(layout::tabSequence(m_form).front()->name));
+        return FALSE; // the focus is set
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE)
+            runHandler([this] { FormActivate(); });
+        return FALSE;
+    case WM_COMMAND:
+        onCommand(LOWORD(wParam), HIWORD(wParam));
+        return TRUE;
+    case WM_HSCROLL:
+        onScroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam));
+        return TRUE;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        return onControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        const auto found = m_controlOf.find(item.hwndItem);
+        if (found == m_controlOf.end())
+            return FALSE;
+        const HWND cancel = ::GetDlgItem(m_window, IDCANCEL);
+        const bool cancelFocused = ::GetFocus() == cancel;
+        const bool asDefault = item.hwndItem == cancel ? cancelFocused : !cancelFocused;
+        win32_dialog::DrawGlyphButton(item, found->second->glyph, fontOf(*found->second), asDefault);
+        return TRUE;
+    }
+    case WM_CLOSE:
+        // The close box and Alt+F4: closed without writing.
+        closeForm();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void TSpotSet::onCommand(int id, int code)
+{
+    handleCommand(id, code);
+    // A box or picker without an owner leaves no window active when it closes
+    // where the system does not pass the activation on (Wine without a window
+    // manager); the dialog takes it back, so that the keyboard reaches it.
+    if (code == BN_CLICKED && ::IsWindowVisible(m_window) && ::GetForegroundWindow() != m_window)
+        ::SetForegroundWindow(m_window);
+}
+
+void TSpotSet::handleCommand(int id, int code)
+{
+    if (code == BN_SETFOCUS || code == BN_KILLFOCUS) {
+        // Which of OK and Cancel looks like the default button follows the focus.
+        ::InvalidateRect(::GetDlgItem(m_window, IDOK), nullptr, FALSE);
+        ::InvalidateRect(::GetDlgItem(m_window, IDCANCEL), nullptr, FALSE);
+        return;
+    }
+    if (code != BN_CLICKED)
+        return;
+    if (id == IDOK) {
+        // Enter comes as OK from the dialog manager; on Cancel it means Cancel.
+        // A click on OK gives OK the focus before it arrives here.
+        if (::GetFocus() == ::GetDlgItem(m_window, IDCANCEL))
+            runHandler([this] { BitBtn1Click(); });
+        else
+            runHandler([this] { OkButtonClick(); });
+        return;
+    }
+    if (id == IDCANCEL) {
+        runHandler([this] { BitBtn1Click(); });
+        return;
+    }
+    const auto named = m_nameOfId.find(id);
+    if (named == m_nameOfId.end())
+        return;
+    const std::string_view name = named->second;
+    if (name == "BmpSelectButton")
+        runHandler([this] { BmpSelectButtonClick(); });
+    else if (name == "WavSelectButton")
+        runHandler([this] { WavSelectButtonClick(); });
+    else if (m_items.contains(name)) {
+        updateTabStop(name);
+        if (name == "RadioGroup1")
+            runHandler([this] { RadioGroup1Click(); });
+        else if (name == "RadioGroup2")
+            runHandler([this] { RadioGroup2Click(); });
+        else if (name == "RadioGroup3")
+            runHandler([this] { RadioGroup3Click(); });
+    }
+}
+
+// The arrows and Left/Right step by the small step, a click on the track and
+// Page Up/Page Down by the large one, Home and End go to the ends.
+void TSpotSet::onScroll(HWND bar, int code)
+{
+    const auto found = m_controlOf.find(bar);
+    if (found == m_controlOf.end())
+        return;
+    const layout::ScrollRange& range = found->second->range;
+    SCROLLINFO info { sizeof(info), SIF_POS | SIF_TRACKPOS, 0, 0, 0, 0, 0 };
+    ::GetScrollInfo(bar, SB_CTL, &info);
+    int position = info.nPos;
+    switch (code) {
+    case SB_LINELEFT:
+        position -= range.smallStep;
+        break;
+    case SB_LINERIGHT:
+        position += range.smallStep;
+        break;
+    case SB_PAGELEFT:
+        position -= range.largeStep;
+        break;
+    case SB_PAGERIGHT:
+        position += range.largeStep;
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        position = info.nTrackPos;
+        break;
+    case SB_LEFT:
+        position = range.minimum;
+        break;
+    case SB_RIGHT:
+        position = range.maximum;
+        break;
+    default:
+        return;
+    }
+    ::SetScrollPos(bar, SB_CTL, std::clamp(position, range.minimum, range.maximum), TRUE);
+}
+
+INT_PTR TSpotSet::onControlColour(HDC dc, HWND window)
+{
+    COLORREF colour = ::GetSysColor(COLOR_WINDOWTEXT);
+    const auto found = m_controlOf.find(window);
+    if (found != m_controlOf.end() && found->second->colour) {
+        const layout::Rgb& rgb = *found->second->colour;
+        colour = RGB(rgb.red, rgb.green, rgb.blue);
+    }
+    ::SetTextColor(dc, colour);
+    ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+    return reinterpret_cast<INT_PTR>(::GetSysColorBrush(COLOR_BTNFACE));
+}
+
+// Building ------------------------------------------------------------------
+
+void TSpotSet::buildForm()
+{
+    ::SetWindowTextW(m_window, wide(m_form.caption).c_str());
+    m_icon = win32_dialog::GlyphIcon(m_form.icon);
+    if (m_icon) {
+        ::SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
+        ::SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
+    }
+    ::SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(m_form.font)), FALSE);
+    for (const Control& control : m_form.controls)
+        makeControl(control);
+    setTabOrder();
+    // The input-method editor is off for the dialog and every control in it.
+    if (!m_form.inputMethod)
+        ::ImmAssociateContextEx(m_window, nullptr, IACE_CHILDREN);
+}
+
+HWND TSpotSet::hostOf(const Control& control, layout::Rect& place) const
+{
+    place = control.bounds;
+    for (const Control* parent = layout::findControl(m_form, control.parent); parent != nullptr;
+         parent = layout::findControl(m_form, parent->parent)) {
+        if (parent->kind == ControlKind::Panel)
+            return windowOf(parent->name);
+        place.left += parent->bounds.left;
+        place.top += parent->bounds.top;
+    }
+    return m_window;
+}
+
+void TSpotSet::makeControl(const Control& control)
+{
+    layout::Rect place;
+    const HWND host = hostOf(control, place);
+    const int id = control.role == layout::ButtonRole::Default ? IDOK
+        : control.role == layout::ButtonRole::Cancel           ? IDCANCEL
+                                                               : FirstControlId + static_cast<int>(&control - m_form.controls.data());
+    m_nameOfId[id] = control.name;
+    const DWORD visible = WS_CHILD | WS_VISIBLE | WS_GROUP;
+    switch (control.kind) {
+    case ControlKind::GroupBox:
+        makeWindow(WC_BUTTONW, std::string(control.text), visible | BS_GROUPBOX, host, place, id, control);
+        break;
+    case ControlKind::RadioGroup:
+        makeWindow(WC_BUTTONW, std::string(control.text), visible | BS_GROUPBOX, host, place, id, control);
+        makeRadioItems(control, host, place);
+        break;
+    case ControlKind::Label:
+    case ControlKind::PathLabel: {
+        HWND label = makeWindow(WC_STATICW, "", visible | SS_LEFT | SS_NOPREFIX, host, place, id, control);
+        setLabelText(label, std::string(control.text));
+        // A path label shows the form's caption until FormCreate gives it a path.
+        if (control.kind == ControlKind::PathLabel)
+            m_paths[control.name] = std::string(control.text);
+        break;
+    }
+    case ControlKind::ScrollBar: {
+        HWND bar = makeWindow(WC_SCROLLBARW, "", visible | WS_TABSTOP | SBS_HORZ, host, place, id, control);
+        SCROLLINFO info { sizeof(info), SIF_RANGE | SIF_POS | SIF_PAGE, control.range.minimum, control.range.maximum,
+            0, control.range.position, 0 };
+        ::SetScrollInfo(bar, SB_CTL, &info, FALSE);
+        break;
+    }
+    case ControlKind::GlyphButton:
+        makeWindow(WC_BUTTONW, std::string(control.text), visible | WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, host,
+            place, id, control);
+        break;
+    case ControlKind::SpeedButton: {
+        HWND button = makeWindow(win32_dialog::SpeedButtonClass(), "", WS_CHILD | WS_VISIBLE, host, place, id, control);
+        win32_dialog::SetSpeedButtonGlyph(button, control.glyph);
+        // The hints are Japanese: the tooltip takes the form's Japanese face.
+        win32_dialog::AddHint(m_window, button, wide(control.hint), fontFor({ layout::GothicFace, 13 }));
+        break;
+    }
+    case ControlKind::Panel:
+        // Above the radio group it lies over, and drawn over none of it.
+        makeWindow(PanelClass, "", visible | WS_CLIPSIBLINGS, host, place, id, control);
+        ::SetWindowLongPtrW(windowOf(control.name), GWL_EXSTYLE, WS_EX_CONTROLPARENT);
+        break;
+    case ControlKind::CheckBox: {
+        HWND box = makeWindow(WC_BUTTONW, std::string(control.text), visible | WS_TABSTOP | BS_AUTOCHECKBOX, host,
+            place, id, control);
+        ::SendMessageW(box, BM_SETCHECK, control.checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        break;
+    }
+    }
+}
+
+HWND TSpotSet::makeWindow(const wchar_t* windowClass, const std::string& text, DWORD style, HWND parent,
+    const layout::Rect& place, int id, const Control& control)
+{
+    HWND window = ::CreateWindowExW(0, windowClass, wide(text).c_str(), style, scaled(place.left), scaled(place.top),
+        scaled(place.width), scaled(place.height), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+    if (!window)
+        return nullptr;
+    ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(control)), FALSE);
+    m_windows[control.name] = window;
+    m_controlOf[window] = &control;
+    return window;
+}
+
+void TSpotSet::makeRadioItems(const Control& group, HWND parent, const layout::Rect& place)
+{
+    HFONT font = fontOf(group);
+    HDC dc = ::GetDC(m_window);
+    HGDIOBJ old = ::SelectObject(dc, font);
+    TEXTMETRICW metrics {};
+    ::GetTextMetricsW(dc, &metrics);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(m_window, dc);
+
+    const int groupIndex = static_cast<int>(&group - m_form.controls.data());
+    const std::vector<layout::Rect> places = layout::radioItemBounds(group, ::MulDiv(metrics.tmHeight, 96, m_dpi));
+    std::vector<HWND>& items = m_items[group.name];
+    for (size_t i = 0; i < places.size(); ++i) {
+        // The first item starts the group that the arrow keys move in.
+        const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0);
+        const int id = FirstItemId + ItemsPerGroup * groupIndex + static_cast<int>(i);
+        HWND item = ::CreateWindowExW(0, WC_BUTTONW, wide(group.items[i]).c_str(), style,
+            scaled(place.left + places[i].left), scaled(place.top + places[i].top), scaled(places[i].width),
+            scaled(places[i].height), parent,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+        ::SendMessageW(item, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        items.push_back(item);
+        m_controlOf[item] = &group;
+        m_nameOfId[id] = group.name;
+    }
+    setItemIndex(group.name, group.itemIndex);
+}
+
+// The dialog manager walks the children in their stacking order for Tab and
+// for the arrow keys' groups: the tab sequence goes on top in its order (a
+// radio group as its items), the panels above all.
+void TSpotSet::setTabOrder()
+{
+    std::vector<HWND> order;
+    for (const layout::Control& control : m_form.controls)
+        if (control.kind == ControlKind::Panel)
+            order.push_back(windowOf(control.name));
+    for (const Control* control : layout::tabSequence(m_form)) {
+        if (control->kind == ControlKind::RadioGroup)
+            order.insert(order.end(), m_items[control->name].begin(), m_items[control->name].end());
+        else
+            order.push_back(windowOf(control->name));
+    }
+    HWND after = HWND_TOP;
+    for (HWND window : order) {
+        ::SetWindowPos(window, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = window;
+    }
+}
+
+void TSpotSet::placeOnScreen()
+{
+    const auto style = static_cast<DWORD>(::GetWindowLongW(m_window, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongW(m_window, GWL_EXSTYLE));
+    const RECT frame = frameFor(m_form, m_dpi, style, exStyle);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    // Centred on the screen, frame included.
+    const int left = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int top = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    ::SetWindowPos(m_window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HFONT TSpotSet::fontOf(const Control& control)
+{
+    for (const Control* c = &control; c != nullptr; c = layout::findControl(m_form, c->parent))
+        if (c->font)
+            return fontFor(*c->font);
+    return fontFor(m_form.font);
+}
+
+HFONT TSpotSet::fontFor(const layout::Font& font)
+{
+    if (const auto found = m_fonts.find(font.face); found != m_fonts.end())
+        return found->second;
+    HFONT made = ::CreateFontW(-scaled(font.pixels), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, wide(font.face).c_str());
+    m_fonts[font.face] = made;
+    return made;
+}
+
+// The controls' values --------------------------------------------------------
+
+HWND TSpotSet::windowOf(std::string_view name) const
+{
+    const auto found = m_windows.find(name);
+    return found == m_windows.end() ? nullptr : found->second;
+}
+
+int TSpotSet::itemIndex(std::string_view group) const
+{
+    const std::vector<HWND>& items = m_items.at(group);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (::SendMessageW(items[i], BM_GETCHECK, 0, 0) == BST_CHECKED)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void TSpotSet::setItemIndex(std::string_view group, int index)
+{
+    const std::vector<HWND>& items = m_items.at(group);
+    for (size_t i = 0; i < items.size(); ++i)
+        ::SendMessageW(items[i], BM_SETCHECK, static_cast<int>(i) == index ? BST_CHECKED : BST_UNCHECKED, 0);
+    updateTabStop(group);
+}
+
+// Tab enters a radio group at its selected item, or at the first when none is.
+void TSpotSet::updateTabStop(std::string_view group)
+{
+    const std::vector<HWND>& items = m_items.at(group);
+    const int selected = std::max(itemIndex(group), 0);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const LONG style = ::GetWindowLongW(items[i], GWL_STYLE);
+        const LONG stop = static_cast<int>(i) == selected ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP);
+        ::SetWindowLongW(items[i], GWL_STYLE, stop);
+    }
+}
+
+bool TSpotSet::isChecked(std::string_view box) const
+{
+    return ::SendMessageW(windowOf(box), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// A label sizes itself to its text.
+void TSpotSet::setLabelText(HWND label, const std::string& text)
+{
+    const std::wstring shown = wide(text);
+    ::SetWindowTextW(label, shown.c_str());
+    HDC dc = ::GetDC(label);
+    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0)));
+    RECT size { 0, 0, 0, 0 };
+    ::DrawTextW(dc, shown.empty() ? L" " : shown.c_str(), -1, &size, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(label, dc);
+    const int width = shown.empty() ? 0 : size.right;
+    ::SetWindowPos(label, nullptr, 0, 0, width, size.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// A group box here holds no windows: it shows and hides its controls itself.
+void TSpotSet::showWithContents(const Control& control, bool shown)
+{
+    ::ShowWindow(windowOf(control.name), shown ? SW_SHOWNA : SW_HIDE);
+    if (const auto items = m_items.find(control.name); items != m_items.end())
+        for (HWND item : items->second)
+            ::ShowWindow(item, shown ? SW_SHOWNA : SW_HIDE);
+    if (control.kind == ControlKind::GroupBox)
+        for (const Control* child : layout::childrenOf(m_form, control.name))
+            showWithContents(*child, shown);
+}
+
+SettingsValues TSpotSet::shownSettings() const
+{
+    SettingsValues values;
+    values.Speed = ::GetScrollPos(windowOf("SpeedSet"), SB_CTL);
+    values.Size = ::GetScrollPos(windowOf("SizeSet"), SB_CTL);
+    values.Action = itemIndex("RadioGroupCh");
+    values.BackBmpFile = m_paths.at("BMPLabel");
+    values.RGBorBmp = itemIndex("RadioGroup1");
+    values.WaveFile = m_paths.at("WaveLabel");
+    values.WaveYesorNo = itemIndex("RadioGroup2");
+    values.Control = itemIndex("RadioGroup3");
+    values.StopOnKey = isChecked("CheckKey");
+    values.StopOnMouseMove = isChecked("CheckMouseMove");
+    values.StopOnMouseClick = isChecked("CheckMouseClick");
+    return values;
+}
+
+void TSpotSet::showSettings(const SettingsValues& values)
+{
+    ::SetScrollPos(windowOf("SpeedSet"), SB_CTL, values.Speed, TRUE);
+    ::SetScrollPos(windowOf("SizeSet"), SB_CTL, values.Size, TRUE);
+    setItemIndex("RadioGroupCh", values.Action);
+    setBmpPath(values.BackBmpFile);
+    setItemIndex("RadioGroup1", values.RGBorBmp);
+    setWavePath(values.WaveFile);
+    setItemIndex("RadioGroup2", values.WaveYesorNo);
+    setItemIndex("RadioGroup3", values.Control);
+    ::SendMessageW(windowOf("CheckKey"), BM_SETCHECK, values.StopOnKey ? BST_CHECKED : BST_UNCHECKED, 0);
+    ::SendMessageW(windowOf("CheckMouseMove"), BM_SETCHECK, values.StopOnMouseMove ? BST_CHECKED : BST_UNCHECKED, 0);
+    ::SendMessageW(
+        windowOf("CheckMouseClick"), BM_SETCHECK, values.StopOnMouseClick ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TSpotSet::setBmpPath(const std::string& path)
+{
+    m_paths["BMPLabel"] = path;
+    setLabelText(windowOf("BMPLabel"), path);
+}
+
+void TSpotSet::setWavePath(const std::string& path)
+{
+    m_paths["WaveLabel"] = path;
+    setLabelText(windowOf("WaveLabel"), path);
+}
+
+void TSpotSet::setShown(spot_set::Part part, bool shown)
+{
+    const char* name = "";
+    switch (part) {
+    case spot_set::Part::Panel1:
+        name = "Panel1";
+        break;
+    case spot_set::Part::BMPLabel:
+        name = "BMPLabel";
+        break;
+    case spot_set::Part::Panel2:
+        name = "Panel2";
+        break;
+    case spot_set::Part::WaveLabel:
+        name = "WaveLabel";
+        break;
+    case spot_set::Part::GroupBox2:
+        name = "GroupBox2";
+        break;
+    }
+    if (const Control* control = layout::findControl(m_form, name))
+        showWithContents(*control, shown);
+}
+
+void TSpotSet::closeForm() { ::EndDialog(m_window, 0); }

@@ -1,0 +1,100 @@
+#pragma once
+
+// The settings dialog on Win32 controls: the same form and rules as the Qt
+// dialog (dialog/form), its widgets built by walking the form's description.
+// Group boxes and radio groups do not hold child windows here: their
+// controls are the dialog's own children at their place in the form, so that
+// the dialog manager's Tab, arrow-key, Enter and Esc handling reaches them all;
+// the two panels are windows of their own, since they hide their contents
+// with themselves.
+
+#include "dialog/form/spot_set_layout.h"
+#include "dialog/form/spot_set_rules.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TSpotSet : private spot_set::SpotSetControls {
+public:
+    // FormCreate runs when the dialog's window is made, before it shows.
+    explicit TSpotSet(std::string iniPath);
+    ~TSpotSet();
+    TSpotSet(const TSpotSet&) = delete;
+    TSpotSet& operator=(const TSpotSet&) = delete;
+
+    // Shows the dialog centred on the screen and returns when it has closed.
+    void ShowModal();
+
+    // The handlers, each bound to its control's event. An error raised inside
+    // one is shown in the error box and the dialog goes on.
+    void OkButtonClick() { m_rules.OkButtonClick(); }
+    void FormCreate() { m_rules.FormCreate(); }
+    void BitBtn1Click() { m_rules.BitBtn1Click(); }
+    void BmpSelectButtonClick() { m_rules.BmpSelectButtonClick(); }
+    void RadioGroup1Click() { m_rules.RadioGroup1Click(); }
+    void FormActivate() { m_rules.FormActivate(); }
+    void WavSelectButtonClick() { m_rules.WavSelectButtonClick(); }
+    void RadioGroup2Click() { m_rules.RadioGroup2Click(); }
+    void RadioGroup3Click() { m_rules.RadioGroup3Click(); }
+
+private:
+    using Control = spot_set_layout::Control;
+
+    static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void onCommand(int id, int code);
+    void handleCommand(int id, int code);
+    void onScroll(HWND bar, int code);
+    INT_PTR onControlColour(HDC dc, HWND control);
+
+    // Building the form.
+    void buildForm();
+    void makeControl(const Control& control);
+    void makeRadioItems(const Control& group, HWND parent, const spot_set_layout::Rect& place);
+    HWND makeWindow(const wchar_t* windowClass, const std::string& text, DWORD style, HWND parent,
+        const spot_set_layout::Rect& place, int id, const Control& control);
+    void setTabOrder();
+    void placeOnScreen();
+    // The form's pixels are those of a 96-dpi screen; other densities scale them.
+    int scaled(int pixels) const { return ::MulDiv(pixels, m_dpi, 96); }
+    HFONT fontOf(const Control& control);
+    HFONT fontFor(const spot_set_layout::Font& font);
+    // The window that holds the control and the control's place in it.
+    HWND hostOf(const Control& control, spot_set_layout::Rect& place) const;
+
+    // The controls' values.
+    HWND windowOf(std::string_view name) const;
+    int itemIndex(std::string_view group) const;
+    void setItemIndex(std::string_view group, int index);
+    void updateTabStop(std::string_view group);
+    bool isChecked(std::string_view box) const;
+    void setLabelText(HWND label, const std::string& text);
+    void showWithContents(const Control& control, bool shown);
+
+    // What the rules ask of the controls.
+    SettingsValues shownSettings() const override;
+    void showSettings(const SettingsValues& values) override;
+    void setBmpPath(const std::string& path) override;
+    void setWavePath(const std::string& path) override;
+    void setShown(spot_set::Part part, bool shown) override;
+    void closeForm() override;
+
+    void runHandler(const std::function<void()>& handler);
+
+    spot_set::SpotSetRules m_rules;
+    const spot_set_layout::Form& m_form;
+    int m_dpi = 96; // the screen's pixels per inch
+    HWND m_window = nullptr;
+    HICON m_icon = nullptr;
+    std::map<std::string_view, HWND> m_windows;
+    std::map<std::string_view, std::vector<HWND>> m_items; // each radio group's items
+    std::map<HWND, const Control*> m_controlOf; // radio items map to their group
+    std::map<int, std::string_view> m_nameOfId;
+    std::map<std::string_view, HFONT> m_fonts; // by face
+    std::map<std::string_view, std::string> m_paths; // the path labels' paths, as stored
+};

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The settings dialog of Lumero32.scr (/c) under Wine, on the test run's X
+# display, with a copy of the program in a folder of its own (so its settings
+# file is there too):
+# - without a settings file: the controls, their places in the client area,
+#   the stored defaults and the visibility rules, the tab order, the dialog
+#   centred on the screen; a screenshot shows the glyphs, the red version
+#   label, the Japanese title in its font and the group boxes filled;
+# - keys change the speed bar and the Action group, and Enter stores the
+#   eleven keys in write order and ends with exit code 0;
+# - Esc, after changes, leaves a settings file byte for byte as it was.
+# - a settings file that cannot be written: Enter shows the error box with
+#   the file's path, the dialog stays open, and Esc then ends it.
+# Usage: dialog_e2e.sh <Lumero32.scr> <dialog_probe.exe> <message_box_probe.exe>
+set -euo pipefail
+scr=$1
+probe=$2
+box_probe=$3
+run="$(dirname "$0")/../../cmake/wine-run.sh"
+[ -n "${DISPLAY:-}" ] || { echo "needs an X display"; exit 1; }
+read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
+caption="Lumero32 Screen Saver for Windows95  Settings"
+
+folder=$(mktemp -d)
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  rm -rf "$folder"
+}
+trap cleanup EXIT
+cp "$scr" "$folder/Lumero32.scr"
+ini="$folder/Lumero32.INI"
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Starts the dialog and reads it back into $folder/probe.txt.
+open_dialog() {
+  "$run" "$folder/Lumero32.scr" /c &
+  pid=$!
+  "$run" "$probe" "$caption" | tr -d '\r' >"$folder/probe.txt" || fail "no dialog"
+  window=$(xdotool search --onlyvisible --classname '^lumero32\.scr$' | head -n1)
+  [ -n "$window" ] || fail "no X window of Lumero32.scr"
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+
+# Presses the keys and waits for the program to end with exit code 0.
+press_and_end() {
+  xdotool key --clearmodifiers "$@"
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the dialog did not close on $*"
+  local code=0
+  wait "$pid" || code=$?
+  pid=""
+  [ "$code" -eq 0 ] || fail "exit code $code after $*"
+}
+
+has_line() { grep -Eq -- "$1" "$folder/probe.txt" || { cat "$folder/probe.txt"; fail "no line like: $1"; }; }
+
+# Pixels of a rectangle of the screenshot (client coordinates) that pass an awk test on r, g, b.
+count_pixels() {
+  local x=$(( origin_x + $1 )) y=$(( origin_y + $2 )) w=$3 h=$4 test=$5
+  convert "$folder/shot.png" -crop "${w}x${h}+${x}+${y}" +repage -depth 8 txt:- |
+    awk -v FS='[(),]+' "NR > 1 { r = \$3; g = \$4; b = \$5; if ($test) n++ } END { print n + 0 }"
+}
+at_least() { # <what> <count> <minimum>
+  [ "$2" -ge "$3" ] || fail "$1: $2 pixels, expected at least $3"
+}
+
+echo "Lumero32.scr /c without a settings file"
+open_dialog
+has_line '^client=471x476 at='
+read -r origin_x origin_y < <(sed -n 's/^client=471x476 at=\(-\?[0-9]*\),\(-\?[0-9]*\)$/\1 \2/p' "$folder/probe.txt")
+dx=$(( origin_x + 471 / 2 - screen_w / 2 )); dy=$(( origin_y + 476 / 2 - screen_h / 2 ))
+[ "${dx#-}" -le 16 ] && [ "${dy#-}" -le 40 ] || fail "dialog at $origin_x,$origin_y is not centred"
+has_line '^ScrollBar "" 73,44 177x13 visible tabstop$'
+has_line '^ScrollBar "" 73,82 177x16 visible tabstop$'
+has_line '^Button "OK" 337,66 100x25 visible tabstop$'
+has_line '^Button "Cancel" 337,113 100x25 visible tabstop$'
+has_line '^Button "Cross （通過）" .* visible tabstop checked$'
+has_line '^Button "SCREEN" .* visible tabstop checked$'
+has_line '^Button "Normal （普通モード）" .* visible tabstop checked$'
+has_line '^Static "遊べるセーバー・ルメロ３２" 280,16 .* visible$'
+# The label sizes itself to its text: in a face without Japanese glyphs (no
+# replacement for "ＭＳ Ｐゴシック") it comes out at half the width.
+title_width=$(sed -n 's/^Static "遊べるセーバー・ルメロ３２" 280,16 \([0-9]*\)x.*/\1/p' "$folder/probe.txt")
+[ "$title_width" -ge 120 ] || fail "the Japanese title is $title_width pixels wide: no Japanese face?"
+has_line '^Button " 3. Image Mode （カラフル ， 特定のビットマップファイル ， スクリーン  の選択）" 8,175 457x80 visible$'
+# SCREEN hides the BMP panel; sound on shows the WAV panel with its path.
+has_line '^LumeroPanel "" 72,204 385x30$'
+has_line '^LumeroPanel "" 64,275 393x41 visible$'
+has_line '^Static "Tada.wav" 120,289 .* visible$'
+has_line '^Button "Key Input" 34,414 87x19 visible tabstop checked$'
+tab_order=$(awk '/ tabstop/ { match($0, /"[^"]*"/); printf "%s|", substr($0, RSTART + 1, RLENGTH - 2) }' "$folder/probe.txt")
+[ "$tab_order" = "|||OK|Cancel|Cross （通過）|SCREEN|Yes|Key Input|Mouse Move|Mouse Click|Normal （普通モード）|" ] ||
+  [ "$tab_order" = "||OK|Cancel|Cross （通過）|SCREEN|Yes|Key Input|Mouse Move|Mouse Click|Normal （普通モード）|" ] ||
+  fail "tab order: $tab_order"
+
+import -window root "$folder/shot.png"
+at_least "green check mark on OK" "$(count_pixels 337 66 100 25 'g >= 100 && r < 90 && b < 90')" 15
+at_least "red cross on Cancel" "$(count_pixels 337 113 100 25 'r >= 150 && g < 90 && b < 90')" 15
+at_least "red sound lines on the WAV button" "$(count_pixels 84 283 25 25 'r >= 150 && g < 90 && b < 90')" 4
+at_least "red version text" "$(count_pixels 328 32 73 15 'r >= 150 && g < 90 && b < 90')" 20
+at_least "the Japanese title's strokes" "$(count_pixels 280 16 144 14 'r < 100 && g < 100 && b < 100')" 150
+# The inside of a group box shows the dialog's face, not what lay under it.
+at_least "face inside group 1" "$(count_pixels 150 95 100 10 'r > 150 && g > 150 && b > 150')" 1000
+
+# Right steps the focused speed bar, Tab goes on to Size, OK, Cancel and the
+# selected Action item, Right selects the next item, Enter there presses OK.
+press_and_end Right Tab Tab Tab Tab Right Return
+printf '[Lumero32]\nSpeed=21\nSize=100\nStopOnKey=1\nStopOnMouseMove=1\nStopOnMouseClick=1\nAction=1\nRGBorBmp=2\nBackBmpFile=\nWaveFile=Tada.wav\nWaveYesorNo=0\nControl=0\n' >"$folder/expected.txt"
+[ -f "$ini" ] || fail "Enter wrote no settings file"
+tr -d '\r' <"$ini" | cmp -s - "$folder/expected.txt" || { cat "$ini"; fail "Enter stored other keys"; }
+
+echo "Lumero32.scr /c, changes, then Esc"
+printf '[Lumero32]\r\nSpeed=99\r\n; kept as it is\r\nAction=-7\r\nRGBorBmp=1\r\nBackBmpFile=C:\\pics\\a.bmp\r\n' >"$ini"
+cp "$ini" "$folder/before.ini"
+open_dialog
+# The stored values, brought into range; BMP shows its panel and path.
+has_line '^Button "Cross （通過）" .* visible tabstop$'
+has_line '^Button "BMP" .* visible tabstop checked$'
+has_line '^LumeroPanel "" 72,204 385x30 visible$'
+has_line '^Static "C:\\pics\\a.bmp" 120,212 .* visible$'
+# Speed one down, then Tab to OK and on to Cancel's neighbour, a radio item, selected by the arrows.
+press_and_end Left Tab Tab Tab Tab Down Escape
+cmp -s "$ini" "$folder/before.ini" || { cat "$ini"; fail "Esc changed the settings file"; }
+
+echo "Lumero32.scr /c, a settings file that cannot be written, Enter"
+rm "$ini"
+mkdir "$ini"
+open_dialog
+xdotool key --clearmodifiers Return
+box=$("$run" "$box_probe" "遊べる セーバー  ルメロ ３２" | tr -d '\r') || fail "no error box"
+grep -Eqx 'text=[A-Z]:\\.*\\Lumero32\.INI に書き込めません\.' <<<"$box" || { echo "$box"; fail "error box text"; }
+grep -qx 'icon=yes' <<<"$box" || fail "error box without its icon"
+box_window=$(xdotool search --onlyvisible --classname '^lumero32\.scr$' | grep -vx "$window" | head -n1)
+[ -n "$box_window" ] || fail "no X window of the error box"
+xdotool windowfocus --sync "$box_window" 2>/dev/null || true
+xdotool key --clearmodifiers Return
+for _ in $(seq 50); do xdotool search --onlyvisible --classname '^lumero32\.scr$' | grep -qx "$box_window" || break; sleep 0.1; done
+xdotool search --onlyvisible --classname '^lumero32\.scr$' | grep -qx "$box_window" && fail "Enter did not close the error box"
+kill -0 "$pid" 2>/dev/null || fail "the dialog closed after the error"
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+press_and_end Escape
+[ -d "$ini" ] || fail "the settings folder changed"
+echo "ok"
