@@ -1,6 +1,5 @@
 #include "startup/startup.h"
 
-#include "dialog/run_settings_dialog.h"
 #include "platform/error.h"
 #include "platform/files/program_file.h"
 #include "platform/ui/application.h"
@@ -13,6 +12,7 @@
 #include "startup/cmdline/command_line.h"
 #include "startup/cmdline/start_texts.h"
 #include "startup/cmdline/hosted_role.h"
+#include "startup/roles.h"
 
 #include <cstdio>
 #include <optional>
@@ -41,46 +41,6 @@ void useUtf8Characters()
     std::setlocale(LC_CTYPE, "C");
 }
 
-bool saverAlreadyRunning()
-{
-    return platform::TopLevelWindowOfClassExists(platform::SaverWindow::WindowClass);
-}
-
-int runSaver(platform::Application& app)
-{
-    TDesktopWindow window(SettingsPath());
-    window.Window().Show();
-    app.Run();
-    return 0;
-}
-
-// A saver inside another program's window: no input of the user ends it.
-int runWithoutStopInputs(platform::Application& app, TDesktopWindow& window)
-{
-    window.StopKey = false;
-    window.StopMove = false;
-    window.StopClick = false;
-    window.Window().Show();
-    app.Run();
-    return 0;
-}
-
-int runPreview(platform::Application& app, const std::string& handleText)
-{
-    if (saverAlreadyRunning())
-        return 0;
-    std::optional<int32_t> handle = ParseIntegerText(handleText);
-    if (!handle)
-        throw PlatformError(NotAnIntegerMessage(handleText));
-    PreviewParent = uint32_t(*handle);
-    platform::ShowForeignWindow(PreviewParent);
-    TRect PreviewRect = platform::WindowRect(PreviewParent).value_or(TRect {});
-
-    TDesktopWindow window(SettingsPath());
-    window.Window().SetBounds(0, 0, PreviewRect.width(), PreviewRect.height());
-    return runWithoutStopInputs(app, window);
-}
-
 // Hosted by a screen-saver daemon: the daemon decides when the saver runs, so
 // there is no running-saver check, and it owns the input.
 int runHosted(platform::Application& app, const std::string& windowText)
@@ -91,29 +51,16 @@ int runHosted(platform::Application& app, const std::string& windowText)
     if (!host)
         throw PlatformError(NotAnIntegerMessage(windowText));
     TDesktopWindow window(SettingsPath(), platform::SaverWindow::Hosted { *host });
-    return runWithoutStopInputs(app, window);
+    return RunWithoutStopInputs(app, window);
 }
 
+// The hosted role comes first: a daemon's window id in the environment or on
+// the command line. Every other role is the same on every platform.
 int dispatch(platform::Application& app, const std::string& commandLine)
 {
     if (auto hostText = HostWindowText(commandLine, std::getenv("XSCREENSAVER_WINDOW")))
         return runHosted(app, *hostText);
-    if (saverAlreadyRunning())
-        return 0;
-    switch (RoleFromArgument(CommandLineArgument(commandLine, 1))) {
-    case SaverMode::Configure:
-        app.SetTitle(ConfigureTitle);
-        RunSettingsDialog(SettingsPath());
-        return 0;
-    case SaverMode::Saver:
-        return runSaver(app);
-    case SaverMode::Preview:
-        return runPreview(app, CommandLineArgument(commandLine, 2));
-    case SaverMode::Password:
-        platform::ShowPlainMessage(app.Title(), PasswordNotSupportedText);
-        return 0;
-    }
-    return 0;
+    return RunRole(app, commandLine);
 }
 
 } // namespace

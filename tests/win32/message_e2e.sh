@@ -5,6 +5,8 @@
 #   default button "OK"; exit code 0.
 # - /p abc: the report of an unhandled error, caption "ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", the stop
 #   icon, "'abc' は整数ではありません"; exit code 1.
+# - /p with a handle that names no window: the same report with
+#   "ｳｨﾝﾄﾞｳの作成でｴﾗｰが発生しました"; exit code 1.
 # Every box stands centred on the screen.
 # Usage: message_e2e.sh <Lumero32.scr> <message_box_probe.exe>
 set -euo pipefail
@@ -65,4 +67,5 @@ check_box() {
 
 check_box 0 Lumero32 "text=Password not supported" "icon=no" "button=OK" "default=OK" -- /a
 check_box 1 "ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ" "text='abc' は整数ではありません" "icon=yes" "button=OK" "default=OK" -- /p abc
+check_box 1 "ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ" "text=ｳｨﾝﾄﾞｳの作成でｴﾗｰが発生しました" "icon=yes" "button=OK" "default=OK" -- /p 2147483600
 echo "ok"

@@ -1,0 +1,24 @@
+#pragma once
+
+// Window handles and the screen, for the Win32 pieces of the window layer.
+
+#include "common/types.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace win32 {
+
+// The portable code keeps a window as a 32-bit number, as a handle given on
+// the command line is. Window handles hold 32 significant bits and are
+// sign-extended when they widen, on every Windows that runs 64-bit programs.
+inline HWND HandleFromId(uint32_t id) { return reinterpret_cast<HWND>(intptr_t(int32_t(id))); }
+inline uint32_t IdFromHandle(HWND window) { return uint32_t(reinterpret_cast<uintptr_t>(window)); }
+
+// The virtual screen: the rectangle that holds every monitor, in screen
+// coordinates. Its top-left corner is negative when a monitor lies left of
+// or above the primary one.
+TRect VirtualScreen();
+
+} // namespace win32

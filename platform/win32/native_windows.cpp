@@ -1,0 +1,59 @@
+// Questions about windows that are not ours, and the screen, on Win32.
+
+#include "platform/ui/native_windows.h"
+
+#include "platform/win32/native_window.h"
+#include "platform/win32/wide_text.h"
+
+namespace win32 {
+
+TRect VirtualScreen()
+{
+    const int32_t left = ::GetSystemMetrics(SM_XVIRTUALSCREEN);
+    const int32_t top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+    return { left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN) };
+}
+
+} // namespace win32
+
+namespace platform {
+
+bool DisplayAvailable() { return true; }
+
+bool TopLevelWindowOfClassExists(const char* windowClass)
+{
+    std::wstring name = win32::WideFromUtf8(windowClass).value_or(L"");
+    return ::FindWindowW(name.c_str(), nullptr) != nullptr;
+}
+
+bool WindowExists(uint32_t windowId) { return windowId != 0 && ::IsWindow(win32::HandleFromId(windowId)); }
+
+std::optional<TRect> WindowRect(uint32_t windowId)
+{
+    RECT r;
+    if (!::GetWindowRect(win32::HandleFromId(windowId), &r))
+        return std::nullopt;
+    return TRect { r.left, r.top, r.right, r.bottom };
+}
+
+std::optional<TPoint> WindowClientSize(uint32_t windowId)
+{
+    RECT r;
+    if (!::GetClientRect(win32::HandleFromId(windowId), &r))
+        return std::nullopt;
+    return TPoint { r.right - r.left, r.bottom - r.top };
+}
+
+void ShowForeignWindow(uint32_t windowId) { ::ShowWindow(win32::HandleFromId(windowId), SW_SHOW); }
+
+// The task bar shows a window's caption; Windows keeps no other name.
+void SetWindowIconName(uint32_t, const std::string&) { }
+
+// A window's class is fixed when it is made (RegisterClassW, CreateWindowExW).
+void SetWindowClass(uint32_t, const char*, const char*) { }
+
+int32_t ScreenWidth() { return win32::VirtualScreen().width(); }
+
+int32_t ScreenHeight() { return win32::VirtualScreen().height(); }
+
+} // namespace platform

@@ -1,0 +1,12 @@
+#include "platform/ui/tick_count.h"
+
+#include <windows.h>
+
+namespace platform {
+
+uint32_t TickCount()
+{
+    return ::GetTickCount();
+}
+
+} // namespace platform

@@ -1,0 +1,77 @@
+#include "startup/roles.h"
+
+#include "dialog/run_settings_dialog.h"
+#include "platform/error.h"
+#include "platform/ui/application.h"
+#include "platform/ui/message_box.h"
+#include "platform/ui/saver_window.h"
+#include "platform/ui/native_windows.h"
+#include "saver/Desktop.h"
+#include "settings/settings.h"
+#include "startup/cmdline/command_line.h"
+#include "startup/cmdline/start_texts.h"
+
+#include <optional>
+
+namespace {
+
+int runSaver(platform::Application& app)
+{
+    TDesktopWindow window(SettingsPath());
+    window.Window().Show();
+    app.Run();
+    return 0;
+}
+
+int runPreview(platform::Application& app, const std::string& handleText)
+{
+    if (SaverAlreadyRunning())
+        return 0;
+    std::optional<int32_t> handle = ParseIntegerText(handleText);
+    if (!handle)
+        throw PlatformError(NotAnIntegerMessage(handleText));
+    PreviewParent = uint32_t(*handle);
+    platform::ShowForeignWindow(PreviewParent);
+    TRect PreviewRect = platform::WindowRect(PreviewParent).value_or(TRect {});
+
+    TDesktopWindow window(SettingsPath());
+    window.Window().SetBounds(0, 0, PreviewRect.width(), PreviewRect.height());
+    return RunWithoutStopInputs(app, window);
+}
+
+} // namespace
+
+bool SaverAlreadyRunning()
+{
+    return platform::TopLevelWindowOfClassExists(platform::SaverWindow::WindowClass);
+}
+
+int RunWithoutStopInputs(platform::Application& app, TDesktopWindow& window)
+{
+    window.StopKey = false;
+    window.StopMove = false;
+    window.StopClick = false;
+    window.Window().Show();
+    app.Run();
+    return 0;
+}
+
+int RunRole(platform::Application& app, const std::string& commandLine)
+{
+    if (SaverAlreadyRunning())
+        return 0;
+    switch (RoleFromArgument(CommandLineArgument(commandLine, 1))) {
+    case SaverMode::Configure:
+        app.SetTitle(ConfigureTitle);
+        RunSettingsDialog(SettingsPath());
+        return 0;
+    case SaverMode::Saver:
+        return runSaver(app);
+    case SaverMode::Preview:
+        return runPreview(app, CommandLineArgument(commandLine, 2));
+    case SaverMode::Password:
+        platform::ShowPlainMessage(app.Title(), PasswordNotSupportedText);
+        return 0;
+    }
+    return 0;
+}

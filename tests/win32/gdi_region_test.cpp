@@ -1,0 +1,55 @@
+// The circle through which a Win32 frame copies the picture is made of our
+// own rectangles, so that it holds exactly the pixels of the raster's circle
+// (GDI's own elliptic regions round differently).
+
+#include "platform/raster/region.h"
+#include "platform/win32/gdi_picture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct CircleCase {
+    int32_t size;
+    int32_t left;
+    int32_t top;
+};
+
+TEST(GdiCircleRegion, HoldsThePixelsOfTheRasterCircleCutToTheWindow)
+{
+    const TRect window { 0, 0, 320, 200 };
+    const CircleCase cases[] = {
+        { 1, 10, 10 }, { 2, 10, 10 }, { 3, 10, 10 }, { 4, 5, 6 }, { 5, 5, 6 }, { 20, 40, 30 }, { 99, 100, 50 },
+        { 100, 100, 50 }, { 101, 100, 50 }, { 180, 60, 10 },
+        // Cut by the window's edges.
+        { 100, -37, -12 }, { 100, 260, 150 }, { 300, -50, -50 },
+    };
+    std::vector<RECT> rects;
+    for (const CircleCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " at " << c.left << "," << c.top);
+        platform::Region expected;
+        expected.setEllipse(c.left, c.top, c.left + c.size, c.top + c.size, window);
+        win32::CircleRects(c.left, c.top, c.size, window, rects);
+        HRGN region = win32::RegionFromRects(rects);
+        ASSERT_EQ(region == nullptr, expected.isEmpty());
+        long wrong = 0;
+        for (int32_t y = window.Top - 2; y < window.Bottom + 2; ++y)
+            for (int32_t x = window.Left - 2; x < window.Right + 2; ++x)
+                wrong += (region && ::PtInRegion(region, x, y)) != expected.contains(x, y);
+        EXPECT_EQ(wrong, 0);
+        if (region)
+            ::DeleteObject(region);
+    }
+}
+
+TEST(GdiCircleRegion, NoneForACircleOutsideTheWindow)
+{
+    std::vector<RECT> rects;
+    win32::CircleRects(400, 10, 100, TRect { 0, 0, 320, 200 }, rects);
+    EXPECT_TRUE(rects.empty());
+    EXPECT_EQ(win32::RegionFromRects(rects), nullptr);
+}
+
+} // namespace
