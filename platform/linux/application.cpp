@@ -1,7 +1,5 @@
 #include "platform/ui/application.h"
 
-#include "platform/ui/message_box.h"
-
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QSocketNotifier>
@@ -13,10 +11,6 @@
 #include <cstdint>
 
 namespace platform {
-
-namespace {
-Application* s_instance = nullptr;
-}
 
 // Wakes a blocked wait at the frame's deadline and carries no work. One
 // kernel timer, armed again for each wait: a toolkit timer would be made and
@@ -75,52 +69,28 @@ struct Application::Impl {
 Application::Application(int& argc, char** argv)
     : m_impl(std::make_unique<Impl>(argc, argv))
 {
-    s_instance = this;
+    s_current = this;
     // The loop is ours: closing the last window must not end it behind our back.
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
 Application::~Application()
 {
-    s_instance = nullptr;
+    s_current = nullptr;
 }
 
-Application* Application::instance()
+void Application::waitForMessage()
 {
-    return s_instance;
-}
-
-void Application::SetTitle(std::string title)
-{
-    m_title = std::move(title);
-}
-
-void Application::SetIdleHandler(IdleHandler handler)
-{
-    m_idle = std::move(handler);
-}
-
-void Application::Run()
-{
-    while (!m_terminated) {
-        ProcessMessages();
-        if (m_terminated)
-            break;
-        bool done = true;
-        if (m_idle)
-            m_idle(done);
-        if (done && !m_terminated)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void Application::Terminate()
 {
     // Without an application object there is no loop of ours to end; Qt's own
     // exit() would leave a flag behind that makes every later modal box return.
-    if (!s_instance)
+    if (!s_current)
         return;
-    s_instance->m_terminated = true;
+    s_current->m_terminated = true;
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         dispatcher->wakeUp();
 }
@@ -143,11 +113,6 @@ void Application::WaitForMessages(int timeoutMs)
     m_impl->fallbackDeadline.start(timeoutMs < 0 ? 0 : timeoutMs);
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     m_impl->fallbackDeadline.stop();
-}
-
-void Application::ShowException(const std::exception& error) const
-{
-    ShowErrorBox(m_title, std::string(error.what()) + ".");
 }
 
 } // namespace platform

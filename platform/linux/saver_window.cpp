@@ -234,7 +234,7 @@ protected:
             return;
         bool inside = rect().contains(event->position().toPoint());
         if (m_leftPressedInside && inside)
-            guarded([this] { m_events.FormClick(); });
+            RunGuarded([this] { m_events.FormClick(); });
         m_leftPressedInside = false;
     }
 
@@ -247,7 +247,7 @@ protected:
             return;
         m_lastPointer = global;
         QPoint local = event->position().toPoint();
-        guarded([this, local] { m_events.FormMouseMove(local.x(), local.y()); });
+        RunGuarded([this, local] { m_events.FormMouseMove(local.x(), local.y()); });
     }
 
     void closeEvent(QCloseEvent* event) override
@@ -262,22 +262,10 @@ private:
     {
         if (m_hosted)
             return;
-        guarded([this] { m_events.FormKeyDown(); });
+        RunGuarded([this] { m_events.FormKeyDown(); });
         // Without a window manager nobody else turns Alt+F4 into the close command.
         if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier))
             closeSaver();
-    }
-
-    template<typename Handler>
-    void guarded(Handler handler)
-    {
-        // An error inside a handler ends that handler only; the user sees it.
-        try {
-            handler();
-        } catch (const std::exception& error) {
-            if (auto* app = Application::instance())
-                app->ShowException(error);
-        }
     }
 
     // The canvas object stays the same for the window's whole life, because the

@@ -54,11 +54,32 @@ public:
     void ShowException(const std::exception& error) const;
 
 private:
+    // Blocks until a message is waiting (one already queued included); may
+    // dispatch it.
+    void waitForMessage();
+
+    static Application* s_current;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     std::string m_title;
     IdleHandler m_idle;
     bool m_terminated = false;
 };
+
+// Runs an event handler so that an error raised inside it ends that handler
+// only: the application shows it in its error box and its loop goes on.
+// Nothing escapes into the system's dispatch of the event.
+void ShowHandlerError(const std::exception& error);
+
+template<typename Handler>
+void RunGuarded(Handler&& handler) noexcept
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowHandlerError(error);
+    } catch (...) {
+    }
+}
 
 } // namespace platform

@@ -1,63 +1,32 @@
 #include "platform/ui/application.h"
 
-#include "platform/ui/message_box.h"
-
 #include <windows.h>
 
 namespace platform {
-
-namespace {
-Application* s_instance = nullptr;
-}
 
 struct Application::Impl { };
 
 Application::Application(int&, char**)
     : m_impl(std::make_unique<Impl>())
 {
-    s_instance = this;
+    s_current = this;
 }
 
 Application::~Application()
 {
-    s_instance = nullptr;
+    s_current = nullptr;
 }
 
-Application* Application::instance()
+void Application::waitForMessage()
 {
-    return s_instance;
-}
-
-void Application::SetTitle(std::string title)
-{
-    m_title = std::move(title);
-}
-
-void Application::SetIdleHandler(IdleHandler handler)
-{
-    m_idle = std::move(handler);
-}
-
-void Application::Run()
-{
-    while (!m_terminated) {
-        ProcessMessages();
-        if (m_terminated)
-            break;
-        bool done = true;
-        if (m_idle)
-            m_idle(done);
-        // Blocks until a message is waiting, one already in the queue included.
-        if (done && !m_terminated)
-            ::MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    }
+    ::MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 void Application::Terminate()
 {
-    if (!s_instance)
+    if (!s_current)
         return;
-    s_instance->m_terminated = true;
+    s_current->m_terminated = true;
     ::PostQuitMessage(0);
 }
 
@@ -78,11 +47,6 @@ void Application::WaitForMessages(int timeoutMs)
 {
     ::MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(timeoutMs < 0 ? 0 : timeoutMs), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     ProcessMessages();
-}
-
-void Application::ShowException(const std::exception& error) const
-{
-    ShowErrorBox(m_title, std::string(error.what()) + ".");
 }
 
 } // namespace platform

@@ -270,7 +270,7 @@ private:
             m_paintDc = ::BeginPaint(window, &paint);
             const RECT& r = paint.rcPaint;
             if (r.left < r.right && r.top < r.bottom)
-                guarded([&] { m_events.FormPaint(TRect { r.left, r.top, r.right, r.bottom }); });
+                RunGuarded([&] { m_events.FormPaint(TRect { r.left, r.top, r.right, r.bottom }); });
             ::EndPaint(window, &paint);
             m_paintDc = nullptr;
             m_painted = true;
@@ -286,7 +286,7 @@ private:
             return 0;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
-            guarded([this] { m_events.FormKeyDown(); });
+            RunGuarded([this] { m_events.FormKeyDown(); });
             break; // and on to the usual handling: Alt+F4 is the close command
         case WM_LBUTTONDOWN:
             // Held until the release, so that a release outside is seen too.
@@ -298,7 +298,7 @@ private:
             const POINT at { short(LOWORD(lParam)), short(HIWORD(lParam)) };
             const RECT client = clientRect();
             if (m_leftPressedInside && ::PtInRect(&client, at))
-                guarded([this] { m_events.FormClick(); });
+                RunGuarded([this] { m_events.FormClick(); });
             m_leftPressedInside = false;
             return 0;
         }
@@ -311,7 +311,7 @@ private:
             if (onScreen.x == m_lastPointer.x && onScreen.y == m_lastPointer.y)
                 return 0;
             m_lastPointer = onScreen;
-            guarded([&] { m_events.FormMouseMove(at.x, at.y); });
+            RunGuarded([&] { m_events.FormMouseMove(at.x, at.y); });
             return 0;
         }
         case WM_SIZE:
@@ -337,20 +337,6 @@ private:
             break;
         }
         return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-
-    // An error inside a handler ends that handler only; the user sees it.
-    // Nothing may be thrown through the system's window procedure.
-    template<typename Handler>
-    void guarded(Handler handler)
-    {
-        try {
-            handler();
-        } catch (const std::exception& error) {
-            if (auto* app = Application::instance())
-                app->ShowException(error);
-        } catch (...) {
-        }
     }
 
     // The paint handler's device context while it runs, else the window's.

@@ -1,0 +1,54 @@
+#include "platform/ui/application.h"
+
+#include "platform/ui/message_box.h"
+
+// What every platform's application object shares: the title, the idle
+// handler and the message loop that calls it. Each platform supplies the
+// object's making, its queue (ProcessMessages, WaitForMessages, Terminate)
+// and waitForMessage.
+
+namespace platform {
+
+Application* Application::s_current = nullptr;
+
+Application* Application::instance()
+{
+    return s_current;
+}
+
+void Application::SetTitle(std::string title)
+{
+    m_title = std::move(title);
+}
+
+void Application::SetIdleHandler(IdleHandler handler)
+{
+    m_idle = std::move(handler);
+}
+
+void Application::Run()
+{
+    while (!m_terminated) {
+        ProcessMessages();
+        if (m_terminated)
+            break;
+        bool done = true;
+        if (m_idle)
+            m_idle(done);
+        if (done && !m_terminated)
+            waitForMessage();
+    }
+}
+
+void Application::ShowException(const std::exception& error) const
+{
+    ShowErrorBox(m_title, std::string(error.what()) + ".");
+}
+
+void ShowHandlerError(const std::exception& error)
+{
+    if (const Application* app = Application::instance())
+        app->ShowException(error);
+}
+
+} // namespace platform
