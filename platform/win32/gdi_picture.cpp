@@ -4,6 +4,7 @@
 #include "platform/win32/native_window.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace win32 {
 
@@ -55,12 +56,12 @@ HeldPicture::~HeldPicture()
         ::DeleteObject(m_bitmap);
 }
 
-HRGN RegionFromRects(std::span<const RECT> rects)
+HRGN RegionFromRects(std::span<const RECT> rects, std::vector<char>& scratch)
 {
     if (rects.empty())
         return nullptr;
-    std::vector<char> buffer(sizeof(RGNDATAHEADER) + rects.size_bytes());
-    auto* data = reinterpret_cast<RGNDATA*>(buffer.data());
+    scratch.resize(sizeof(RGNDATAHEADER) + rects.size_bytes());
+    auto* data = reinterpret_cast<RGNDATA*>(scratch.data());
     data->rdh.dwSize = sizeof(RGNDATAHEADER);
     data->rdh.iType = RDH_RECTANGLES;
     data->rdh.nCount = DWORD(rects.size());
@@ -74,7 +75,7 @@ HRGN RegionFromRects(std::span<const RECT> rects)
     }
     data->rdh.rcBound = bounds;
     std::copy(rects.begin(), rects.end(), reinterpret_cast<RECT*>(data->Buffer));
-    return ::ExtCreateRegion(nullptr, DWORD(buffer.size()), data);
+    return ::ExtCreateRegion(nullptr, DWORD(scratch.size()), data);
 }
 
 void CircleRects(int64_t left, int64_t top, int64_t size, const TRect& limit, std::vector<RECT>& out)
@@ -93,6 +94,48 @@ void CircleRects(int64_t left, int64_t top, int64_t size, const TRect& limit, st
         else
             out.push_back({ from, LONG(y), to, LONG(y + 1) });
     }
+}
+
+SpotClip::~SpotClip()
+{
+    if (m_kept)
+        ::DeleteObject(m_kept);
+}
+
+bool SpotClip::Select(HDC dc, TPoint corner, int32_t size, const TRect& window, RECT& box)
+{
+    if (size <= 0)
+        return false;
+    if (size > kMaxKeptCircle) {
+        CircleRects(corner.X, corner.Y, size, window, m_rects);
+        HRGN circle = RegionFromRects(m_rects, m_scratch);
+        if (!circle)
+            return false;
+        ::GetRgnBox(circle, &box);
+        ::SelectClipRgn(dc, circle);
+        ::DeleteObject(circle);
+        return true;
+    }
+    const auto end = [](int32_t from, int32_t size) { return LONG(std::min<int64_t>(int64_t(from) + size, INT32_MAX)); };
+    const RECT square { corner.X, corner.Y, end(corner.X, size), end(corner.Y, size) };
+    const RECT client { window.Left, window.Top, window.Right, window.Bottom };
+    if (!::IntersectRect(&box, &square, &client))
+        return false;
+    if (m_keptSize != size) {
+        if (m_kept)
+            ::DeleteObject(m_kept);
+        CircleRects(0, 0, size, TRect { 0, 0, size, size }, m_rects);
+        m_kept = RegionFromRects(m_rects, m_scratch);
+        m_keptSize = m_kept ? size : -1;
+        m_keptAt = TPoint { 0, 0 };
+        if (!m_kept)
+            return false;
+    }
+    ::OffsetRgn(m_kept, corner.X - m_keptAt.X, corner.Y - m_keptAt.Y);
+    m_keptAt = corner;
+    // The device context takes a copy; the window's edges clip the rest.
+    ::SelectClipRgn(dc, m_kept);
+    return true;
 }
 
 } // namespace win32

@@ -44,12 +44,41 @@ private:
     int32_t m_height = 0;
 };
 
-// A region holding these rectangles; nullptr when there are none.
-HRGN RegionFromRects(std::span<const RECT> rects);
+// A region holding these rectangles; nullptr when there are none. `scratch`
+// holds the region's data on the way, kept by the caller so that a region
+// made every frame allocates nothing once it has grown.
+HRGN RegionFromRects(std::span<const RECT> rects, std::vector<char>& scratch);
 
 // The circle inscribed in the square (left, top, left + size, top + size),
 // pixel for pixel as platform::EllipseRow gives it, cut to `limit`: one
 // rectangle for each run of rows with the same extent, in row order.
 void CircleRects(int64_t left, int64_t top, int64_t size, const TRect& limit, std::vector<RECT>& out);
+
+// The clip through which a spot's square is copied: its circle, cut to the
+// window. The circle of one size is kept as a region and moved from spot to
+// spot; it is made again only when the size changes. A circle larger than
+// kMaxKeptCircle is made each time from its rows inside the window, so that
+// a huge size from the settings file costs no more than the window does.
+class SpotClip {
+public:
+    static constexpr int32_t kMaxKeptCircle = 8192;
+
+    SpotClip() = default;
+    ~SpotClip();
+    SpotClip(const SpotClip&) = delete;
+    SpotClip& operator=(const SpotClip&) = delete;
+
+    // Makes the circle in the square of `size` at `corner` the device
+    // context's clip and gives the part of the square inside `window`, or
+    // false, with the clip unchanged, when none of the circle is inside.
+    bool Select(HDC dc, TPoint corner, int32_t size, const TRect& window, RECT& box);
+
+private:
+    HRGN m_kept = nullptr;
+    int32_t m_keptSize = -1;
+    TPoint m_keptAt {};
+    std::vector<RECT> m_rects;
+    std::vector<char> m_scratch;
+};
 
 } // namespace win32

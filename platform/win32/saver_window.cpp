@@ -168,27 +168,21 @@ public:
         m_rects.clear();
         for (const TRect& r : black)
             m_rects.push_back({ r.Left, r.Top, r.Right, r.Bottom });
-        if (HRGN region = win32::RegionFromRects(m_rects)) {
+        if (HRGN region = win32::RegionFromRects(m_rects, m_regionScratch)) {
             ::FillRgn(dc, region, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
             ::DeleteObject(region);
         }
+        if (!m_picture)
+            return;
         const RECT client = clientRect();
         const TRect window { 0, 0, client.right, client.bottom };
-        if (m_picture && size > 0) {
-            for (TPoint corner : spots) {
-                win32::CircleRects(corner.X, corner.Y, size, window, m_rects);
-                HRGN circle = win32::RegionFromRects(m_rects);
-                if (!circle)
-                    continue;
-                RECT box;
-                ::GetRgnBox(circle, &box);
-                ::SelectClipRgn(dc, circle);
+        for (TPoint corner : spots) {
+            RECT box;
+            if (m_spotClip.Select(dc, corner, size, window, box))
                 ::BitBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, m_picture->dc(), box.left,
                     box.top, SRCCOPY);
-                ::DeleteObject(circle);
-            }
-            ::SelectClipRgn(dc, nullptr);
         }
+        ::SelectClipRgn(dc, nullptr);
     }
 
     // The canvas's rectangles onto the window.
@@ -366,7 +360,9 @@ private:
     HDC m_paintDc = nullptr;
     std::unique_ptr<win32::HeldPicture> m_picture;
     std::unique_ptr<Surface> m_canvas;
-    std::vector<RECT> m_rects;
+    std::vector<RECT> m_rects; // the black region's, reused every frame
+    std::vector<char> m_regionScratch;
+    win32::SpotClip m_spotClip;
     POINT m_lastPointer {};
     bool m_painted = false;
     bool m_leftPressedInside = false;

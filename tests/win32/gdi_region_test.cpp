@@ -17,6 +17,9 @@ struct CircleCase {
     int32_t top;
 };
 
+// Both ways a frame's clip is made, the circle kept and moved from spot to
+// spot and the one made from its rows, hold the raster circle's pixels. The
+// cases change size and move one size about, as frames do.
 TEST(GdiCircleRegion, HoldsThePixelsOfTheRasterCircleCutToTheWindow)
 {
     const TRect window { 0, 0, 320, 200 };
@@ -27,21 +30,43 @@ TEST(GdiCircleRegion, HoldsThePixelsOfTheRasterCircleCutToTheWindow)
         { 100, -37, -12 }, { 100, 260, 150 }, { 300, -50, -50 },
     };
     std::vector<RECT> rects;
+    std::vector<char> scratch;
+    win32::SpotClip clip;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(dc, window.width(), window.height());
+    ::SelectObject(dc, bitmap);
+    HRGN selected = ::CreateRectRgn(0, 0, 0, 0);
     for (const CircleCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.size << " at " << c.left << "," << c.top);
         platform::Region expected;
         expected.setEllipse(c.left, c.top, c.left + c.size, c.top + c.size, window);
         win32::CircleRects(c.left, c.top, c.size, window, rects);
-        HRGN region = win32::RegionFromRects(rects);
+        HRGN region = win32::RegionFromRects(rects, scratch);
         ASSERT_EQ(region == nullptr, expected.isEmpty());
         long wrong = 0;
         for (int32_t y = window.Top - 2; y < window.Bottom + 2; ++y)
             for (int32_t x = window.Left - 2; x < window.Right + 2; ++x)
                 wrong += (region && ::PtInRegion(region, x, y)) != expected.contains(x, y);
-        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(wrong, 0) << "made from its rows";
         if (region)
             ::DeleteObject(region);
+
+        RECT box {};
+        ASSERT_EQ(clip.Select(dc, TPoint { c.left, c.top }, c.size, window, box), !expected.isEmpty());
+        if (expected.isEmpty())
+            continue;
+        ASSERT_EQ(::GetClipRgn(dc, selected), 1);
+        long wrongClipped = 0;
+        for (int32_t y = window.Top; y < window.Bottom; ++y)
+            for (int32_t x = window.Left; x < window.Right; ++x) {
+                const bool inBox = x >= box.left && x < box.right && y >= box.top && y < box.bottom;
+                wrongClipped += (inBox && ::PtInRegion(selected, x, y)) != expected.contains(x, y);
+            }
+        EXPECT_EQ(wrongClipped, 0) << "kept and moved";
     }
+    ::DeleteObject(selected);
+    ::DeleteDC(dc);
+    ::DeleteObject(bitmap);
 }
 
 TEST(GdiCircleRegion, NoneForACircleOutsideTheWindow)
@@ -49,7 +74,8 @@ TEST(GdiCircleRegion, NoneForACircleOutsideTheWindow)
     std::vector<RECT> rects;
     win32::CircleRects(400, 10, 100, TRect { 0, 0, 320, 200 }, rects);
     EXPECT_TRUE(rects.empty());
-    EXPECT_EQ(win32::RegionFromRects(rects), nullptr);
+    std::vector<char> scratch;
+    EXPECT_EQ(win32::RegionFromRects(rects, scratch), nullptr);
 }
 
 } // namespace
