@@ -1,6 +1,6 @@
 #include "dialog/Delsvset.h"
 
-#include "dialog/handler_guard.h"
+#include "dialog/form/handler_guard.h"
 #include "dialog/path_label.h"
 #include "dialog/radio_group.h"
 #include "platform/ui/application.h"

@@ -5,6 +5,7 @@
 #include "dialog/Delsvset.h"
 
 #include "dialog/dialog_fonts.h"
+#include "dialog/form/glyph_pictures.h"
 #include "dialog/form/spot_set_layout.h"
 #include "dialog/glyphs.h"
 #include "dialog/path_label.h"
@@ -58,10 +59,17 @@ QWidget* makeScrollBar(const layout::Control& control, QWidget* parent)
     return bar;
 }
 
+// The picture's own size: icons are shown pixel for pixel.
+QSize glyphSize(layout::Glyph glyph)
+{
+    const int pixels = layout::glyphPicture(glyph).size;
+    return QSize(pixels, pixels);
+}
+
 QWidget* makeGlyphButton(const layout::Control& control, QWidget* parent)
 {
     auto* button = new QPushButton(glyphIcon(control.glyph), qText(control.text), parent);
-    button->setIconSize(QSize(control.glyphPixels, control.glyphPixels));
+    button->setIconSize(glyphSize(control.glyph));
     // Esc needs no button of its own: the dialog's reject() runs Cancel.
     button->setDefault(control.role == layout::ButtonRole::Default);
     return button;
@@ -71,7 +79,7 @@ QWidget* makeSpeedButton(const layout::Control& control, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
     button->setIcon(glyphIcon(control.glyph));
-    button->setIconSize(QSize(control.glyphPixels, control.glyphPixels));
+    button->setIconSize(glyphSize(control.glyph));
     button->setToolTip(qText(control.hint));
     // A speed button never takes the focus, so Enter still presses OK.
     button->setFocusPolicy(Qt::NoFocus);

@@ -102,7 +102,6 @@ struct Control {
     int tabOrder = -1; // place in the tab order among its siblings; -1: outside it
     ButtonRole role = ButtonRole::None;
     Glyph glyph = Glyph::None;
-    int glyphPixels = 0; // width and height of the glyph
     std::string_view hint {}; // shown while the pointer rests on the control
     ScrollRange range {}; // scroll bars only
     std::span<const std::string_view> items {}; // radio groups only

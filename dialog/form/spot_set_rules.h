@@ -58,8 +58,6 @@ public:
     void RadioGroup2Click();
     void RadioGroup3Click();
 
-    const std::string& iniPath() const { return m_iniPath; }
-
     // The file-open dialog as the last picker set it up.
     platform::OpenFileRequest OpenDialog1;
 

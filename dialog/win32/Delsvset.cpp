@@ -1,6 +1,6 @@
 #include "dialog/win32/Delsvset.h"
 
-#include "dialog/form/dialog_texts.h"
+#include "dialog/form/handler_guard.h"
 #include "dialog/win32/glyph_buttons.h"
 #include "platform/ui/message_box.h"
 #include "platform/win32/wide_text.h"
@@ -9,7 +9,6 @@
 #include <imm.h>
 
 #include <algorithm>
-#include <exception>
 
 namespace layout = spot_set_layout;
 using layout::ControlKind;
@@ -88,7 +87,7 @@ TSpotSet::TSpotSet(std::string iniPath)
 
 TSpotSet::~TSpotSet()
 {
-    for (const auto& [face, font] : m_fonts)
+    for (const auto& [key, font] : m_fonts)
         ::DeleteObject(font);
     if (m_icon)
         ::DestroyIcon(m_icon);
@@ -105,17 +104,6 @@ void TSpotSet::ShowModal()
         reinterpret_cast<LPARAM>(this));
 }
 
-void TSpotSet::runHandler(const std::function<void()>& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        platform::ShowErrorBox(dialog_texts::ApplicationTitle, std::string(error.what()) + ".");
-    } catch (...) {
-        platform::ShowErrorBox(dialog_texts::ApplicationTitle, "Unknown error.");
-    }
-}
-
 INT_PTR CALLBACK TSpotSet::dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG)
@@ -127,7 +115,7 @@ INT_PTR CALLBACK TSpotSet::dialogProc(HWND window, UINT message, WPARAM wParam, 
         dialog->m_window = window;
     // No error may leave the window procedure: it would unwind through the system.
     INT_PTR result = FALSE;
-    dialog->runHandler([&] { result = dialog->handleMessage(message, wParam, lParam); });
+    RunHandler([&] { result = dialog->handleMessage(message, wParam, lParam); });
     return result;
 }
 
@@ -136,16 +124,16 @@ INT_PTR TSpotSet::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_INITDIALOG:
         buildForm();
-        runHandler([this] { FormCreate(); });
+        RunHandler([this] { FormCreate(); });
         placeOnScreen();
         ::SetFocus(windowOf(layout::tabSequence(m_form).front()->name));
         return FALSE; // the focus is set
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE)
-            runHandler([this] { FormActivate(); });
+            RunHandler([this] { FormActivate(); });
         return FALSE;
     case WM_COMMAND:
-        onCommand(LOWORD(wParam), HIWORD(wParam));
+        onCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
         return TRUE;
     case WM_HSCROLL:
         onScroll(reinterpret_cast<HWND>(lParam), LOWORD(wParam));
@@ -173,9 +161,9 @@ INT_PTR TSpotSet::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
-void TSpotSet::onCommand(int id, int code)
+void TSpotSet::onCommand(int id, int code, HWND control)
 {
-    handleCommand(id, code);
+    handleCommand(id, code, control);
     // A box or picker without an owner leaves no window active when it closes
     // where the system does not pass the activation on (Wine without a window
     // manager); the dialog takes it back, so that the keyboard reaches it.
@@ -183,7 +171,7 @@ void TSpotSet::onCommand(int id, int code)
         ::SetForegroundWindow(m_window);
 }
 
-void TSpotSet::handleCommand(int id, int code)
+void TSpotSet::handleCommand(int id, int code, HWND control)
 {
     if (code == BN_SETFOCUS || code == BN_KILLFOCUS) {
         // Which of OK and Cancel looks like the default button follows the focus.
@@ -197,31 +185,31 @@ void TSpotSet::handleCommand(int id, int code)
         // Enter comes as OK from the dialog manager; on Cancel it means Cancel.
         // A click on OK gives OK the focus before it arrives here.
         if (::GetFocus() == ::GetDlgItem(m_window, IDCANCEL))
-            runHandler([this] { BitBtn1Click(); });
+            RunHandler([this] { BitBtn1Click(); });
         else
-            runHandler([this] { OkButtonClick(); });
+            RunHandler([this] { OkButtonClick(); });
         return;
     }
     if (id == IDCANCEL) {
-        runHandler([this] { BitBtn1Click(); });
+        RunHandler([this] { BitBtn1Click(); });
         return;
     }
-    const auto named = m_nameOfId.find(id);
-    if (named == m_nameOfId.end())
+    const auto named = m_controlOf.find(control);
+    if (named == m_controlOf.end())
         return;
-    const std::string_view name = named->second;
+    const std::string_view name = named->second->name;
     if (name == "BmpSelectButton")
-        runHandler([this] { BmpSelectButtonClick(); });
+        RunHandler([this] { BmpSelectButtonClick(); });
     else if (name == "WavSelectButton")
-        runHandler([this] { WavSelectButtonClick(); });
+        RunHandler([this] { WavSelectButtonClick(); });
     else if (m_items.contains(name)) {
         updateTabStop(name);
         if (name == "RadioGroup1")
-            runHandler([this] { RadioGroup1Click(); });
+            RunHandler([this] { RadioGroup1Click(); });
         else if (name == "RadioGroup2")
-            runHandler([this] { RadioGroup2Click(); });
+            RunHandler([this] { RadioGroup2Click(); });
         else if (name == "RadioGroup3")
-            runHandler([this] { RadioGroup3Click(); });
+            RunHandler([this] { RadioGroup3Click(); });
     }
 }
 
@@ -317,7 +305,6 @@ void TSpotSet::makeControl(const Control& control)
     const int id = control.role == layout::ButtonRole::Default ? IDOK
         : control.role == layout::ButtonRole::Cancel           ? IDCANCEL
                                                                : FirstControlId + static_cast<int>(&control - m_form.controls.data());
-    m_nameOfId[id] = control.name;
     const DWORD visible = WS_CHILD | WS_VISIBLE | WS_GROUP;
     switch (control.kind) {
     case ControlKind::GroupBox:
@@ -405,7 +392,6 @@ void TSpotSet::makeRadioItems(const Control& group, HWND parent, const layout::R
         ::SendMessageW(item, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         items.push_back(item);
         m_controlOf[item] = &group;
-        m_nameOfId[id] = group.name;
     }
     setItemIndex(group.name, group.itemIndex);
 }
@@ -455,11 +441,12 @@ HFONT TSpotSet::fontOf(const Control& control)
 
 HFONT TSpotSet::fontFor(const layout::Font& font)
 {
-    if (const auto found = m_fonts.find(font.face); found != m_fonts.end())
+    const std::pair key { font.face, font.pixels };
+    if (const auto found = m_fonts.find(key); found != m_fonts.end())
         return found->second;
     HFONT made = ::CreateFontW(-scaled(font.pixels), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, wide(font.face).c_str());
-    m_fonts[font.face] = made;
+    m_fonts[key] = made;
     return made;
 }
 

@@ -13,8 +13,8 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <map>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,8 +47,8 @@ private:
 
     static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void onCommand(int id, int code);
-    void handleCommand(int id, int code);
+    void onCommand(int id, int code, HWND control);
+    void handleCommand(int id, int code, HWND control);
     void onScroll(HWND bar, int code);
     INT_PTR onControlColour(HDC dc, HWND control);
 
@@ -84,8 +84,6 @@ private:
     void setShown(spot_set::Part part, bool shown) override;
     void closeForm() override;
 
-    void runHandler(const std::function<void()>& handler);
-
     spot_set::SpotSetRules m_rules;
     const spot_set_layout::Form& m_form;
     int m_dpi = 96; // the screen's pixels per inch
@@ -94,7 +92,6 @@ private:
     std::map<std::string_view, HWND> m_windows;
     std::map<std::string_view, std::vector<HWND>> m_items; // each radio group's items
     std::map<HWND, const Control*> m_controlOf; // radio items map to their group
-    std::map<int, std::string_view> m_nameOfId;
-    std::map<std::string_view, HFONT> m_fonts; // by face
+    std::map<std::pair<std::string_view, int>, HFONT> m_fonts; // by face and pixel height
     std::map<std::string_view, std::string> m_paths; // the path labels' paths, as stored
 };

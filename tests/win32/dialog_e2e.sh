@@ -9,6 +9,8 @@
 # - keys change the speed bar and the Action group, and Enter stores the
 #   eleven keys in write order and ends with exit code 0;
 # - Esc, after changes, leaves a settings file byte for byte as it was.
+# - Play mode hides the stop inputs, no sound the WAV panel; Enter with
+#   Cancel focused stores nothing.
 # - a settings file that cannot be written: Enter shows the error box with
 #   the file's path, the dialog stays open, and Esc then ends it.
 # Usage: dialog_e2e.sh <Lumero32.scr> <dialog_probe.exe> <message_box_probe.exe>
@@ -122,6 +124,20 @@ has_line '^Static "C:\\pics\\a.bmp" 120,212 .* visible$'
 # Speed one down, then Tab to OK and on to Cancel's neighbour, a radio item, selected by the arrows.
 press_and_end Left Tab Tab Tab Tab Down Escape
 cmp -s "$ini" "$folder/before.ini" || { cat "$ini"; fail "Esc changed the settings file"; }
+
+echo "Lumero32.scr /c in Play mode with the sound off, Enter on Cancel"
+printf '[Lumero32]\r\nControl=1\r\nWaveYesorNo=1\r\nRGBorBmp=0\r\n' >"$ini"
+cp "$ini" "$folder/before.ini"
+open_dialog
+# Play mode hides the stop inputs with their group; no sound hides the WAV
+# panel; RGB hides the BMP panel.
+has_line '^Button "Play （遊びモード）" .* visible tabstop checked$'
+has_line '^Button "Key Input" 34,414 87x19( tabstop)? checked$'
+has_line '^LumeroPanel "" 64,275 393x41$'
+has_line '^LumeroPanel "" 72,204 385x30$'
+# Speed, Size, OK, then Cancel: Enter there is Cancel and stores nothing.
+press_and_end Tab Tab Tab Return
+cmp -s "$ini" "$folder/before.ini" || { cat "$ini"; fail "Enter on Cancel changed the settings file"; }
 
 echo "Lumero32.scr /c, a settings file that cannot be written, Enter"
 rm "$ini"

@@ -1,4 +1,4 @@
-#include "dialog/handler_guard.h"
+#include "dialog/form/handler_guard.h"
 
 #include "dialog/form/dialog_texts.h"
 #include "platform/ui/application.h"
@@ -18,5 +18,8 @@ void RunHandler(const std::function<void()>& handler)
         }
         // Without an application object (unit tests) the box is shown directly.
         platform::ShowErrorBox(dialog_texts::ApplicationTitle, std::string(error.what()) + ".");
+    } catch (...) {
+        // Nothing may unwind into the toolkit's or the system's dispatch.
+        platform::ShowErrorBox(dialog_texts::ApplicationTitle, "Unknown error.");
     }
 }
