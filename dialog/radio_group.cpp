@@ -1,5 +1,7 @@
 #include "dialog/radio_group.h"
 
+#include "dialog/form/spot_set_layout.h"
+
 #include <QEvent>
 #include <QRadioButton>
 #include <QStyle>
@@ -67,17 +69,10 @@ void RadioGroup::arrangeItems()
     QStyleOptionGroupBox option;
     initStyleOption(&option);
     const QRect contents = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
-    const int count = this->count();
-    const int perColumn = (count + m_columns - 1) / m_columns;
-    const int itemWidth = (width() - 10) / m_columns;
-    const int freeHeight = std::max(contents.height(), 0);
-    const int itemHeight = freeHeight / perColumn;
-    const int topMargin = contents.top() + (freeHeight % perColumn) / 2;
-    for (int i = 0; i < count; ++i) {
-        const int left = (i / perColumn) * itemWidth + 8;
-        const int top = (i % perColumn) * itemHeight + topMargin;
-        item(i)->setGeometry(left, top, itemWidth, itemHeight);
-    }
+    const std::vector<spot_set_layout::Rect> places
+        = spot_set_layout::radioItemPlaces(count(), m_columns, width(), contents.top(), contents.height());
+    for (size_t i = 0; i < places.size(); ++i)
+        item(int(i))->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
 }
 
 // Tab enters the group at its selected item, or at the first when none is

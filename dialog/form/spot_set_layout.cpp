@@ -131,21 +131,27 @@ Rect boundsInForm(const Form& form, const Control& control)
     return bounds;
 }
 
-std::vector<Rect> radioItemBounds(const Control& group, int textHeight)
+std::vector<Rect> radioItemPlaces(int count, int columns, int width, int contentsTop, int contentsHeight)
 {
     std::vector<Rect> places;
-    const int count = static_cast<int>(group.items.size());
-    if (count == 0)
+    if (count <= 0)
         return places;
-    const int columns = std::max(group.columns, 1);
+    columns = std::max(columns, 1);
     const int perColumn = (count + columns - 1) / columns;
-    const int width = (group.bounds.width - 10) / columns;
-    const int freeHeight = group.bounds.height - textHeight - 5;
-    const int height = freeHeight / perColumn;
-    const int topMargin = textHeight + 1 + (freeHeight % perColumn) / 2;
+    const int itemWidth = (width - 10) / columns;
+    const int freeHeight = std::max(contentsHeight, 0);
+    const int itemHeight = freeHeight / perColumn;
+    const int topMargin = contentsTop + (freeHeight % perColumn) / 2;
     for (int i = 0; i < count; ++i)
-        places.push_back({ (i / perColumn) * width + 8, (i % perColumn) * height + topMargin, width, height });
+        places.push_back(
+            { (i / perColumn) * itemWidth + 8, (i % perColumn) * itemHeight + topMargin, itemWidth, itemHeight });
     return places;
+}
+
+std::vector<Rect> radioItemBounds(const Control& group, int textHeight)
+{
+    return radioItemPlaces(static_cast<int>(group.items.size()), group.columns, group.bounds.width, textHeight + 1,
+        group.bounds.height - textHeight - 5);
 }
 
 std::vector<const Control*> childrenOf(const Form& form, std::string_view parent)

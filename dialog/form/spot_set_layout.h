@@ -161,6 +161,11 @@ Rect boundsInForm(const Form& form, const Control& control);
 // the items fill the columns top to bottom.
 std::vector<Rect> radioItemBounds(const Control& group, int textHeight);
 
+// The same for `count` items in a group `width` wide whose items may use the
+// rows from contentsTop, contentsHeight high (a toolkit that knows its group
+// box's inner rectangle gives it here).
+std::vector<Rect> radioItemPlaces(int count, int columns, int width, int contentsTop, int contentsHeight);
+
 // The controls whose parent is this name, in creation order.
 std::vector<const Control*> childrenOf(const Form& form, std::string_view parent);
 
