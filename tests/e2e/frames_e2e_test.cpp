@@ -59,6 +59,20 @@ std::string renderSheet(const std::filesystem::path& folder, const std::string& 
     return out;
 }
 
+// The frame of the renderer's sheets, in any of the five RGB patterns (the
+// saver takes its pattern from the clock), that the screen shows, or 0.
+int matchingRgbFrame(const Screenshot& shot, const Installation& install, const std::string& name, int width,
+    int height, long& closest)
+{
+    int frame = 0;
+    for (int pattern = 0; pattern < 5 && frame == 0; ++pattern)
+        frame = matchingFrame(shot,
+            renderSheet(install.folder(), name + std::to_string(pattern), width, height,
+                "--mode rgb --pattern " + std::to_string(pattern)),
+            closest);
+    return frame;
+}
+
 uint64_t bytesWritten(int pid)
 {
     std::ifstream io("/proc/" + std::to_string(pid) + "/io");
@@ -122,15 +136,10 @@ TEST_P(ServerFramesTest, TheScreenAfterAFrameIsWhatTheRendererDraws)
     pressKey("space");
     EXPECT_EQ(saver.waitForExit(5000), 0);
 
-    // RGB mode takes its pattern from the clock: one of the five must match.
     int frame = 0;
     long closest = -1;
     if (mode == "rgb") {
-        for (int pattern = 0; pattern < 5 && frame == 0; ++pattern)
-            frame = matchingFrame(shot,
-                renderSheet(install.folder(), "rgb" + std::to_string(pattern), 1024, 768,
-                    renderOptions + " --pattern " + std::to_string(pattern)),
-                closest);
+        frame = matchingRgbFrame(shot, install, "rgb", 1024, 768, closest);
     } else {
         frame = matchingFrame(shot, renderSheet(install.folder(), mode, 1024, 768, renderOptions), closest);
     }
@@ -231,6 +240,21 @@ private:
     std::string m_previous;
 };
 
+// The screen of `server` about three frames into an RGB saver at Speed
+// 1000 started on it; the saver is ended afterwards.
+std::optional<Screenshot> screenOfSaverOn(const Installation& install, const OwnServer& server)
+{
+    install.writeSettings("[Lumero32]\nSpeed=1000\nRGBorBmp=0\nStopOnMouseMove=0\n");
+    DisplaySwitch onServer(server.display());
+    Process saver(install.program(), { "/s" });
+    EXPECT_TRUE(waitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
+    sleepMs(2500);
+    std::optional<Screenshot> shot = Screenshot::ofRoot();
+    kill(saver.pid(), SIGTERM);
+    EXPECT_EQ(saver.waitForExit(5000), 0);
+    return shot;
+}
+
 TEST(ServerFramesFallback, AServerThatCannotHoldThePictureStillShowsTheFrames)
 {
     Installation install;
@@ -249,26 +273,11 @@ TEST(ServerFramesFallback, AServerThatCannotHoldThePictureStillShowsTheFrames)
     OwnServer server(install, size, startKb + kPictureKb / 2);
     ASSERT_TRUE(server.started()) << "Xvfb did not start with a memory limit";
 
-    install.writeSettings("[Lumero32]\nSpeed=1000\nRGBorBmp=0\nStopOnMouseMove=0\n");
-    std::optional<Screenshot> shot;
-    {
-        DisplaySwitch onServer(server.display());
-        Process saver(install.program(), { "/s" });
-        ASSERT_TRUE(waitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
-        sleepMs(2500);
-        shot = Screenshot::ofRoot();
-        kill(saver.pid(), SIGTERM);
-        EXPECT_EQ(saver.waitForExit(5000), 0);
-    }
+    std::optional<Screenshot> shot = screenOfSaverOn(install, server);
     EXPECT_LT(server.sizeKb() - startKb, kPictureKb) << "the server holds the picture after all";
 
-    int frame = 0;
     long closest = -1;
-    for (int pattern = 0; pattern < 5 && frame == 0; ++pattern)
-        frame = matchingFrame(*shot,
-            renderSheet(install.folder(), "limited" + std::to_string(pattern), kWidth, kHeight,
-                "--mode rgb --pattern " + std::to_string(pattern)),
-            closest);
+    int frame = matchingRgbFrame(*shot, install, "limited", kWidth, kHeight, closest);
     EXPECT_GT(frame, 0) << "no frame of the renderer matches the screen; the closest differs in " << closest
                         << " pixels";
 }
@@ -281,24 +290,9 @@ TEST(ServerFramesOverlap, SpotsThatShareRowsOnASmallScreen)
     constexpr int kWidth = 240, kHeight = 180;
     OwnServer server(install, std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", 0);
     ASSERT_TRUE(server.started()) << "Xvfb did not start";
-    install.writeSettings("[Lumero32]\nSpeed=1000\nRGBorBmp=0\nStopOnMouseMove=0\n");
-    std::optional<Screenshot> shot;
-    {
-        DisplaySwitch onServer(server.display());
-        Process saver(install.program(), { "/s" });
-        ASSERT_TRUE(waitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
-        sleepMs(2500);
-        shot = Screenshot::ofRoot();
-        kill(saver.pid(), SIGTERM);
-        EXPECT_EQ(saver.waitForExit(5000), 0);
-    }
-    int frame = 0;
+    std::optional<Screenshot> shot = screenOfSaverOn(install, server);
     long closest = -1;
-    for (int pattern = 0; pattern < 5 && frame == 0; ++pattern)
-        frame = matchingFrame(*shot,
-            renderSheet(install.folder(), "small" + std::to_string(pattern), kWidth, kHeight,
-                "--mode rgb --pattern " + std::to_string(pattern)),
-            closest);
+    int frame = matchingRgbFrame(*shot, install, "small", kWidth, kHeight, closest);
     EXPECT_GT(frame, 0) << "no frame of the renderer matches the screen; the closest differs in " << closest
                         << " pixels";
 }
