@@ -8,6 +8,7 @@
 // Exit code 0 when the dialog was found, 1 when none came within the time.
 
 #include "platform/win32/wide_text.h"
+#include "tests/win32/probe_windows.h"
 
 #include <windows.h>
 
@@ -16,21 +17,10 @@
 
 namespace {
 
+using probe::classOf;
+using probe::textOf;
+
 HWND dialog = nullptr;
-
-std::string textOf(HWND window)
-{
-    wchar_t text[1024] = {};
-    ::GetWindowTextW(window, text, 1024);
-    return win32::Utf8FromWide(text);
-}
-
-std::string classOf(HWND window)
-{
-    wchar_t name[256] = {};
-    ::GetClassNameW(window, name, 256);
-    return win32::Utf8FromWide(name);
-}
 
 BOOL CALLBACK printControl(HWND control, LPARAM)
 {
@@ -54,13 +44,7 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "usage: dialog_probe CAPTION\n");
         return 2;
     }
-    for (int i = 0; i < 150 && !dialog; ++i) {
-        dialog = ::FindWindowW(nullptr, argv[1]);
-        if (!dialog || !::IsWindowVisible(dialog)) {
-            dialog = nullptr;
-            ::Sleep(100);
-        }
-    }
+    dialog = probe::waitForVisibleWindow(nullptr, argv[1]);
     if (!dialog)
         return 1;
     // The dialog's activation sets what shows; give it the moment it takes.

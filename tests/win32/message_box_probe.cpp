@@ -9,6 +9,7 @@
 // Exit code 0 when the box was found, 1 when none came within the time.
 
 #include "platform/win32/wide_text.h"
+#include "tests/win32/probe_windows.h"
 
 #include <windows.h>
 
@@ -18,24 +19,13 @@
 
 namespace {
 
+using probe::classOf;
+using probe::textOf;
+
 struct Box {
     std::vector<std::string> lines;
     bool icon = false;
 };
-
-std::string textOf(HWND window)
-{
-    wchar_t text[1024] = {};
-    ::GetWindowTextW(window, text, 1024);
-    return win32::Utf8FromWide(text);
-}
-
-std::string classOf(HWND window)
-{
-    wchar_t name[256] = {};
-    ::GetClassNameW(window, name, 256);
-    return win32::Utf8FromWide(name);
-}
 
 BOOL CALLBACK readChild(HWND child, LPARAM param)
 {
@@ -65,15 +55,8 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "usage: message_box_probe CAPTION\n");
         return 2;
     }
-    HWND found = nullptr;
     // The box is made first and shown once its controls are laid out.
-    for (int i = 0; i < 150 && !found; ++i) {
-        found = ::FindWindowW(L"#32770", argv[1]);
-        if (!found || !::IsWindowVisible(found)) {
-            found = nullptr;
-            ::Sleep(100);
-        }
-    }
+    HWND found = probe::waitForVisibleWindow(L"#32770", argv[1]);
     if (!found)
         return 1;
     Box box;

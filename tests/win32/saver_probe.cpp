@@ -13,6 +13,8 @@
 //     of class "TDesktopWindow" when one appears in it, and destroys itself
 //     after the given time.
 
+#include "tests/win32/probe_windows.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -31,14 +33,7 @@ void printRect(const char* key, const RECT& r)
 
 int probeWindow()
 {
-    HWND saver = nullptr;
-    for (int i = 0; i < 150 && !saver; ++i) {
-        saver = ::FindWindowW(SaverClass, nullptr);
-        if (!saver || !::IsWindowVisible(saver)) {
-            saver = nullptr;
-            ::Sleep(100);
-        }
-    }
+    HWND saver = probe::waitForVisibleWindow(SaverClass, nullptr);
     if (!saver)
         return 1;
     const LONG style = ::GetWindowLongW(saver, GWL_STYLE);
