@@ -1,12 +1,14 @@
-#include "platform/ui/application.h"
+// The application loop on every platform: the idle handler and its done flag,
+// and the frame's wait, with ticks arriving as messages on the queue.
 
-#include <QCoreApplication>
-#include <QTimer>
+#include "platform/ui/application.h"
+#include "tests/platform/queue_timer.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
+
+using testing_support::QueueTimer;
 
 namespace {
 
@@ -15,7 +17,7 @@ protected:
     // A loop that was told to end stays ended, so every test gets its own.
     void SetUp() override
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        testing_support::PrepareTestApplication();
         m_app = std::make_unique<platform::Application>(m_argc, m_argv);
     }
     void TearDown() override { m_app.reset(); }
@@ -45,37 +47,37 @@ TEST_F(ApplicationTest, IdleHandlerRunsAgainWhileItLeavesDoneFalseAndTheLoopEnds
     app().SetIdleHandler(nullptr);
     EXPECT_TRUE(firstFlag) << "the handler must receive done = true";
     EXPECT_EQ(calls, 5);
+    EXPECT_TRUE(app().Terminated());
 }
 
+// A handler that leaves done true: the loop blocks until a message arrives,
+// so the handler runs once per message and not in a busy loop.
 TEST_F(ApplicationTest, IdleHandlerThatLeavesDoneTrueWaitsForTheNextMessage)
 {
-    // Handler leaves done true: the loop blocks until a message arrives, so
-    // the handler runs once per message and not in a busy loop.
     int calls = 0;
     int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
+    QueueTimer timer(20, [&] {
         if (++ticks == 3)
             platform::Application::Terminate();
     });
-    timer.start(20);
     app().SetIdleHandler([&](bool&) { ++calls; });
     app().Run();
     app().SetIdleHandler(nullptr);
-    EXPECT_LE(calls, ticks + 2);
+    EXPECT_LE(calls, ticks + 2) << "the loop ran the handler without a message";
     EXPECT_GE(calls, 1);
 }
 
 TEST_F(ApplicationTest, DispatchAndWaitNeverRunTheIdleHandler)
 {
     int idleCalls = 0;
+    int ticks = 0;
     app().SetIdleHandler([&](bool&) { ++idleCalls; });
-    bool posted = false;
-    QTimer::singleShot(0, [&] { posted = true; });
+    QueueTimer timer(1, [&] { ++ticks; });
+    for (int i = 0; i < 100 && ticks == 0; ++i)
+        app().WaitForMessages(5);
     app().ProcessMessages();
-    app().WaitForMessages(5);
     app().WaitForMessages(0);
-    EXPECT_TRUE(posted);
+    EXPECT_GT(ticks, 0);
     EXPECT_EQ(idleCalls, 0);
     app().SetIdleHandler(nullptr);
 }
@@ -83,7 +85,7 @@ TEST_F(ApplicationTest, DispatchAndWaitNeverRunTheIdleHandler)
 TEST_F(ApplicationTest, WaitReturnsEarlyWhenAMessageArrives)
 {
     bool arrived = false;
-    QTimer::singleShot(10, [&] { arrived = true; });
+    QueueTimer timer(10, [&] { arrived = true; });
     // A deadline far away: only the message can end this wait in time.
     for (int i = 0; i < 100 && !arrived; ++i)
         app().WaitForMessages(60000);
