@@ -49,7 +49,12 @@ std::wstring FindSoundFile(const std::wstring& name)
 
 namespace platform {
 
-struct Sound::State { };
+// Spots that pass through each other ask for the sound on every frame of
+// their meeting: the file is looked for once per name, not on every call.
+struct Sound::State {
+    std::string name;
+    std::wstring file;
+};
 
 Sound::Sound()
     : m_state(std::make_shared<State>())
@@ -65,13 +70,17 @@ void Sound::PlayNoStop(const char* fileName)
 {
     if (!fileName || !*fileName)
         return;
-    auto name = win32::WidePath(fileName);
-    if (!name)
-        return;
+    if (m_state->name != fileName) {
+        auto name = win32::WidePath(fileName);
+        if (!name)
+            return;
+        m_state->name = fileName;
+        m_state->file = win32::FindSoundFile(*name);
+    }
     // SND_NOSTOP: while a sound plays the call plays nothing and returns.
     // SND_NODEFAULT is left out: a file that cannot be found or played gives
     // the system's default sound, as on the desktop.
-    ::PlaySoundW(win32::FindSoundFile(*name).c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NOSTOP);
+    ::PlaySoundW(m_state->file.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NOSTOP);
 }
 
 void Sound::Stop()
