@@ -18,9 +18,8 @@ QPixmap pixmapOf(std::span<const uint32_t> pixels, int size)
     return QPixmap::fromImage(image.copy());
 }
 
-QIcon glyphIcon(Glyph glyph)
+QIcon buttonIcon(const GlyphPicture& picture)
 {
-    const GlyphPicture picture = spot_set_layout::glyphPicture(glyph);
     const QPixmap normal = pixmapOf(picture.pixels, picture.size);
     QIcon icon;
     icon.addPixmap(normal, QIcon::Normal);
@@ -31,16 +30,12 @@ QIcon glyphIcon(Glyph glyph)
 
 } // namespace
 
-QIcon CheckMarkGlyph() { return glyphIcon(Glyph::CheckMark); }
-
-QIcon CrossGlyph() { return glyphIcon(Glyph::Cross); }
-
-QIcon PaintBrushGlyph() { return glyphIcon(Glyph::PaintBrush); }
-
-QIcon LoudspeakerGlyph() { return glyphIcon(Glyph::Loudspeaker); }
-
-QIcon HatIcon()
+QIcon GlyphIcon(Glyph glyph)
 {
-    const GlyphPicture picture = spot_set_layout::glyphPicture(Glyph::Hat);
-    return QIcon(pixmapOf(picture.pixels, picture.size));
+    const GlyphPicture picture = spot_set_layout::glyphPicture(glyph);
+    if (picture.size == 0)
+        return {};
+    if (glyph == Glyph::Hat)
+        return QIcon(pixmapOf(picture.pixels, picture.size));
+    return buttonIcon(picture);
 }

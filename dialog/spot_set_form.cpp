@@ -29,25 +29,6 @@ QString qText(std::string_view text) { return QString::fromUtf8(text.data(), sta
 
 QRect qRect(const layout::Rect& rect) { return { rect.left, rect.top, rect.width, rect.height }; }
 
-QIcon glyphIcon(layout::Glyph glyph)
-{
-    switch (glyph) {
-    case layout::Glyph::CheckMark:
-        return CheckMarkGlyph();
-    case layout::Glyph::Cross:
-        return CrossGlyph();
-    case layout::Glyph::PaintBrush:
-        return PaintBrushGlyph();
-    case layout::Glyph::Loudspeaker:
-        return LoudspeakerGlyph();
-    case layout::Glyph::Hat:
-        return HatIcon();
-    case layout::Glyph::None:
-        break;
-    }
-    return {};
-}
-
 QWidget* makeScrollBar(const layout::Control& control, QWidget* parent)
 {
     auto* bar = new ScrollBar(parent);
@@ -68,7 +49,7 @@ QSize glyphSize(layout::Glyph glyph)
 
 QWidget* makeGlyphButton(const layout::Control& control, QWidget* parent)
 {
-    auto* button = new QPushButton(glyphIcon(control.glyph), qText(control.text), parent);
+    auto* button = new QPushButton(GlyphIcon(control.glyph), qText(control.text), parent);
     button->setIconSize(glyphSize(control.glyph));
     // Esc needs no button of its own: the dialog's reject() runs Cancel.
     button->setDefault(control.role == layout::ButtonRole::Default);
@@ -78,7 +59,7 @@ QWidget* makeGlyphButton(const layout::Control& control, QWidget* parent)
 QWidget* makeSpeedButton(const layout::Control& control, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
-    button->setIcon(glyphIcon(control.glyph));
+    button->setIcon(GlyphIcon(control.glyph));
     button->setIconSize(glyphSize(control.glyph));
     button->setToolTip(qText(control.hint));
     // A speed button never takes the focus, so Enter still presses OK.
@@ -179,7 +160,7 @@ void TSpotSet::buildForm()
     if (form.minMaxBoxes)
         flags |= Qt::WindowMinMaxButtonsHint;
     setWindowFlags(flags);
-    setWindowIcon(glyphIcon(form.icon));
+    setWindowIcon(GlyphIcon(form.icon));
     setFont(DialogFont(form.font));
     setAttribute(Qt::WA_InputMethodEnabled, form.inputMethod);
     resize(form.clientWidth, form.clientHeight);
