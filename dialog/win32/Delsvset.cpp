@@ -96,7 +96,9 @@ TSpotSet::~TSpotSet()
 void TSpotSet::ShowModal()
 {
     EmptyDialogTemplate dialog {};
-    dialog.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
+    dialog.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    if (m_form.sizeable)
+        dialog.header.style |= WS_THICKFRAME;
     if (m_form.minMaxBoxes)
         dialog.header.style |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     dialog.header.dwExtendedStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;

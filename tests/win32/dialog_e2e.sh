@@ -92,8 +92,8 @@ has_line '^LumeroPanel "" 64,275 393x41 visible$'
 has_line '^Static "Tada.wav" 120,289 .* visible$'
 has_line '^Button "Key Input" 34,414 87x19 visible tabstop checked$'
 tab_order=$(awk '/ tabstop/ { match($0, /"[^"]*"/); printf "%s|", substr($0, RSTART + 1, RLENGTH - 2) }' "$folder/probe.txt")
-[ "$tab_order" = "|||OK|Cancel|Cross （通過）|SCREEN|Yes|Key Input|Mouse Move|Mouse Click|Normal （普通モード）|" ] ||
-  [ "$tab_order" = "||OK|Cancel|Cross （通過）|SCREEN|Yes|Key Input|Mouse Move|Mouse Click|Normal （普通モード）|" ] ||
+# The two speed bars (no text), then the buttons and each group's selected item.
+[ "$tab_order" = "||OK|Cancel|Cross （通過）|SCREEN|Yes|Key Input|Mouse Move|Mouse Click|Normal （普通モード）|" ] ||
   fail "tab order: $tab_order"
 
 import -window root "$folder/shot.png"
