@@ -16,11 +16,6 @@
 
 namespace platform {
 
-bool DisplayAvailable()
-{
-    return X11Connection::display() != nullptr;
-}
-
 namespace {
 
 std::optional<XWindowAttributes> attributesOf(Display* dpy, uint32_t windowId)

@@ -1,6 +1,7 @@
 // The window systems that the Linux program can draw on, and the choice
 // between them when it starts. A new one is an entry of the table below.
 
+#include "platform/ui/native_windows.h"
 #include "platform/ui/saver_window.h"
 
 #include "platform/linux/x11_saver_window.h"
@@ -37,6 +38,14 @@ const WindowSystem& windowSystem()
 }
 
 } // namespace
+
+bool DisplayAvailable()
+{
+    for (const WindowSystem& system : kWindowSystems)
+        if (system.available())
+            return true;
+    return false;
+}
 
 std::unique_ptr<SaverWindow> CreateSaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events)
 {

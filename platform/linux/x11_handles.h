@@ -57,11 +57,9 @@ private:
 
 inline int freePixmap(Display* dpy, Pixmap pixmap) { return XFreePixmap(dpy, pixmap); }
 inline int freeGc(Display* dpy, GC gc) { return XFreeGC(dpy, gc); }
-inline int destroyWindow(Display* dpy, Window window) { return XDestroyWindow(dpy, window); }
 
 using X11Pixmap = X11Resource<Pixmap, freePixmap>;
 using X11Gc = X11Resource<GC, freeGc>;
-using X11Window = X11Resource<Window, destroyWindow>;
 
 // An XImage of ours. Where it only describes pixels that belong to someone
 // else (a surface, a shared segment), its data pointer is taken away before
