@@ -83,7 +83,7 @@ std::string firstEntry(const std::string& directory, const std::string& prefix, 
 
 } // namespace
 
-HeadlessSway::HeadlessSway()
+HeadlessSway::HeadlessSway(const HeadlessSway* host)
 {
     char pattern[] = "/tmp/lumero32-sway-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -93,8 +93,9 @@ HeadlessSway::HeadlessSway()
     m_directory = pattern;
     {
         std::ofstream config(m_directory + "/config");
-        config << "xwayland disable\n"
-                  "output HEADLESS-1 resolution 640x480 position 0 0\n";
+        config << "xwayland disable\n";
+        if (!host)
+            config << "output HEADLESS-1 resolution 640x480 position 0 0\n";
     }
     if (asRoot()) {
         fs::permissions(m_directory, fs::perms::owner_all);
@@ -105,9 +106,10 @@ HeadlessSway::HeadlessSway()
             return;
     }
     // Its messages go to sway.log in its folder, for a look when a test fails.
+    const std::string backend
+        = host ? "WLR_BACKENDS=wayland WAYLAND_DISPLAY=" + host->socket() : "WLR_BACKENDS=headless";
     m_pid = spawn(asSwayUser({ "sh", "-c",
-                      "WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 exec sway -c config "
-                      ">sway.log 2>&1" }),
+                      backend + " WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 exec sway -c config >sway.log 2>&1" }),
         nullptr, m_directory);
     if (m_pid < 0) {
         m_failure = "cannot start sway";

@@ -6,13 +6,18 @@
 #include <vector>
 
 // A headless sway of the test's own, with one output, HEADLESS-1 of 640x480
-// at 0,0; more with createOutput(). Sway refuses to run as root, so under
-// root it runs as the unprivileged user 65534 in a folder that user owns, its
-// HOME and XDG_RUNTIME_DIR. The compositor ends and the folder goes with the
-// object.
+// at 0,0; more with swaymsg create_output. Sway refuses to run as root, so
+// under root it runs as the unprivileged user 65534 in a folder that user
+// owns, its HOME and XDG_RUNTIME_DIR. The compositor ends and the folder goes
+// with the object.
+//
+// Given a host, sway runs nested instead, as a client of the host with each
+// output a window there (WL-1, WL-2, ...): closing such a window takes its
+// output away, which Debian 12's headless outputs cannot do (sway 1.7 fails
+// to disable them).
 class HeadlessSway {
 public:
-    HeadlessSway();
+    explicit HeadlessSway(const HeadlessSway* host = nullptr);
     ~HeadlessSway();
     HeadlessSway(const HeadlessSway&) = delete;
     HeadlessSway& operator=(const HeadlessSway&) = delete;

@@ -109,6 +109,37 @@ TEST_F(SwayTest, LayoutFollowsOutputsAsTheyComeAndChange)
     EXPECT_GE(changes, 3);
 }
 
+TEST(NestedSwayTest, LayoutLosesAnOutputThatGoesAway)
+{
+    const HeadlessSway host;
+    ASSERT_EQ(host.failure(), "");
+    const HeadlessSway nested(&host);
+    ASSERT_EQ(nested.failure(), "");
+    ASSERT_TRUE(nested.swaymsg("create_output"));
+    const auto connection = WaylandConnection::open(nested.socket().c_str(), kTimeout);
+    ASSERT_TRUE(connection);
+    WaylandOutputs outputs(*connection);
+    const auto names = [&] {
+        std::string text;
+        for (const OutputPlace& output : outputs.layout())
+            text += output.name + " ";
+        return text;
+    };
+    ASSERT_TRUE(connection->dispatchUntil([&] { return names() == "WL-1 WL-2 "; }, kTimeout)) << names();
+    const uint32_t second = outputs.layout().back().id;
+    ASSERT_NE(outputs.output(second), nullptr);
+
+    // Closing WL-2's window in the host takes the output away.
+    int changes = 0;
+    outputs.onChange([&] { ++changes; });
+    ASSERT_TRUE(host.swaymsg("'[title=\"wlroots - WL-2\"]' kill"));
+    EXPECT_TRUE(connection->dispatchUntil([&] { return names() == "WL-1 "; }, kTimeout)) << names();
+    // WL-1's window may grow into the room WL-2 leaves: a change of its own.
+    EXPECT_GE(changes, 1);
+    EXPECT_EQ(outputs.output(second), nullptr);
+    EXPECT_TRUE(connection->roundtrip(kTimeout));
+}
+
 // grim's picture of one output, as pixels; an empty surface when grim fails.
 Surface grimShot(const HeadlessSway& sway, const std::string& output)
 {
