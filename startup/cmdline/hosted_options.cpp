@@ -60,10 +60,10 @@ Setter mode()
     };
 }
 
-const std::array<Option, 17>& options()
+const std::array<Option, 19>& options()
 {
     using O = SettingsOverrides;
-    static const std::array<Option, 17> table = { {
+    static const std::array<Option, 19> table = { {
         { "--speed", true, number(&O::Speed, "--speed", 0, 40) },
         { "--size", true, number(&O::Size, "--size", 20, 180) },
         { "--cross", false, fixed(&O::Action, 0) },
@@ -81,6 +81,9 @@ const std::array<Option, 17>& options()
         { "--no-stop-on-mouse-move", false, fixed(&O::StopOnMouseMove, false) },
         { "--stop-on-mouse-click", false, fixed(&O::StopOnMouseClick, true) },
         { "--no-stop-on-mouse-click", false, fixed(&O::StopOnMouseClick, false) },
+        // The host window among the options (HostWindowText reads it).
+        { "--window-id", true, [](O&, const std::string&) { return std::string(); } },
+        { "-window-id", true, [](O&, const std::string&) { return std::string(); } },
     } };
     return table;
 }

@@ -16,7 +16,8 @@
 //   --stop-on-key, --no-stop-on-key, --stop-on-mouse-move,
 //   --no-stop-on-mouse-move, --stop-on-mouse-click, --no-stop-on-mouse-click
 //
-// A later option wins over an earlier one for the same setting.
+// A later option wins over an earlier one for the same setting. A
+// "--window-id ID" among them names the host window (hosted_role.h).
 
 #include "settings/settings_overrides.h"
 

@@ -37,6 +37,7 @@ TEST(HostedOptionsTest, EachOptionOverridesItsSetting)
         { "lumero32 --root --stop-on-mouse-click", O { .StopOnMouseClick = true } },
         { "lumero32 -root --speed $1E", O { .Speed = 30 } },
         { "lumero32 --window-id 0x2a --size 150 --reflection", O { .Size = 150, .Action = 1 } },
+        { "lumero32 --root --mode rgb --window-id 0x801727", O { .RGBorBmp = 0 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
