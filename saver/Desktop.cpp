@@ -79,17 +79,20 @@ std::unique_ptr<platform::SaverWindow> makeWindow(
 } // namespace
 
 TDesktopWindow::TDesktopWindow(std::string settingsPath)
-    : TDesktopWindow(std::move(settingsPath), std::nullopt)
+    : TDesktopWindow(std::move(settingsPath), std::nullopt, {})
 {
 }
 
-TDesktopWindow::TDesktopWindow(std::string settingsPath, platform::SaverWindow::Hosted hosted)
-    : TDesktopWindow(std::move(settingsPath), std::optional(hosted))
+TDesktopWindow::TDesktopWindow(
+    std::string settingsPath, platform::SaverWindow::Hosted hosted, SettingsOverrides overrides)
+    : TDesktopWindow(std::move(settingsPath), std::optional(hosted), std::move(overrides))
 {
 }
 
-TDesktopWindow::TDesktopWindow(std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted)
+TDesktopWindow::TDesktopWindow(
+    std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted, SettingsOverrides overrides)
     : m_settingsPath(std::move(settingsPath))
+    , m_overrides(std::move(overrides))
     , m_window(makeWindow(hosted, *this))
     , m_platform(std::make_unique<Platform>())
     , m_statistics(FrameStatistics::FromEnvironment())
@@ -117,7 +120,9 @@ void TDesktopWindow::FormCreate()
 
     {
         TIniFile ini(m_settingsPath);
-        TakeSettings(*this, readSettingsValues(ini));
+        SettingsValues values = readSettingsValues(ini);
+        m_overrides.applyTo(values);
+        TakeSettings(*this, values);
     }
 
     const TPoint size = m_window->PictureSize();

@@ -7,6 +7,7 @@
 #include "saver/core/saver_fields.h"
 #include "saver/core/spot_motion.h"
 #include "platform/ui/saver_window.h"
+#include "settings/settings_overrides.h"
 
 #include <memory>
 #include <optional>
@@ -28,7 +29,8 @@ public:
     // Hosted by a screen-saver daemon in its window: pictures and spots take
     // that window's size, and again whenever it changes; input is the
     // daemon's, so nothing the user does ends the saver or steers the spots.
-    TDesktopWindow(std::string settingsPath, platform::SaverWindow::Hosted hosted);
+    // The daemon's options override the settings file's values.
+    TDesktopWindow(std::string settingsPath, platform::SaverWindow::Hosted hosted, SettingsOverrides overrides = {});
     ~TDesktopWindow() override;
 
     void FormCreate();
@@ -57,13 +59,15 @@ private:
     void LeftButtonReleased(bool inside) override;
     void PointerMoved(TPoint onScreen, TPoint inWindow) override;
 
-    TDesktopWindow(std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted);
+    TDesktopWindow(std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted,
+        SettingsOverrides overrides);
     bool fullScreen() const;
     void preparePictures(int32_t width, int32_t height);
     bool followHostSize();
 
     struct Platform;
     std::string m_settingsPath;
+    SettingsOverrides m_overrides;
     std::unique_ptr<platform::SaverWindow> m_window;
     std::unique_ptr<Platform> m_platform;
     std::unique_ptr<FrameDrawingHooks> m_drawing;

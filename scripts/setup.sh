@@ -23,7 +23,7 @@ TEST_PACKAGES=(
   pulseaudio pulseaudio-utils
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
   fonts-liberation bc openbox
-  xscreensaver desktop-file-utils dpkg-dev file python3 procps libglib2.0-bin
+  xscreensaver desktop-file-utils dpkg-dev file python3 procps libglib2.0-bin lintian
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64
   libwayland-dev libwayland-bin wayland-protocols
   sway swaybg swayidle grim wtype
