@@ -7,6 +7,7 @@
 #include "platform/sound/sound.h"
 #include "platform/ui/application.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/host_screen.h"
 #include "platform/ui/hosted_snapshot.h"
 #include "platform/ui/screen_snapshot.h"
 #include "platform/ui/screensaver_inhibit.h"
@@ -145,6 +146,7 @@ void TDesktopWindow::FormCreate()
         TIniFile ini(m_settingsPath);
         TakeSettings(*this, readSettingsValues(ini));
     }
+    m_fullScreenPace = PaceOf(*this);
 
     if (m_host)
         preparePictures(m_window->Width(), m_window->Height());
@@ -160,6 +162,11 @@ void TDesktopWindow::FormCreate()
 void TDesktopWindow::preparePictures(int32_t width, int32_t height)
 {
     m_pictureSize = TPoint { width, height };
+    bool miniature = false;
+    if (m_host) {
+        TRect screen = platform::ScreenOfWindow(m_host).value_or(TRect {});
+        miniature = FitPaceToWindow(*this, m_fullScreenPace, { width, height }, { screen.width(), screen.height() });
+    }
     PlaceSpots(*this, width, height);
 
     EarlyLoadBackground(*this);
@@ -171,7 +178,7 @@ void TDesktopWindow::preparePictures(int32_t width, int32_t height)
         if (m_host == 0) {
             if (!m_window->HoldSnapshot())
                 ScreenShot = platform::SnapshotScreen();
-        } else if (auto source = platform::HostedSnapshotSource(m_host)) {
+        } else if (auto source = platform::HostedSnapshotSource(m_host, miniature)) {
             if (!m_window->HoldSnapshot(source->drawable, source->rect))
                 ScreenShot = platform::SnapshotDrawable(source->drawable, source->rect);
         } else
@@ -203,6 +210,8 @@ bool TDesktopWindow::followHostSize()
     BackBitmap.reset();
     try {
         preparePictures(m_window->Width(), m_window->Height());
+        // The spots of the old size would stay on the screen.
+        m_window->FillBlack(TRect { 0, 0, m_window->Width(), m_window->Height() });
         return true;
     } catch (const std::exception& error) {
         if (auto* app = platform::Application::instance()) {
