@@ -3,7 +3,10 @@
 # package, runs mate-screensaver as an unprivileged user in a D-Bus session
 # of its own with our program as its one theme, activates it, checks that our
 # spots show in its window, deactivates it and checks that our process ends.
-# Everything installed here is removed again. Exit 77: skipped.
+# Then once more in SCREEN mode, the default, with a wallpaper on the root
+# window as a file manager sets it: MATE keeps no screenshot, so the spots
+# show the wallpaper. Everything installed here is removed again. Exit 77:
+# skipped.
 #
 #   mate_e2e_test.sh PACKAGE_FOLDER
 set -uo pipefail
@@ -21,7 +24,10 @@ chmod 755 "$work"
 had_mate=0; installed mate-screensaver && had_mate=1
 had_ours=0; installed lumero32 && had_ours=1
 session_pid=""
+wallpaper_pid=""
+here=$(cd "$(dirname "$0")" && pwd)
 cleanup() {
+  [ -n "$wallpaper_pid" ] && kill "$wallpaper_pid" 2>/dev/null && wait "$wallpaper_pid" 2>/dev/null
   # Ending mate-screensaver ends its D-Bus session too.
   [ -s "$work/out/pid" ] && kill "$(cat "$work/out/pid")" 2>/dev/null
   [ -n "$session_pid" ] && wait "$session_pid" 2>/dev/null
@@ -91,4 +97,22 @@ as_user mate-screensaver-command --deactivate >/dev/null
 for _ in $(seq 120); do pgrep -f "^$program" >/dev/null || break; sleep 0.05; done
 check "our process ends on deactivation" '! pgrep -f "^$program" >/dev/null'
 echo "program gone $(( ($(date +%s%N) - began) / 1000000 )) ms after --deactivate"
+
+# SCREEN mode with a wallpaper of two colours, left and right.
+python3 "$here/x_probe.py" wallpaper-pixmap c03020 20a040 >"$work/wallpaper.out" 2>&1 &
+wallpaper_pid=$!
+for _ in $(seq 50); do grep -q ready "$work/wallpaper.out" && break; sleep 0.1; done
+printf '[Lumero32]\nWaveYesorNo=1\n' > "$work/home/.config/lumero32/lumero32.INI"
+as_user mate-screensaver-command --activate >/dev/null
+for _ in $(seq 100); do pgrep -f "^$program" >/dev/null && break; sleep 0.1; done
+sleep 1.5
+import -window root "$work/screen.png"
+lit=$(convert "$work/screen.png" -fill white +opaque black -fill black -opaque black -format '%[fx:mean]' info:)
+wallpaper=$(convert "$work/screen.png" -fill white -opaque '#c03020' -opaque '#20a040' -fill black +opaque white \
+  -format '%[fx:mean]' info:)
+echo "share of the screen that is not black: $lit, in the wallpaper's colours: $wallpaper"
+check "the spots show the wallpaper in SCREEN mode" \
+  "awk -v f=$lit -v w=$wallpaper 'BEGIN {exit !(f > 0.01 && w > f * 0.99)}'"
+as_user mate-screensaver-command --deactivate >/dev/null
+for _ in $(seq 120); do pgrep -f "^$program" >/dev/null || break; sleep 0.05; done
 exit $status
