@@ -46,8 +46,9 @@ XRenderPictFormat* formatForDepth(Display* dpy, unsigned depth)
     return nullptr;
 }
 
-// The part `part` (root pixels) of the wallpaper as the root shows it,
-// stretched to width x height into a new pixmap, all on the server.
+// The part `part` (root pixels) of the wallpaper as the root shows it, from
+// the root's top-left corner and repeated, stretched to width x height into a
+// new pixmap, all on the server.
 std::optional<SnapshotSource> stretchedWallpaper(
     Display* dpy, Window root, Pixmap wallpaper, const TRect& part, int32_t width, int32_t height)
 {
