@@ -20,7 +20,8 @@ std::optional<TRect> ScreenOfWindow(uint32_t window)
         QSize size = (QSizeF(logical.size()) * screen->devicePixelRatio()).toSize();
         QRect device(logical.topLeft(), size);
         if (device.contains(centre))
-            return TRect { device.left(), device.top(), device.left() + device.width(), device.top() + device.height() };
+            return TRect { device.left(), device.top(), device.left() + device.width(),
+                device.top() + device.height() };
     }
     return TRect { 0, 0, ScreenWidth(), ScreenHeight() };
 }

@@ -22,10 +22,7 @@ ScreenShare ShareOfScreen(TPoint window, TPoint screen)
     return { window.Y, screen.Y };
 }
 
-SpotPace PaceOf(const SaverFields& fields)
-{
-    return { fields.SpotSize, fields.SpeedMs, fields.WaveChoice };
-}
+SpotPace PaceOf(const SaverFields& fields) { return { fields.SpotSize, fields.SpeedMs, fields.WaveChoice }; }
 
 SpotPace MiniaturePace(const SpotPace& fullScreen, ScreenShare share)
 {
@@ -35,7 +32,8 @@ SpotPace MiniaturePace(const SpotPace& fullScreen, ScreenShare share)
     if (fullScreen.SpotSize > 0)
         miniature.SpotSize = int32_t(std::max<int64_t>(1, scaledRounded(fullScreen.SpotSize, share.part, share.whole)));
     if (fullScreen.SpeedMs > 0) {
-        int64_t longer = std::min<int64_t>(kLongestMiniatureFrameMs, scaledRounded(fullScreen.SpeedMs, share.whole, share.part));
+        int64_t longer
+            = std::min<int64_t>(kLongestMiniatureFrameMs, scaledRounded(fullScreen.SpeedMs, share.whole, share.part));
         miniature.SpeedMs = int32_t(std::max<int64_t>(fullScreen.SpeedMs, longer));
     }
     miniature.WaveChoice = 1;
