@@ -239,6 +239,54 @@ TEST_F(HostedTest, ScreenModeWithoutAScreenshotShowsTheWallpaperAndAPaneAMiniatu
     wallpaper.waitForExit(3000);
 }
 
+// Two monitors side by side on the one X screen, as RandR describes them,
+// for as long as this lives.
+class TwoMonitors {
+public:
+    TwoMonitors()
+    {
+        run("xrandr --setmonitor lumero-left 512/135x768/203+0+0 screen");
+        run("xrandr --setmonitor lumero-right 512/135x768/203+512+0 none");
+    }
+    ~TwoMonitors()
+    {
+        run("xrandr --delmonitor lumero-right");
+        run("xrandr --delmonitor lumero-left");
+    }
+};
+
+TEST_F(HostedTest, TheShareIsTakenOfTheMonitorThatHoldsTheWindow)
+{
+    TwoMonitors monitors;
+    install.writeSettings("[Lumero32]\nRGBorBmp=0\nWaveYesorNo=1\n");
+    struct Case {
+        const char* name;
+        int x, y, width, height;
+        int spotSize; // of the settings' 100
+    };
+    const Case cases[] = {
+        // As xscreensaver covers each monitor with a window of its own.
+        { "a window over the right monitor", 512, 0, 512, 768, 100 },
+        { "a pane of half its monitor", 600, 300, 256, 384, 50 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("xdotool windowmove " + std::to_string(hostWindow) + " " + std::to_string(c.x) + " "
+            + std::to_string(c.y) + " windowsize " + std::to_string(hostWindow) + " " + std::to_string(c.width) + " "
+            + std::to_string(c.height));
+        Process saver(install.program(), {}, { hostEnvironment() });
+        std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        ASSERT_TRUE(waitForChildGeometry(hostWindow, size + "+0+0", 5000)) << saver.standardError();
+        sleepMs(800);
+        int lit = litPixels(boxOf(hostWindow), Black).first;
+        double round = 3.1416 / 4 * c.spotSize * c.spotSize;
+        EXPECT_GT(lit, int(round * 0.9)) << "the spots are smaller than " << c.spotSize;
+        EXPECT_LT(lit, int(round * 2 * 1.1)) << "the spots are larger than " << c.spotSize;
+        kill(saver.pid(), SIGTERM);
+        EXPECT_EQ(saver.waitForExit(3000), 0);
+    }
+}
+
 TEST_F(HostedTest, BadWindowIdsReportAnErrorAndExitWithOne)
 {
     struct Case {
