@@ -1,6 +1,7 @@
 #include "platform/ui/hosted_snapshot.h"
 
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_handles.h"
 #include "platform/ui/host_screen.h"
 
 #include <X11/Xatom.h>
@@ -15,19 +16,9 @@ namespace {
 // The pixmap that the window's property names, or 0.
 Pixmap pixmapProperty(Display* dpy, Window window, const char* name)
 {
-    Atom property = XInternAtom(dpy, name, False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    Pixmap pixmap = 0;
-    if (XGetWindowProperty(dpy, window, property, 0, 1, False, XA_PIXMAP, &type, &format, &count, &after, &data)
-            == Success
-        && type == XA_PIXMAP && format == 32 && count == 1)
-        pixmap = *reinterpret_cast<Pixmap*>(data);
-    if (data)
-        XFree(data);
-    return pixmap;
+    const Atom property = XInternAtom(dpy, name, False);
+    const std::vector<unsigned long> items = ReadListProperty(dpy, window, property, XA_PIXMAP, 1);
+    return items.size() == 1 ? Pixmap(items[0]) : 0;
 }
 
 TRect clipped(TRect r, int32_t width, int32_t height)
@@ -65,11 +56,11 @@ std::optional<SnapshotSource> stretchedWallpaper(
     if (!format)
         return std::nullopt;
 
-    Pixmap out = XCreatePixmap(dpy, root, unsigned(width), unsigned(height), depth);
+    auto out = std::make_shared<X11Pixmap>(dpy, XCreatePixmap(dpy, root, unsigned(width), unsigned(height), depth));
     XRenderPictureAttributes repeat {};
     repeat.repeat = RepeatNormal;
     Picture source = XRenderCreatePicture(dpy, wallpaper, format, CPRepeat, &repeat);
-    Picture target = XRenderCreatePicture(dpy, out, format, 0, nullptr);
+    Picture target = XRenderCreatePicture(dpy, out->get(), format, 0, nullptr);
     // The transform takes a pixel of the target to its place in the wallpaper.
     double across = double(part.width()) / width;
     double down = double(part.height()) / height;
@@ -81,12 +72,9 @@ std::optional<SnapshotSource> stretchedWallpaper(
     XRenderComposite(dpy, PictOpSrc, source, None, target, 0, 0, 0, 0, 0, 0, unsigned(width), unsigned(height));
     XRenderFreePicture(dpy, source);
     XRenderFreePicture(dpy, target);
-    if (trap.failed()) {
-        XFreePixmap(dpy, out);
+    if (trap.failed())
         return std::nullopt;
-    }
-    std::shared_ptr<void> keep(nullptr, [dpy, out](void*) { XFreePixmap(dpy, out); });
-    return SnapshotSource { uint32_t(out), TRect { 0, 0, width, height }, std::move(keep) };
+    return SnapshotSource { uint32_t(out->get()), TRect { 0, 0, width, height }, out };
 }
 
 } // namespace
