@@ -4,6 +4,7 @@
 // start positions, background picture) through the frames to destruction.
 
 #include "saver/core/input_rules.h"
+#include "saver/core/miniature.h"
 #include "saver/core/saver_fields.h"
 #include "saver/core/spot_motion.h"
 #include "platform/ui/saver_window.h"
@@ -75,5 +76,6 @@ private:
     PointerRules m_pointer;
     uint32_t m_host = 0; // the daemon's window when hosted (never 0 then), else 0
     TPoint m_pictureSize {};
+    SpotPace m_fullScreenPace; // as the settings give it; a smaller host shows a miniature
     bool m_destroyed = false;
 };
