@@ -173,6 +173,17 @@ int HeadlessSway::run(const std::string& command, std::string* output) const
     return finish(pid, outputFd, output, Clock::now() + std::chrono::seconds(20));
 }
 
+int HeadlessSway::start(const std::string& command) const
+{
+    return spawn(asSwayUser({ "sh", "-c", command }), nullptr, m_directory);
+}
+
+bool HeadlessSway::ended(int pid)
+{
+    int status = 0;
+    return pid <= 0 || waitpid(pid, &status, WNOHANG) == pid;
+}
+
 int HeadlessSway::runOwn(const std::vector<std::string>& arguments, std::string* output) const
 {
     std::vector<std::string> full = { "env", "WAYLAND_DISPLAY=" + socket() };

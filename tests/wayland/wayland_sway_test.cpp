@@ -4,6 +4,8 @@
 
 #include "platform/wayland/compositor_probe.h"
 #include "platform/wayland/output_capture.h"
+#include "platform/wayland/overlay_surface.h"
+#include "platform/wayland/shm_buffer.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_outputs.h"
 #include "platform/wayland/window_system_choice.h"
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 using namespace platform;
 using namespace platform::wayland;
@@ -195,6 +198,118 @@ TEST_F(SwayTest, ScreenCopyComposesWhatEachOutputShowsIntoOnePictureOfTheLayout)
     for (int32_t y = 0; y < 480; ++y)
         for (int32_t x = 0; x < 640; ++x)
             ASSERT_EQ(shot.pixel(x, y), picture->pixel(x, y)) << x << "," << y;
+}
+
+// The keyboard's focus and keys, as our client sees them. A headless sway has
+// a keyboard only while a virtual one (wtype's) exists, so the wl_keyboard is
+// asked for each time the seat gains one.
+struct KeyboardSeen {
+    Owned<wl_keyboard> keyboard;
+    wl_surface* focus = nullptr;
+    int keys = 0;
+};
+
+const wl_keyboard_listener kKeyboardListener = {
+    .keymap = [](void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); },
+    .enter = [](void* data, wl_keyboard*, uint32_t, wl_surface* surface,
+                 wl_array*) { static_cast<KeyboardSeen*>(data)->focus = surface; },
+    .leave = [](void* data, wl_keyboard*, uint32_t, wl_surface*) { static_cast<KeyboardSeen*>(data)->focus = nullptr; },
+    .key =
+        [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t state) {
+            if (state == WL_KEYBOARD_KEY_STATE_PRESSED)
+                ++static_cast<KeyboardSeen*>(data)->keys;
+        },
+    .modifiers = [](void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {},
+    .repeat_info = [](void*, wl_keyboard*, int32_t, int32_t) {},
+};
+
+const wl_seat_listener kSeatListener = {
+    .capabilities =
+        [](void* data, wl_seat* seat, uint32_t capabilities) {
+            auto* seen = static_cast<KeyboardSeen*>(data);
+            if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD)) {
+                seen->keyboard.reset();
+            } else if (!seen->keyboard) {
+                seen->keyboard.reset(wl_seat_get_keyboard(seat));
+                wl_keyboard_add_listener(seen->keyboard.get(), &kKeyboardListener, seen);
+            }
+        },
+    .name = [](void*, wl_seat*, const char*) {},
+};
+
+TEST_F(SwayTest, OverlaysCoverEveryOutputAndTakeTheKeyboard)
+{
+    addOutput("320x240", "640 0");
+    ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
+    const auto connection = connect();
+    ASSERT_TRUE(connection);
+    WaylandOutputs outputs(*connection);
+    const std::string layout = "HEADLESS-1 0,0 640x480 @1; HEADLESS-2 640,0 320x240 @1; ";
+    ASSERT_EQ(awaitLayout(*connection, outputs, layout), layout);
+    const Global* compositorGlobal = connection->find(wl_compositor_interface.name);
+    const Global* shellGlobal = connection->find(zwlr_layer_shell_v1_interface.name);
+    const Global* shmGlobal = connection->find(wl_shm_interface.name);
+    const Global* seatGlobal = connection->find(wl_seat_interface.name);
+    ASSERT_TRUE(compositorGlobal && shellGlobal && shmGlobal && seatGlobal);
+    const auto compositor = connection->bind<wl_compositor>(*compositorGlobal, &wl_compositor_interface, 4);
+    const auto shell = connection->bind<zwlr_layer_shell_v1>(*shellGlobal, &zwlr_layer_shell_v1_interface, 3);
+    const auto shm = connection->bind<wl_shm>(*shmGlobal, &wl_shm_interface, 1);
+    const auto seat = connection->bind<wl_seat>(*seatGlobal, &wl_seat_interface, 5);
+    KeyboardSeen keyboardSeen;
+    wl_seat_add_listener(seat.get(), &kSeatListener, &keyboardSeen);
+
+    // The backgrounds first, so that black on screen is ours.
+    ASSERT_TRUE(HeadlessSway::waitFor([&] {
+        const std::optional<Surface> picture = CaptureLayout(*connection, outputs);
+        return picture && picture->pixel(5, 5) == kBlue && picture->pixel(700, 5) == kBlue;
+    }));
+
+    std::vector<std::unique_ptr<OverlaySurface>> overlays;
+    for (const OutputPlace& place : outputs.layout())
+        overlays.push_back(std::make_unique<OverlaySurface>(compositor.get(), shell.get(), outputs.output(place.id)));
+    ASSERT_TRUE(connection->dispatchUntil(
+        [&] {
+            return std::all_of(
+                overlays.begin(), overlays.end(), [](const auto& overlay) { return overlay->configured(); });
+        },
+        kTimeout));
+    // Each covers its whole output; black is a fresh buffer's zeros.
+    std::vector<std::unique_ptr<ShmBuffer>> buffers;
+    for (size_t at = 0; at < overlays.size(); ++at) {
+        const OverlaySurface& overlay = *overlays[at];
+        EXPECT_EQ(overlay.width(), outputs.layout()[at].logical.width());
+        EXPECT_EQ(overlay.height(), outputs.layout()[at].logical.height());
+        buffers.push_back(std::make_unique<ShmBuffer>(
+            shm.get(), overlay.width(), overlay.height(), overlay.width() * 4, WL_SHM_FORMAT_XRGB8888));
+        overlays[at]->show(buffers.back()->buffer());
+    }
+    std::optional<Surface> picture;
+    EXPECT_TRUE(HeadlessSway::waitFor([&] {
+        picture = CaptureLayout(*connection, outputs);
+        return picture && picture->pixel(5, 5) == kBlackPixel && picture->pixel(700, 5) == kBlackPixel;
+    }));
+    ASSERT_TRUE(picture.has_value());
+    for (const OutputPlace& place : outputs.layout())
+        for (int32_t y = place.logical.Top; y < place.logical.Bottom; ++y)
+            for (int32_t x = place.logical.Left; x < place.logical.Right; ++x)
+                ASSERT_EQ(picture->pixel(x, y), kBlackPixel) << x << "," << y;
+
+    // A key typed reaches one of them, which has the keyboard. wtype's keyboard
+    // lives from before its pause to its key; a pause too short for this
+    // client to take the new keyboard in time is tried again, longer.
+    wl_surface* focusAtKey = nullptr;
+    for (int pause = 100; pause <= 3200 && keyboardSeen.keys == 0; pause *= 2) {
+        const int wtype = sway.start("wtype -s " + std::to_string(pause) + " -k x");
+        ASSERT_GT(wtype, 0);
+        while (!HeadlessSway::ended(wtype) && keyboardSeen.keys == 0)
+            (void)connection->dispatchUntil([&] { return keyboardSeen.keys > 0; }, std::chrono::milliseconds(50));
+        focusAtKey = keyboardSeen.focus;
+        while (!HeadlessSway::ended(wtype))
+            (void)connection->roundtrip(std::chrono::milliseconds(50));
+    }
+    ASSERT_GT(keyboardSeen.keys, 0);
+    EXPECT_TRUE(std::any_of(
+        overlays.begin(), overlays.end(), [&](const auto& overlay) { return overlay->surface() == focusAtKey; }));
 }
 
 bool focusedOutputIs(const HeadlessSway& sway, const std::string& name)
