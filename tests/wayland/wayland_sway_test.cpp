@@ -11,6 +11,7 @@
 #include "platform/wayland/window_system_choice.h"
 #include "tests/wayland/headless_sway.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -342,6 +343,18 @@ TEST_F(SwayTest, VirtualPointerMovesSwaysCursorAndClicksAndWtypeTypes)
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return std::filesystem::exists(clicked); }));
     ASSERT_EQ(sway.run("wtype -k x"), 0);
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return std::filesystem::exists(typed); }));
+}
+
+// swayidle, the idle tool that will start the saver, sees the headless
+// sway's idleness: its command runs after the timeout.
+TEST_F(SwayTest, SwayidleRunsItsCommandAfterItsTimeout)
+{
+    const std::string idle = sway.directory() + "/idle";
+    const int swayidle = sway.start("exec swayidle timeout 1 'touch " + idle + "'");
+    ASSERT_GT(swayidle, 0);
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return std::filesystem::exists(idle); }));
+    kill(swayidle, SIGTERM);
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(swayidle); }));
 }
 
 } // namespace
