@@ -5,12 +5,14 @@
 #include "platform/wayland/compositor_probe.h"
 #include "platform/wayland/output_capture.h"
 #include "platform/wayland/overlay_surface.h"
+#include "platform/wayland/seat_input.h"
 #include "platform/wayland/shm_buffer.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_outputs.h"
 #include "platform/wayland/window_system_choice.h"
 #include "tests/wayland/headless_sway.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -201,116 +203,150 @@ TEST_F(SwayTest, ScreenCopyComposesWhatEachOutputShowsIntoOnePictureOfTheLayout)
             ASSERT_EQ(shot.pixel(x, y), picture->pixel(x, y)) << x << "," << y;
 }
 
-// The keyboard's focus and keys, as our client sees them. A headless sway has
-// a keyboard only while a virtual one (wtype's) exists, so the wl_keyboard is
-// asked for each time the seat gains one.
-struct KeyboardSeen {
-    Owned<wl_keyboard> keyboard;
-    wl_surface* focus = nullptr;
-    int keys = 0;
-};
+// Our overlays over a sway with two outputs side by side, shown black once
+// the blue backgrounds are on screen, and what the seat reports.
+struct Desk {
+    explicit Desk(const HeadlessSway& sway)
+        : sway(sway)
+    {
+    }
 
-const wl_keyboard_listener kKeyboardListener = {
-    .keymap = [](void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); },
-    .enter = [](void* data, wl_keyboard*, uint32_t, wl_surface* surface,
-                 wl_array*) { static_cast<KeyboardSeen*>(data)->focus = surface; },
-    .leave = [](void* data, wl_keyboard*, uint32_t, wl_surface*) { static_cast<KeyboardSeen*>(data)->focus = nullptr; },
-    .key =
-        [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t state) {
-            if (state == WL_KEYBOARD_KEY_STATE_PRESSED)
-                ++static_cast<KeyboardSeen*>(data)->keys;
-        },
-    .modifiers = [](void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {},
-    .repeat_info = [](void*, wl_keyboard*, int32_t, int32_t) {},
-};
+    void cover()
+    {
+        ASSERT_TRUE(sway.swaymsg("create_output"));
+        ASSERT_TRUE(sway.swaymsg("output HEADLESS-2 resolution 320x240 position 640 0"));
+        ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
+        connection = WaylandConnection::open(sway.socket().c_str(), kTimeout);
+        ASSERT_TRUE(connection);
+        outputs = std::make_unique<WaylandOutputs>(*connection);
+        const std::string layout = "HEADLESS-1 0,0 640x480 @1; HEADLESS-2 640,0 320x240 @1; ";
+        ASSERT_EQ(awaitLayout(*connection, *outputs, layout), layout);
+        const Global* compositorGlobal = connection->find(wl_compositor_interface.name);
+        const Global* shellGlobal = connection->find(zwlr_layer_shell_v1_interface.name);
+        const Global* shmGlobal = connection->find(wl_shm_interface.name);
+        const Global* seatGlobal = connection->find(wl_seat_interface.name);
+        ASSERT_TRUE(compositorGlobal && shellGlobal && shmGlobal && seatGlobal);
+        compositor = connection->bind<wl_compositor>(*compositorGlobal, &wl_compositor_interface, 4);
+        shell = connection->bind<zwlr_layer_shell_v1>(*shellGlobal, &zwlr_layer_shell_v1_interface, 3);
+        shm = connection->bind<wl_shm>(*shmGlobal, &wl_shm_interface, 1);
+        seat = std::make_unique<SeatInput>(
+            *connection, *seatGlobal, [this](wl_surface* surface) { return originOf(surface); },
+            SeatEvents { [this](TPoint at) { moves.push_back(at); },
+                [this](bool pressed) { buttons.push_back(pressed); }, [this](KeyPress key) { keys.push_back(key); } });
 
-const wl_seat_listener kSeatListener = {
-    .capabilities =
-        [](void* data, wl_seat* seat, uint32_t capabilities) {
-            auto* seen = static_cast<KeyboardSeen*>(data);
-            if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD)) {
-                seen->keyboard.reset();
-            } else if (!seen->keyboard) {
-                seen->keyboard.reset(wl_seat_get_keyboard(seat));
-                wl_keyboard_add_listener(seen->keyboard.get(), &kKeyboardListener, seen);
-            }
-        },
-    .name = [](void*, wl_seat*, const char*) {},
-};
+        // The backgrounds first, so that black on screen is ours.
+        ASSERT_TRUE(HeadlessSway::waitFor([&] {
+            const std::optional<Surface> picture = CaptureLayout(*connection, *outputs);
+            return picture && picture->pixel(5, 5) == kBlue && picture->pixel(700, 5) == kBlue;
+        }));
+        for (const OutputPlace& place : outputs->layout()) {
+            overlays.push_back(
+                std::make_unique<OverlaySurface>(compositor.get(), shell.get(), outputs->output(place.id)));
+            origins.push_back({ place.logical.Left, place.logical.Top });
+        }
+        ASSERT_TRUE(connection->dispatchUntil(
+            [&] {
+                return std::all_of(
+                    overlays.begin(), overlays.end(), [](const auto& overlay) { return overlay->configured(); });
+            },
+            kTimeout));
+        // Black is a fresh buffer's zeros.
+        for (const auto& overlay : overlays) {
+            buffers.push_back(std::make_unique<ShmBuffer>(
+                shm.get(), overlay->width(), overlay->height(), overlay->width() * 4, WL_SHM_FORMAT_XRGB8888));
+            overlay->show(buffers.back()->buffer());
+        }
+    }
 
-TEST_F(SwayTest, OverlaysCoverEveryOutputAndTakeTheKeyboard)
-{
-    addOutput("320x240", "640 0");
-    ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
-    const auto connection = connect();
-    ASSERT_TRUE(connection);
-    WaylandOutputs outputs(*connection);
-    const std::string layout = "HEADLESS-1 0,0 640x480 @1; HEADLESS-2 640,0 320x240 @1; ";
-    ASSERT_EQ(awaitLayout(*connection, outputs, layout), layout);
-    const Global* compositorGlobal = connection->find(wl_compositor_interface.name);
-    const Global* shellGlobal = connection->find(zwlr_layer_shell_v1_interface.name);
-    const Global* shmGlobal = connection->find(wl_shm_interface.name);
-    const Global* seatGlobal = connection->find(wl_seat_interface.name);
-    ASSERT_TRUE(compositorGlobal && shellGlobal && shmGlobal && seatGlobal);
-    const auto compositor = connection->bind<wl_compositor>(*compositorGlobal, &wl_compositor_interface, 4);
-    const auto shell = connection->bind<zwlr_layer_shell_v1>(*shellGlobal, &zwlr_layer_shell_v1_interface, 3);
-    const auto shm = connection->bind<wl_shm>(*shmGlobal, &wl_shm_interface, 1);
-    const auto seat = connection->bind<wl_seat>(*seatGlobal, &wl_seat_interface, 5);
-    KeyboardSeen keyboardSeen;
-    wl_seat_add_listener(seat.get(), &kSeatListener, &keyboardSeen);
+    TPoint originOf(wl_surface* surface) const
+    {
+        for (size_t at = 0; at < overlays.size(); ++at)
+            if (overlays[at]->surface() == surface)
+                return origins[at];
+        return {};
+    }
 
-    // The backgrounds first, so that black on screen is ours.
-    ASSERT_TRUE(HeadlessSway::waitFor([&] {
-        const std::optional<Surface> picture = CaptureLayout(*connection, outputs);
-        return picture && picture->pixel(5, 5) == kBlue && picture->pixel(700, 5) == kBlue;
-    }));
+    // Dispatches until `done` or the time-out, also while nothing arrives.
+    bool await(const std::function<bool()>& done)
+    {
+        return HeadlessSway::waitFor([&] {
+            (void)connection->dispatchUntil(done, std::chrono::milliseconds(20));
+            return done();
+        });
+    }
 
+    const HeadlessSway& sway;
+    std::unique_ptr<WaylandConnection> connection;
+    std::unique_ptr<WaylandOutputs> outputs;
+    Owned<wl_compositor> compositor;
+    Owned<zwlr_layer_shell_v1> shell;
+    Owned<wl_shm> shm;
+    std::unique_ptr<SeatInput> seat;
     std::vector<std::unique_ptr<OverlaySurface>> overlays;
-    for (const OutputPlace& place : outputs.layout())
-        overlays.push_back(std::make_unique<OverlaySurface>(compositor.get(), shell.get(), outputs.output(place.id)));
-    ASSERT_TRUE(connection->dispatchUntil(
-        [&] {
-            return std::all_of(
-                overlays.begin(), overlays.end(), [](const auto& overlay) { return overlay->configured(); });
-        },
-        kTimeout));
-    // Each covers its whole output; black is a fresh buffer's zeros.
+    std::vector<TPoint> origins;
     std::vector<std::unique_ptr<ShmBuffer>> buffers;
-    for (size_t at = 0; at < overlays.size(); ++at) {
-        const OverlaySurface& overlay = *overlays[at];
-        EXPECT_EQ(overlay.width(), outputs.layout()[at].logical.width());
-        EXPECT_EQ(overlay.height(), outputs.layout()[at].logical.height());
-        buffers.push_back(std::make_unique<ShmBuffer>(
-            shm.get(), overlay.width(), overlay.height(), overlay.width() * 4, WL_SHM_FORMAT_XRGB8888));
-        overlays[at]->show(buffers.back()->buffer());
+    std::vector<TPoint> moves;
+    std::vector<bool> buttons;
+    std::vector<KeyPress> keys;
+};
+
+TEST_F(SwayTest, OverlaysCoverEveryOutputAndTakeTheKeys)
+{
+    Desk desk(sway);
+    ASSERT_NO_FATAL_FAILURE(desk.cover());
+    for (size_t at = 0; at < desk.overlays.size(); ++at) {
+        EXPECT_EQ(desk.overlays[at]->width(), desk.outputs->layout()[at].logical.width());
+        EXPECT_EQ(desk.overlays[at]->height(), desk.outputs->layout()[at].logical.height());
     }
     std::optional<Surface> picture;
     EXPECT_TRUE(HeadlessSway::waitFor([&] {
-        picture = CaptureLayout(*connection, outputs);
+        picture = CaptureLayout(*desk.connection, *desk.outputs);
         return picture && picture->pixel(5, 5) == kBlackPixel && picture->pixel(700, 5) == kBlackPixel;
     }));
     ASSERT_TRUE(picture.has_value());
-    for (const OutputPlace& place : outputs.layout())
+    for (const OutputPlace& place : desk.outputs->layout())
         for (int32_t y = place.logical.Top; y < place.logical.Bottom; ++y)
             for (int32_t x = place.logical.Left; x < place.logical.Right; ++x)
                 ASSERT_EQ(picture->pixel(x, y), kBlackPixel) << x << "," << y;
 
-    // A key typed reaches one of them, which has the keyboard. wtype's keyboard
-    // lives from before its pause to its key; a pause too short for this
-    // client to take the new keyboard in time is tried again, longer.
-    wl_surface* focusAtKey = nullptr;
-    for (int pause = 100; pause <= 3200 && keyboardSeen.keys == 0; pause *= 2) {
-        const int wtype = sway.start("wtype -s " + std::to_string(pause) + " -k x");
+    // Keys typed reach us, read with the compositor's keymap. A headless sway
+    // has a keyboard only while wtype's virtual one lives, from before its
+    // pause to its keys; a pause too short for us to take the new keyboard in
+    // time is tried again, longer.
+    for (int pause = 100; pause <= 3200 && desk.keys.size() < 2; pause *= 2) {
+        desk.keys.clear();
+        const int wtype = sway.start("wtype -s " + std::to_string(pause) + " -k x -M alt -k F4 -m alt");
         ASSERT_GT(wtype, 0);
-        while (!HeadlessSway::ended(wtype) && keyboardSeen.keys == 0)
-            (void)connection->dispatchUntil([&] { return keyboardSeen.keys > 0; }, std::chrono::milliseconds(50));
-        focusAtKey = keyboardSeen.focus;
-        while (!HeadlessSway::ended(wtype))
-            (void)connection->roundtrip(std::chrono::milliseconds(50));
+        (void)desk.await([&] { return HeadlessSway::ended(wtype); });
+        (void)desk.connection->roundtrip(kTimeout);
     }
-    ASSERT_GT(keyboardSeen.keys, 0);
-    EXPECT_TRUE(std::any_of(
-        overlays.begin(), overlays.end(), [&](const auto& overlay) { return overlay->surface() == focusAtKey; }));
+    ASSERT_EQ(desk.keys.size(), 2u);
+    EXPECT_FALSE(desk.keys[0].alt || desk.keys[0].f4);
+    EXPECT_TRUE(desk.keys[1].alt && desk.keys[1].f4);
+}
+
+TEST_F(SwayTest, SeatReportsThePointerInLayoutPixelsAndItsClicks)
+{
+    Desk desk(sway);
+    ASSERT_NO_FATAL_FAILURE(desk.cover());
+    // Our pointer lives while its input is open: wait until the seat has it.
+    int commands = -1;
+    const int pointer = sway.startOwn({ LUMERO_BUILD_DIR "/lumero32-wayland-pointer", "-" }, &commands);
+    ASSERT_GT(pointer, 0);
+    ASSERT_TRUE(desk.await([&] { return desk.seat->hasPointer(); }));
+    const auto send
+        = [&](const std::string& line) { ASSERT_EQ(write(commands, line.data(), line.size()), ssize_t(line.size())); };
+
+    // On the second output, then on the first: the layout's pixels either way.
+    send("move 700 100\n");
+    EXPECT_TRUE(desk.await([&] { return !desk.moves.empty() && desk.moves.back() == TPoint { 700, 100 }; }));
+    send("move 100 50\n");
+    EXPECT_TRUE(desk.await([&] { return !desk.moves.empty() && desk.moves.back() == TPoint { 100, 50 }; }));
+    send("click\n");
+    EXPECT_TRUE(desk.await([&] { return desk.buttons.size() == 2; }));
+    EXPECT_EQ(desk.buttons, (std::vector<bool> { true, false }));
+    close(commands);
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(pointer); }));
 }
 
 bool focusedOutputIs(const HeadlessSway& sway, const std::string& name)
