@@ -146,11 +146,12 @@ TEST(NestedSwayTest, LayoutLosesAnOutputThatGoesAway)
     EXPECT_TRUE(connection->roundtrip(kTimeout));
 }
 
-// grim's picture of one output, as pixels; an empty surface when grim fails.
-Surface grimShot(const HeadlessSway& sway, const std::string& output)
+// grim's picture (of what its options choose), as pixels; an empty surface
+// when grim fails.
+Surface grimShot(const HeadlessSway& sway, const std::string& options)
 {
     std::string ppm;
-    if (sway.run("grim -t ppm -o " + output + " -", &ppm) != 0)
+    if (sway.run("grim -t ppm " + options + " -", &ppm) != 0)
         return {};
     std::istringstream header(ppm);
     std::string magic;
@@ -196,7 +197,7 @@ TEST_F(SwayTest, ScreenCopyComposesWhatEachOutputShowsIntoOnePictureOfTheLayout)
         }
 
     // grim, sway's own screenshot tool, sees the first output as we do.
-    const Surface shot = grimShot(sway, "HEADLESS-1");
+    const Surface shot = grimShot(sway, "-o HEADLESS-1");
     ASSERT_EQ(shot.bounds(), (TRect { 0, 0, 640, 480 }));
     for (int32_t y = 0; y < 480; ++y)
         for (int32_t x = 0; x < 640; ++x)
@@ -342,6 +343,12 @@ TEST_F(SwayTest, SeatReportsThePointerInLayoutPixelsAndItsClicks)
     EXPECT_TRUE(desk.await([&] { return !desk.moves.empty() && desk.moves.back() == TPoint { 700, 100 }; }));
     send("move 100 50\n");
     EXPECT_TRUE(desk.await([&] { return !desk.moves.empty() && desk.moves.back() == TPoint { 100, 50 }; }));
+    // The pointer is hidden over us: grim, asked to draw it, finds it nowhere.
+    const Surface underPointer = grimShot(sway, "-c -g '90,40 30x30'");
+    ASSERT_EQ(underPointer.bounds(), (TRect { 0, 0, 30, 30 }));
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 30; ++x)
+            ASSERT_EQ(underPointer.pixel(x, y), kBlackPixel) << x << "," << y;
     send("click\n");
     EXPECT_TRUE(desk.await([&] { return desk.buttons.size() == 2; }));
     EXPECT_EQ(desk.buttons, (std::vector<bool> { true, false }));
