@@ -25,7 +25,7 @@ TEST_PACKAGES=(
   fonts-liberation bc openbox
   xscreensaver desktop-file-utils dpkg-dev file python3 procps libglib2.0-bin lintian
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64
-  libwayland-dev libwayland-bin wayland-protocols
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   sway swaybg swayidle grim wtype
 )
 
