@@ -114,5 +114,9 @@ int RunLumero(int argc, char** argv)
     platform::Application app(argc, argv);
     // The title follows the program file, whatever name it was started by.
     app.SetTitle(defaultTitle(ProgramFilePath().value_or(argc > 0 ? argv[0] : "lumero32")));
-    return RunReportingUnhandledErrors([&] { return dispatch(app, commandLine, hosted); });
+    // Nothing is left to end in order once an error escaped: a signal while
+    // the report shows ends the process, as a daemon that ends a failed saver
+    // expects.
+    return RunReportingUnhandledErrors(
+        [&] { return dispatch(app, commandLine, hosted); }, [] { platform::RestoreTerminationSignals(); });
 }
