@@ -11,10 +11,10 @@
 
 // What the choice depends on, as the platform tells it (platform/files/settings_place.h).
 struct SettingsPlace {
-    bool fileWritable = false;   // a settings file beside the program exists and may be written
+    bool fileWritable = false; // a settings file beside the program exists and may be written
     bool folderWritable = false; // the program's folder may be written
-    bool folderOwned = false;    // and is the user's own
-    bool systemFolder = false;   // the program lies in a folder of the system's programs
+    bool folderOwned = false; // and is the user's own
+    bool systemFolder = false; // the program lies in a folder of the system's programs
     std::optional<std::string> userFolder; // the user's settings folder, nothing without one
 };
 

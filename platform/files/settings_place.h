@@ -12,7 +12,7 @@ namespace platform {
 
 struct PathAccess {
     bool exists = false;
-    bool writable = false;  // the user may change the file, or add files to the folder
+    bool writable = false; // the user may change the file, or add files to the folder
     bool ownedByUs = false; // the user owns it: the folder is the user's own, not the system's or another's
 };
 

@@ -14,7 +14,17 @@ bool absolute(const char* path) { return path && path[0] == '/'; }
 // Where Debian and the Filesystem Hierarchy Standard put the programs and
 // data of packages and administrators, /usr/local included.
 constexpr std::array<std::string_view, 11> SystemFolders = {
-    "/usr", "/opt", "/bin", "/sbin", "/lib", "/lib32", "/lib64", "/libx32", "/etc", "/var", "/snap",
+    "/usr",
+    "/opt",
+    "/bin",
+    "/sbin",
+    "/lib",
+    "/lib32",
+    "/lib64",
+    "/libx32",
+    "/etc",
+    "/var",
+    "/snap",
 };
 
 } // namespace

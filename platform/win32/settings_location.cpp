@@ -4,8 +4,8 @@
 
 #include <windows.h>
 
-#include <cwchar>
 #include <cstdlib>
+#include <cwchar>
 #include <memory>
 #include <vector>
 
@@ -19,7 +19,8 @@ using TokenHandle = std::unique_ptr<void, HandleCloser>;
 // The file's or folder's owner and access list, as AccessCheck reads them.
 std::vector<unsigned char> securityOf(const std::wstring& path)
 {
-    const SECURITY_INFORMATION parts = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    const SECURITY_INFORMATION parts
+        = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
     DWORD needed = 0;
     ::GetFileSecurityW(path.c_str(), parts, nullptr, 0, &needed);
     std::vector<unsigned char> descriptor(needed);
@@ -100,7 +101,8 @@ bool inside(const std::wstring& path, std::wstring folder)
         folder.pop_back();
     if (folder.size() < 2 || path.size() < folder.size())
         return false;
-    if (::CompareStringOrdinal(path.c_str(), int(folder.size()), folder.c_str(), int(folder.size()), TRUE) != CSTR_EQUAL)
+    if (::CompareStringOrdinal(path.c_str(), int(folder.size()), folder.c_str(), int(folder.size()), TRUE)
+        != CSTR_EQUAL)
         return false;
     return path.size() == folder.size() || separator(path[folder.size()]);
 }
@@ -127,7 +129,8 @@ PathAccess AccessOf(const std::string& path)
     if (folder)
         access.writable = granted(descriptor.data(), token.get(), FILE_ADD_FILE);
     else
-        access.writable = !(attributes & FILE_ATTRIBUTE_READONLY) && granted(descriptor.data(), token.get(), FILE_WRITE_DATA);
+        access.writable
+            = !(attributes & FILE_ATTRIBUTE_READONLY) && granted(descriptor.data(), token.get(), FILE_WRITE_DATA);
     access.ownedByUs = ownedBy(descriptor.data(), token.get());
     return access;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// The hosted role: a screen-saver daemon (xscreensaver, MATE's or Xfce's
+// The hosted role: a screen-saver daemon (xscreensaver or MATE's
 // screen saver) runs the program inside a window of its own and tells it which
 // one, either in the environment variable XSCREENSAVER_WINDOW or with
 // --window-id on the command line.

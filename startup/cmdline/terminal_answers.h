@@ -10,6 +10,5 @@
 #include <string_view>
 
 // The text for a first argument of "--help" or "--version" (exact), else
-// nothing. `program` is the name the usage shows, `version` the version.
-std::optional<std::string> TerminalAnswer(std::string_view firstArgument, std::string_view program,
-    std::string_view version);
+// nothing; `version` is the program's version.
+std::optional<std::string> TerminalAnswer(std::string_view firstArgument, std::string_view version);

@@ -89,7 +89,7 @@ void useSessionRuntimeFolder()
 int RunLumero(int argc, char** argv)
 {
     std::string commandLine = ProgramCommandLine().value_or(ProcessCommandLine(argc, argv));
-    if (auto answer = TerminalAnswer(CommandLineArgument(commandLine, 1), "lumero32", LUMERO_VERSION)) {
+    if (auto answer = TerminalAnswer(CommandLineArgument(commandLine, 1), LUMERO_VERSION)) {
         std::fputs(answer->c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }

@@ -30,8 +30,7 @@ TEST(SettingsLocationTest, BesideTheProgramWhereItIsTheUsersOwnElseInTheUsersSet
         { "writable file in a system folder, as root", place(true, true, true, true), Beside },
         { "read-only folder", place(false, false, false, false), "/x/cfg/lumero32/lumero32.INI" },
         { "read-only file in a read-only folder", place(false, false, false, true), "/x/cfg/lumero32/lumero32.INI" },
-        { "writable folder of another user (/tmp)", place(false, true, false, false),
-            "/x/cfg/lumero32/lumero32.INI" },
+        { "writable folder of another user (/tmp)", place(false, true, false, false), "/x/cfg/lumero32/lumero32.INI" },
         { "system folder that root may write", place(false, true, true, true), "/x/cfg/lumero32/lumero32.INI" },
         { "no user folder", place(false, false, false, true, std::nullopt), Beside },
     };

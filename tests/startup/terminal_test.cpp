@@ -10,14 +10,14 @@ namespace {
 
 TEST(TerminalAnswerTest, HelpAndVersionExactlyAsTheFirstArgument)
 {
-    std::optional<std::string> help = TerminalAnswer("--help", "lumero32", "1.2.3");
+    std::optional<std::string> help = TerminalAnswer("--help", "1.2.3");
     ASSERT_TRUE(help);
     for (const char* part : { "Usage: lumero32", "/c | -c", "/p ID", "--window-id ID", "--speed N", "--mode MODE",
              "--no-sound", "$XDG_CONFIG_HOME/lumero32/", "Exit status" })
         EXPECT_NE(help->find(part), std::string::npos) << part;
-    EXPECT_EQ(TerminalAnswer("--version", "lumero32", "1.2.3"), "lumero32 1.2.3\n");
+    EXPECT_EQ(TerminalAnswer("--version", "1.2.3"), "lumero32 1.2.3\n");
     for (const char* other : { "", "/s", "/c", "-h", "--HELP", "-help", "--version=1", "--root" })
-        EXPECT_EQ(TerminalAnswer(other, "lumero32", "1.2.3"), std::nullopt) << other;
+        EXPECT_EQ(TerminalAnswer(other, "1.2.3"), std::nullopt) << other;
 }
 
 TEST(RuntimeFolderTest, TheSessionsFolderWhenUnsetAndTheUsersAlone)
