@@ -1,4 +1,4 @@
-#include "platform/ui/hosted_snapshot.h"
+#include "platform/linux/hosted_snapshot.h"
 
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_handles.h"

@@ -7,9 +7,9 @@
 #include "platform/raster/software_presenter.h"
 #include "platform/raster/surface.h"
 #include "platform/ui/application.h"
-#include "platform/ui/hosted_snapshot.h"
+#include "platform/linux/hosted_snapshot.h"
 #include "platform/ui/native_windows.h"
-#include "platform/ui/screensaver_inhibit.h"
+#include "platform/linux/screensaver_inhibit.h"
 #include "platform/ui/termination_signals.h"
 
 #include <QCursor>
