@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "platform/sound/sound.h"
-#include "tests/sanitizers/sanitizer_build.h"
 #include "platform/sound/sound_path.h"
+#include "tests/sanitizers/sanitizer_build.h"
 
 namespace {
 
