@@ -345,7 +345,7 @@ uint32_t over(uint32_t source, uint32_t destination)
 
 namespace spot_set_layout {
 
-GlyphPicture glyphPicture(Glyph glyph)
+GlyphPicture PictureOfGlyph(Glyph glyph)
 {
     switch (glyph) {
     case Glyph::CheckMark:
@@ -364,7 +364,7 @@ GlyphPicture glyphPicture(Glyph glyph)
     return {};
 }
 
-std::vector<uint32_t> greyedPicture(const GlyphPicture& picture)
+std::vector<uint32_t> GreyedPicture(const GlyphPicture& picture)
 {
     const int size = picture.size;
     std::vector<uint32_t> result(picture.pixels.size(), 0);

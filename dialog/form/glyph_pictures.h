@@ -20,11 +20,11 @@ struct GlyphPicture {
 };
 
 // Nothing (size 0) for Glyph::None.
-GlyphPicture glyphPicture(Glyph glyph);
+GlyphPicture PictureOfGlyph(Glyph glyph);
 
 // The disabled form of a button's picture: the shape in grey, lifted by a
 // white edge one pixel below and to the right, as if pressed into the button
 // face. Same size and pixel format.
-std::vector<uint32_t> greyedPicture(const GlyphPicture& picture);
+std::vector<uint32_t> GreyedPicture(const GlyphPicture& picture);
 
 } // namespace spot_set_layout

@@ -17,6 +17,41 @@
 
 namespace spot_set_layout {
 
+// The form's name and its controls' names, as the front ends and the rules
+// look controls up: by these constants, never by a literal of their own.
+namespace names {
+inline constexpr std::string_view SpotSet = "SpotSet";
+inline constexpr std::string_view GroupBox1 = "GroupBox1";
+inline constexpr std::string_view Label1 = "Label1";
+inline constexpr std::string_view Label2 = "Label2";
+inline constexpr std::string_view Label5 = "Label5";
+inline constexpr std::string_view SpeedSet = "SpeedSet";
+inline constexpr std::string_view Label3 = "Label3";
+inline constexpr std::string_view Label4 = "Label4";
+inline constexpr std::string_view Label6 = "Label6";
+inline constexpr std::string_view SizeSet = "SizeSet";
+inline constexpr std::string_view Label8 = "Label8";
+inline constexpr std::string_view Label9 = "Label9";
+inline constexpr std::string_view OkButton = "OkButton";
+inline constexpr std::string_view BitBtn1 = "BitBtn1";
+inline constexpr std::string_view RadioGroupCh = "RadioGroupCh";
+inline constexpr std::string_view RadioGroup1 = "RadioGroup1";
+inline constexpr std::string_view Panel1 = "Panel1";
+inline constexpr std::string_view BmpSelectButton = "BmpSelectButton";
+inline constexpr std::string_view BMPLabel = "BMPLabel";
+inline constexpr std::string_view RadioGroup2 = "RadioGroup2";
+inline constexpr std::string_view Panel2 = "Panel2";
+inline constexpr std::string_view WavSelectButton = "WavSelectButton";
+inline constexpr std::string_view WaveLabel = "WaveLabel";
+inline constexpr std::string_view GroupBox3 = "GroupBox3";
+inline constexpr std::string_view RadioGroup3 = "RadioGroup3";
+inline constexpr std::string_view GroupBox2 = "GroupBox2";
+inline constexpr std::string_view CheckKey = "CheckKey";
+inline constexpr std::string_view CheckMouseMove = "CheckMouseMove";
+inline constexpr std::string_view CheckMouseClick = "CheckMouseClick";
+inline constexpr std::string_view Label7 = "Label7";
+} // namespace names
+
 enum class ControlKind {
     GroupBox, // a frame with a caption; holds other controls
     Label, // text that sizes itself to its text
@@ -128,11 +163,11 @@ struct Form {
 };
 
 // The settings dialog's form.
-const Form& spotSetForm();
+const Form& SpotSetForm();
 
 // Whether a control of this kind takes the keyboard focus itself (a radio
 // group through its selected item). Containers only order their children.
-constexpr bool takesFocus(ControlKind kind)
+constexpr bool TakesFocus(ControlKind kind)
 {
     switch (kind) {
     case ControlKind::ScrollBar:
@@ -146,31 +181,36 @@ constexpr bool takesFocus(ControlKind kind)
 }
 
 // Whether a control of this kind holds other controls.
-constexpr bool holdsControls(ControlKind kind) { return kind == ControlKind::GroupBox || kind == ControlKind::Panel; }
+constexpr bool HoldsControls(ControlKind kind) { return kind == ControlKind::GroupBox || kind == ControlKind::Panel; }
 
-// The control with this name, or none.
-const Control* findControl(const Form& form, std::string_view name);
+// The control with this name. The form is fixed data and the names are the
+// constants above, so a name the form lacks is a fault of the program: it
+// throws std::logic_error rather than hand back nothing.
+const Control& ControlNamed(const Form& form, std::string_view name);
+
+// The control that holds this one; none for the form's own controls.
+const Control* ParentOf(const Form& form, const Control& control);
 
 // The control's rectangle in the form's client area, for a front end whose
 // group boxes do not hold child windows.
-Rect boundsInForm(const Form& form, const Control& control);
+Rect BoundsInForm(const Form& form, const Control& control);
 
 // The places of a radio group's items inside the group, for a front end that
 // lays them out itself: the columns share the width, the rows share the
 // height below the caption (textHeight: the group font's line height), and
 // the items fill the columns top to bottom.
-std::vector<Rect> radioItemBounds(const Control& group, int textHeight);
+std::vector<Rect> RadioItemBounds(const Control& group, int textHeight);
 
 // The same for `count` items in a group `width` wide whose items may use the
 // rows from contentsTop, contentsHeight high (a toolkit that knows its group
 // box's inner rectangle gives it here).
-std::vector<Rect> radioItemPlaces(int count, int columns, int width, int contentsTop, int contentsHeight);
+std::vector<Rect> RadioItemPlaces(int count, int columns, int width, int contentsTop, int contentsHeight);
 
 // The controls whose parent is this name, in creation order.
-std::vector<const Control*> childrenOf(const Form& form, std::string_view parent);
+std::vector<const Control*> ChildrenOf(const Form& form, std::string_view parent);
 
 // The controls that Tab visits, in order: the form's tab order walked depth
 // first, each container's children in their own tab order.
-std::vector<const Control*> tabSequence(const Form& form);
+std::vector<const Control*> TabSequence(const Form& form);
 
 } // namespace spot_set_layout

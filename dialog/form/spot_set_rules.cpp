@@ -16,8 +16,7 @@ namespace {
 
     const spot_set_layout::Control& control(std::string_view name)
     {
-        // The form is fixed data: a missing name is a fault of this program.
-        return *spot_set_layout::findControl(spot_set_layout::spotSetForm(), name);
+        return spot_set_layout::ControlNamed(spot_set_layout::SpotSetForm(), name);
     }
 
     int32_t intoScrollRange(int32_t value, std::string_view bar)
@@ -37,12 +36,12 @@ namespace {
 SettingsValues InFormRanges(const SettingsValues& values)
 {
     SettingsValues shown = values;
-    shown.Speed = intoScrollRange(values.Speed, "SpeedSet");
-    shown.Size = intoScrollRange(values.Size, "SizeSet");
-    shown.Action = intoItems(values.Action, "RadioGroupCh");
-    shown.RGBorBmp = intoItems(values.RGBorBmp, "RadioGroup1");
-    shown.WaveYesorNo = intoItems(values.WaveYesorNo, "RadioGroup2");
-    shown.Control = intoItems(values.Control, "RadioGroup3");
+    shown.Speed = intoScrollRange(values.Speed, spot_set_layout::names::SpeedSet);
+    shown.Size = intoScrollRange(values.Size, spot_set_layout::names::SizeSet);
+    shown.Action = intoItems(values.Action, spot_set_layout::names::RadioGroupCh);
+    shown.RGBorBmp = intoItems(values.RGBorBmp, spot_set_layout::names::RadioGroup1);
+    shown.WaveYesorNo = intoItems(values.WaveYesorNo, spot_set_layout::names::RadioGroup2);
+    shown.Control = intoItems(values.Control, spot_set_layout::names::RadioGroup3);
     return shown;
 }
 

@@ -24,7 +24,7 @@ QIcon buttonIcon(const GlyphPicture& picture)
     QIcon icon;
     icon.addPixmap(normal, QIcon::Normal);
     icon.addPixmap(normal, QIcon::Active);
-    icon.addPixmap(pixmapOf(spot_set_layout::greyedPicture(picture), picture.size), QIcon::Disabled);
+    icon.addPixmap(pixmapOf(spot_set_layout::GreyedPicture(picture), picture.size), QIcon::Disabled);
     return icon;
 }
 
@@ -32,7 +32,7 @@ QIcon buttonIcon(const GlyphPicture& picture)
 
 QIcon GlyphIcon(Glyph glyph)
 {
-    const GlyphPicture picture = spot_set_layout::glyphPicture(glyph);
+    const GlyphPicture picture = spot_set_layout::PictureOfGlyph(glyph);
     if (picture.size == 0)
         return {};
     if (glyph == Glyph::Hat)

@@ -70,7 +70,7 @@ void RadioGroup::arrangeItems()
     initStyleOption(&option);
     const QRect contents = style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents, this);
     const std::vector<spot_set_layout::Rect> places
-        = spot_set_layout::radioItemPlaces(count(), m_columns, width(), contents.top(), contents.height());
+        = spot_set_layout::RadioItemPlaces(count(), m_columns, width(), contents.top(), contents.height());
     for (size_t i = 0; i < places.size(); ++i)
         item(int(i))->setGeometry(places[i].left, places[i].top, places[i].width, places[i].height);
 }

@@ -43,7 +43,7 @@ QWidget* makeScrollBar(const layout::Control& control, QWidget* parent)
 // The picture's own size: icons are shown pixel for pixel.
 QSize glyphSize(layout::Glyph glyph)
 {
-    const int pixels = layout::glyphPicture(glyph).size;
+    const int pixels = layout::PictureOfGlyph(glyph).size;
     return QSize(pixels, pixels);
 }
 
@@ -153,7 +153,7 @@ void bindControl(Widget*& field, const std::map<std::string_view, QWidget*>& bui
 
 void TSpotSet::buildForm()
 {
-    const layout::Form& form = layout::spotSetForm();
+    const layout::Form& form = layout::SpotSetForm();
     setObjectName(qText(form.name));
     setWindowTitle(qText(form.caption));
     Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -180,35 +180,35 @@ void TSpotSet::buildForm()
 
 void TSpotSet::bindControls(const std::map<std::string_view, QWidget*>& built)
 {
-    bindControl(GroupBox1, built, "GroupBox1");
-    bindControl(OkButton, built, "OkButton");
-    bindControl(BitBtn1, built, "BitBtn1");
-    bindControl(SpeedSet, built, "SpeedSet");
-    bindControl(SizeSet, built, "SizeSet");
-    bindControl(Label1, built, "Label1");
-    bindControl(Label2, built, "Label2");
-    bindControl(Label3, built, "Label3");
-    bindControl(Label4, built, "Label4");
-    bindControl(Label5, built, "Label5");
-    bindControl(Label6, built, "Label6");
-    bindControl(RadioGroupCh, built, "RadioGroupCh");
-    bindControl(RadioGroup1, built, "RadioGroup1");
-    bindControl(Panel1, built, "Panel1");
-    bindControl(BmpSelectButton, built, "BmpSelectButton");
-    bindControl(BMPLabel, built, "BMPLabel");
-    bindControl(RadioGroup2, built, "RadioGroup2");
-    bindControl(Panel2, built, "Panel2");
-    bindControl(WavSelectButton, built, "WavSelectButton");
-    bindControl(WaveLabel, built, "WaveLabel");
-    bindControl(GroupBox3, built, "GroupBox3");
-    bindControl(GroupBox2, built, "GroupBox2");
-    bindControl(CheckKey, built, "CheckKey");
-    bindControl(CheckMouseMove, built, "CheckMouseMove");
-    bindControl(CheckMouseClick, built, "CheckMouseClick");
-    bindControl(RadioGroup3, built, "RadioGroup3");
-    bindControl(Label7, built, "Label7");
-    bindControl(Label8, built, "Label8");
-    bindControl(Label9, built, "Label9");
+    bindControl(GroupBox1, built, layout::names::GroupBox1);
+    bindControl(OkButton, built, layout::names::OkButton);
+    bindControl(BitBtn1, built, layout::names::BitBtn1);
+    bindControl(SpeedSet, built, layout::names::SpeedSet);
+    bindControl(SizeSet, built, layout::names::SizeSet);
+    bindControl(Label1, built, layout::names::Label1);
+    bindControl(Label2, built, layout::names::Label2);
+    bindControl(Label3, built, layout::names::Label3);
+    bindControl(Label4, built, layout::names::Label4);
+    bindControl(Label5, built, layout::names::Label5);
+    bindControl(Label6, built, layout::names::Label6);
+    bindControl(RadioGroupCh, built, layout::names::RadioGroupCh);
+    bindControl(RadioGroup1, built, layout::names::RadioGroup1);
+    bindControl(Panel1, built, layout::names::Panel1);
+    bindControl(BmpSelectButton, built, layout::names::BmpSelectButton);
+    bindControl(BMPLabel, built, layout::names::BMPLabel);
+    bindControl(RadioGroup2, built, layout::names::RadioGroup2);
+    bindControl(Panel2, built, layout::names::Panel2);
+    bindControl(WavSelectButton, built, layout::names::WavSelectButton);
+    bindControl(WaveLabel, built, layout::names::WaveLabel);
+    bindControl(GroupBox3, built, layout::names::GroupBox3);
+    bindControl(GroupBox2, built, layout::names::GroupBox2);
+    bindControl(CheckKey, built, layout::names::CheckKey);
+    bindControl(CheckMouseMove, built, layout::names::CheckMouseMove);
+    bindControl(CheckMouseClick, built, layout::names::CheckMouseClick);
+    bindControl(RadioGroup3, built, layout::names::RadioGroup3);
+    bindControl(Label7, built, layout::names::Label7);
+    bindControl(Label8, built, layout::names::Label8);
+    bindControl(Label9, built, layout::names::Label9);
 }
 
 // Tab visits the form's tab sequence; a radio group is one stop (its selected
@@ -216,7 +216,7 @@ void TSpotSet::bindControls(const std::map<std::string_view, QWidget*>& built)
 void TSpotSet::setTabOrder()
 {
     QList<QWidget*> chain;
-    for (const layout::Control* control : layout::tabSequence(layout::spotSetForm())) {
+    for (const layout::Control* control : layout::TabSequence(layout::SpotSetForm())) {
         QWidget* widget = findChild<QWidget*>(qText(control->name));
         if (auto* group = qobject_cast<RadioGroup*>(widget)) {
             for (int i = 0; i < group->count(); ++i)

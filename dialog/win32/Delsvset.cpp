@@ -75,25 +75,15 @@ RECT frameFor(const layout::Form& form, int dpi, DWORD style, DWORD exStyle)
 
 TSpotSet::TSpotSet(std::string iniPath)
     : m_rules(*this, std::move(iniPath))
-    , m_form(layout::spotSetForm())
+    , m_form(layout::SpotSetForm())
 {
-    HDC screen = ::GetDC(nullptr);
-    m_dpi = std::max(::GetDeviceCaps(screen, LOGPIXELSY), 1);
-    ::ReleaseDC(nullptr, screen);
+    m_dpi = std::max(::GetDeviceCaps(win32::WindowDc(nullptr).get(), LOGPIXELSY), 1);
     INITCOMMONCONTROLSEX controls { sizeof(controls), ICC_WIN95_CLASSES };
     ::InitCommonControlsEx(&controls);
     registerPanelClass();
 }
 
-TSpotSet::~TSpotSet()
-{
-    for (const auto& [key, font] : m_fonts)
-        ::DeleteObject(font);
-    if (m_icon)
-        ::DestroyIcon(m_icon);
-}
-
-void TSpotSet::ShowModal()
+void TSpotSet::showModal()
 {
     EmptyDialogTemplate dialog {};
     dialog.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -128,7 +118,7 @@ INT_PTR TSpotSet::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         buildForm();
         platform::RunGuarded([this] { FormCreate(); });
         placeOnScreen();
-        ::SetFocus(windowOf(layout::tabSequence(m_form).front()->name));
+        ::SetFocus(windowOf(layout::TabSequence(m_form).front()->name));
         return FALSE; // the focus is set
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE)
@@ -200,17 +190,17 @@ void TSpotSet::handleCommand(int id, int code, HWND control)
     if (named == m_controlOf.end())
         return;
     const std::string_view name = named->second->name;
-    if (name == "BmpSelectButton")
+    if (name == layout::names::BmpSelectButton)
         platform::RunGuarded([this] { BmpSelectButtonClick(); });
-    else if (name == "WavSelectButton")
+    else if (name == layout::names::WavSelectButton)
         platform::RunGuarded([this] { WavSelectButtonClick(); });
     else if (m_items.contains(name)) {
         updateTabStop(name);
-        if (name == "RadioGroup1")
+        if (name == layout::names::RadioGroup1)
             platform::RunGuarded([this] { RadioGroup1Click(); });
-        else if (name == "RadioGroup2")
+        else if (name == layout::names::RadioGroup2)
             platform::RunGuarded([this] { RadioGroup2Click(); });
-        else if (name == "RadioGroup3")
+        else if (name == layout::names::RadioGroup3)
             platform::RunGuarded([this] { RadioGroup3Click(); });
     }
 }
@@ -275,8 +265,8 @@ void TSpotSet::buildForm()
     ::SetWindowTextW(m_window, wide(m_form.caption).c_str());
     m_icon = win32_dialog::GlyphIcon(m_form.icon);
     if (m_icon) {
-        ::SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon));
-        ::SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon));
+        ::SendMessageW(m_window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_icon.get()));
+        ::SendMessageW(m_window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_icon.get()));
     }
     ::SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(m_form.font)), FALSE);
     for (const Control& control : m_form.controls)
@@ -290,8 +280,8 @@ void TSpotSet::buildForm()
 HWND TSpotSet::hostOf(const Control& control, layout::Rect& place) const
 {
     place = control.bounds;
-    for (const Control* parent = layout::findControl(m_form, control.parent); parent != nullptr;
-         parent = layout::findControl(m_form, parent->parent)) {
+    for (const Control* parent = layout::ParentOf(m_form, control); parent != nullptr;
+         parent = layout::ParentOf(m_form, *parent)) {
         if (parent->kind == ControlKind::Panel)
             return windowOf(parent->name);
         place.left += parent->bounds.left;
@@ -373,15 +363,16 @@ HWND TSpotSet::makeWindow(const wchar_t* windowClass, const std::string& text, D
 void TSpotSet::makeRadioItems(const Control& group, HWND parent, const layout::Rect& place)
 {
     HFONT font = fontOf(group);
-    HDC dc = ::GetDC(m_window);
-    HGDIOBJ old = ::SelectObject(dc, font);
     TEXTMETRICW metrics {};
-    ::GetTextMetricsW(dc, &metrics);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(m_window, dc);
+    {
+        const win32::WindowDc dc(m_window);
+        HGDIOBJ old = ::SelectObject(dc.get(), font);
+        ::GetTextMetricsW(dc.get(), &metrics);
+        ::SelectObject(dc.get(), old);
+    }
 
     const int groupIndex = static_cast<int>(&group - m_form.controls.data());
-    const std::vector<layout::Rect> places = layout::radioItemBounds(group, ::MulDiv(metrics.tmHeight, 96, m_dpi));
+    const std::vector<layout::Rect> places = layout::RadioItemBounds(group, ::MulDiv(metrics.tmHeight, 96, m_dpi));
     std::vector<HWND>& items = m_items[group.name];
     for (size_t i = 0; i < places.size(); ++i) {
         // The first item starts the group that the arrow keys move in.
@@ -407,7 +398,7 @@ void TSpotSet::setTabOrder()
     for (const layout::Control& control : m_form.controls)
         if (control.kind == ControlKind::Panel)
             order.push_back(windowOf(control.name));
-    for (const Control* control : layout::tabSequence(m_form)) {
+    for (const Control* control : layout::TabSequence(m_form)) {
         if (control->kind == ControlKind::RadioGroup)
             order.insert(order.end(), m_items[control->name].begin(), m_items[control->name].end());
         else
@@ -435,7 +426,7 @@ void TSpotSet::placeOnScreen()
 
 HFONT TSpotSet::fontOf(const Control& control)
 {
-    for (const Control* c = &control; c != nullptr; c = layout::findControl(m_form, c->parent))
+    for (const Control* c = &control; c != nullptr; c = layout::ParentOf(m_form, *c))
         if (c->font)
             return fontFor(*c->font);
     return fontFor(m_form.font);
@@ -445,10 +436,10 @@ HFONT TSpotSet::fontFor(const layout::Font& font)
 {
     const std::pair key { font.face, font.pixels };
     if (const auto found = m_fonts.find(key); found != m_fonts.end())
-        return found->second;
+        return found->second.get();
     HFONT made = ::CreateFontW(-scaled(font.pixels), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, wide(font.face).c_str());
-    m_fonts[key] = made;
+    m_fonts[key] = win32::GdiFont(made);
     return made;
 }
 
@@ -456,8 +447,8 @@ HFONT TSpotSet::fontFor(const layout::Font& font)
 
 HWND TSpotSet::windowOf(std::string_view name) const
 {
-    const auto found = m_windows.find(name);
-    return found == m_windows.end() ? nullptr : found->second;
+    // Every control of the form has its window once the form is built.
+    return m_windows.at(name);
 }
 
 int TSpotSet::itemIndex(std::string_view group) const
@@ -499,12 +490,14 @@ void TSpotSet::setLabelText(HWND label, const std::string& text)
 {
     const std::wstring shown = wide(text);
     ::SetWindowTextW(label, shown.c_str());
-    HDC dc = ::GetDC(label);
-    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0)));
     RECT size { 0, 0, 0, 0 };
-    ::DrawTextW(dc, shown.empty() ? L" " : shown.c_str(), -1, &size, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    ::SelectObject(dc, old);
-    ::ReleaseDC(label, dc);
+    {
+        const win32::WindowDc dc(label);
+        HGDIOBJ old = ::SelectObject(dc.get(), reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0)));
+        ::DrawTextW(
+            dc.get(), shown.empty() ? L" " : shown.c_str(), -1, &size, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        ::SelectObject(dc.get(), old);
+    }
     const int width = shown.empty() ? 0 : size.right;
     ::SetWindowPos(label, nullptr, 0, 0, width, size.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -517,77 +510,76 @@ void TSpotSet::showWithContents(const Control& control, bool shown)
         for (HWND item : items->second)
             ::ShowWindow(item, shown ? SW_SHOWNA : SW_HIDE);
     if (control.kind == ControlKind::GroupBox)
-        for (const Control* child : layout::childrenOf(m_form, control.name))
+        for (const Control* child : layout::ChildrenOf(m_form, control.name))
             showWithContents(*child, shown);
 }
 
 SettingsValues TSpotSet::shownSettings() const
 {
     SettingsValues values;
-    values.Speed = ::GetScrollPos(windowOf("SpeedSet"), SB_CTL);
-    values.Size = ::GetScrollPos(windowOf("SizeSet"), SB_CTL);
-    values.Action = itemIndex("RadioGroupCh");
-    values.BackBmpFile = m_paths.at("BMPLabel");
-    values.RGBorBmp = itemIndex("RadioGroup1");
-    values.WaveFile = m_paths.at("WaveLabel");
-    values.WaveYesorNo = itemIndex("RadioGroup2");
-    values.Control = itemIndex("RadioGroup3");
-    values.StopOnKey = isChecked("CheckKey");
-    values.StopOnMouseMove = isChecked("CheckMouseMove");
-    values.StopOnMouseClick = isChecked("CheckMouseClick");
+    values.Speed = ::GetScrollPos(windowOf(layout::names::SpeedSet), SB_CTL);
+    values.Size = ::GetScrollPos(windowOf(layout::names::SizeSet), SB_CTL);
+    values.Action = itemIndex(layout::names::RadioGroupCh);
+    values.BackBmpFile = m_paths.at(layout::names::BMPLabel);
+    values.RGBorBmp = itemIndex(layout::names::RadioGroup1);
+    values.WaveFile = m_paths.at(layout::names::WaveLabel);
+    values.WaveYesorNo = itemIndex(layout::names::RadioGroup2);
+    values.Control = itemIndex(layout::names::RadioGroup3);
+    values.StopOnKey = isChecked(layout::names::CheckKey);
+    values.StopOnMouseMove = isChecked(layout::names::CheckMouseMove);
+    values.StopOnMouseClick = isChecked(layout::names::CheckMouseClick);
     return values;
 }
 
 void TSpotSet::showSettings(const SettingsValues& values)
 {
-    ::SetScrollPos(windowOf("SpeedSet"), SB_CTL, values.Speed, TRUE);
-    ::SetScrollPos(windowOf("SizeSet"), SB_CTL, values.Size, TRUE);
-    setItemIndex("RadioGroupCh", values.Action);
+    ::SetScrollPos(windowOf(layout::names::SpeedSet), SB_CTL, values.Speed, TRUE);
+    ::SetScrollPos(windowOf(layout::names::SizeSet), SB_CTL, values.Size, TRUE);
+    setItemIndex(layout::names::RadioGroupCh, values.Action);
     setBmpPath(values.BackBmpFile);
-    setItemIndex("RadioGroup1", values.RGBorBmp);
+    setItemIndex(layout::names::RadioGroup1, values.RGBorBmp);
     setWavePath(values.WaveFile);
-    setItemIndex("RadioGroup2", values.WaveYesorNo);
-    setItemIndex("RadioGroup3", values.Control);
-    ::SendMessageW(windowOf("CheckKey"), BM_SETCHECK, values.StopOnKey ? BST_CHECKED : BST_UNCHECKED, 0);
-    ::SendMessageW(windowOf("CheckMouseMove"), BM_SETCHECK, values.StopOnMouseMove ? BST_CHECKED : BST_UNCHECKED, 0);
+    setItemIndex(layout::names::RadioGroup2, values.WaveYesorNo);
+    setItemIndex(layout::names::RadioGroup3, values.Control);
+    ::SendMessageW(windowOf(layout::names::CheckKey), BM_SETCHECK, values.StopOnKey ? BST_CHECKED : BST_UNCHECKED, 0);
+    ::SendMessageW(windowOf(layout::names::CheckMouseMove), BM_SETCHECK, values.StopOnMouseMove ? BST_CHECKED : BST_UNCHECKED, 0);
     ::SendMessageW(
-        windowOf("CheckMouseClick"), BM_SETCHECK, values.StopOnMouseClick ? BST_CHECKED : BST_UNCHECKED, 0);
+        windowOf(layout::names::CheckMouseClick), BM_SETCHECK, values.StopOnMouseClick ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void TSpotSet::setBmpPath(const std::string& path)
 {
-    m_paths["BMPLabel"] = path;
-    setLabelText(windowOf("BMPLabel"), path);
+    m_paths[layout::names::BMPLabel] = path;
+    setLabelText(windowOf(layout::names::BMPLabel), path);
 }
 
 void TSpotSet::setWavePath(const std::string& path)
 {
-    m_paths["WaveLabel"] = path;
-    setLabelText(windowOf("WaveLabel"), path);
+    m_paths[layout::names::WaveLabel] = path;
+    setLabelText(windowOf(layout::names::WaveLabel), path);
 }
 
 void TSpotSet::setShown(spot_set::Part part, bool shown)
 {
-    const char* name = "";
+    std::string_view name;
     switch (part) {
     case spot_set::Part::Panel1:
-        name = "Panel1";
+        name = layout::names::Panel1;
         break;
     case spot_set::Part::BMPLabel:
-        name = "BMPLabel";
+        name = layout::names::BMPLabel;
         break;
     case spot_set::Part::Panel2:
-        name = "Panel2";
+        name = layout::names::Panel2;
         break;
     case spot_set::Part::WaveLabel:
-        name = "WaveLabel";
+        name = layout::names::WaveLabel;
         break;
     case spot_set::Part::GroupBox2:
-        name = "GroupBox2";
+        name = layout::names::GroupBox2;
         break;
     }
-    if (const Control* control = layout::findControl(m_form, name))
-        showWithContents(*control, shown);
+    showWithContents(layout::ControlNamed(m_form, name), shown);
 }
 
 void TSpotSet::closeForm() { ::EndDialog(m_window, 0); }

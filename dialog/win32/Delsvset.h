@@ -10,6 +10,7 @@
 
 #include "dialog/form/spot_set_layout.h"
 #include "dialog/form/spot_set_rules.h"
+#include "platform/win32/gdi_handles.h"
 
 #include <windows.h>
 
@@ -23,12 +24,11 @@ class TSpotSet : private spot_set::SpotSetControls {
 public:
     // FormCreate runs when the dialog's window is made, before it shows.
     explicit TSpotSet(std::string iniPath);
-    ~TSpotSet();
     TSpotSet(const TSpotSet&) = delete;
     TSpotSet& operator=(const TSpotSet&) = delete;
 
     // Shows the dialog centred on the screen and returns when it has closed.
-    void ShowModal();
+    void showModal();
 
     // The handlers, each bound to its control's event. An error raised inside
     // one is shown in the error box and the dialog goes on.
@@ -88,10 +88,10 @@ private:
     const spot_set_layout::Form& m_form;
     int m_dpi = 96; // the screen's pixels per inch
     HWND m_window = nullptr;
-    HICON m_icon = nullptr;
+    win32::Icon m_icon;
     std::map<std::string_view, HWND> m_windows;
     std::map<std::string_view, std::vector<HWND>> m_items; // each radio group's items
     std::map<HWND, const Control*> m_controlOf; // radio items map to their group
-    std::map<std::pair<std::string_view, int>, HFONT> m_fonts; // by face and pixel height
+    std::map<std::pair<std::string_view, int>, win32::GdiFont> m_fonts; // by face and pixel height
     std::map<std::string_view, std::string> m_paths; // the path labels' paths, as stored
 };

@@ -64,7 +64,7 @@ namespace {
         RECT rect;
         ::GetClientRect(button, &rect);
         ::DrawFrameControl(dc, &rect, DFC_BUTTON, DFCS_BUTTONPUSH | (state.pressed ? DFCS_PUSHED : 0));
-        const GlyphPicture picture = spot_set_layout::glyphPicture(state.glyph);
+        const GlyphPicture picture = spot_set_layout::PictureOfGlyph(state.glyph);
         const int shift = state.pressed ? 1 : 0;
         DrawGlyph(dc, (rect.right - picture.size) / 2 + shift, (rect.bottom - picture.size) / 2 + shift, state.glyph,
             !::IsWindowEnabled(button));
@@ -133,18 +133,18 @@ namespace {
 
 void DrawGlyph(HDC dc, int x, int y, Glyph glyph, bool greyed)
 {
-    const GlyphPicture picture = spot_set_layout::glyphPicture(glyph);
+    const GlyphPicture picture = spot_set_layout::PictureOfGlyph(glyph);
     if (picture.size == 0)
         return;
     if (greyed)
-        blendOnto(dc, x, y, spot_set_layout::greyedPicture(picture), picture.size);
+        blendOnto(dc, x, y, spot_set_layout::GreyedPicture(picture), picture.size);
     else
         blendOnto(dc, x, y, { picture.pixels.begin(), picture.pixels.end() }, picture.size);
 }
 
-HICON GlyphIcon(Glyph glyph)
+win32::Icon GlyphIcon(Glyph glyph)
 {
-    const GlyphPicture picture = spot_set_layout::glyphPicture(glyph);
+    const GlyphPicture picture = spot_set_layout::PictureOfGlyph(glyph);
     if (picture.size == 0)
         return nullptr;
     BITMAPV5HEADER header {};
@@ -155,10 +155,8 @@ HICON GlyphIcon(Glyph glyph)
     header.bV5BitCount = 32;
     header.bV5Compression = BI_RGB;
     void* bits = nullptr;
-    HDC screen = ::GetDC(nullptr);
-    HBITMAP colour = ::CreateDIBSection(
-        screen, reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0);
-    ::ReleaseDC(nullptr, screen);
+    const win32::GdiBitmap colour(::CreateDIBSection(win32::WindowDc(nullptr).get(),
+        reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!colour)
         return nullptr;
     // Icons take their alpha unpremultiplied; the icon's pixels are opaque or clear.
@@ -172,12 +170,10 @@ HICON GlyphIcon(Glyph glyph)
         out[i] = straight;
     }
     std::vector<unsigned char> maskBits(static_cast<size_t>(picture.size * picture.size / 8), 0);
-    HBITMAP mask = ::CreateBitmap(picture.size, picture.size, 1, 1, maskBits.data());
-    ICONINFO info { TRUE, 0, 0, mask, colour };
-    HICON icon = ::CreateIconIndirect(&info);
-    ::DeleteObject(mask);
-    ::DeleteObject(colour);
-    return icon;
+    const win32::GdiBitmap mask(::CreateBitmap(picture.size, picture.size, 1, 1, maskBits.data()));
+    // The icon takes copies of the two bitmaps.
+    ICONINFO info { TRUE, 0, 0, mask.get(), colour.get() };
+    return win32::Icon(::CreateIconIndirect(&info));
 }
 
 void DrawGlyphButton(const DRAWITEMSTRUCT& item, Glyph glyph, HFONT font, bool asDefault)
@@ -199,7 +195,7 @@ void DrawGlyphButton(const DRAWITEMSTRUCT& item, Glyph glyph, HFONT font, bool a
     HGDIOBJ oldFont = ::SelectObject(dc, font);
     SIZE textSize {};
     ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &textSize);
-    const GlyphPicture picture = spot_set_layout::glyphPicture(glyph);
+    const GlyphPicture picture = spot_set_layout::PictureOfGlyph(glyph);
     constexpr int Spacing = 4; // between the glyph and the text
     const int shift = pushed ? 1 : 0;
     const int width = picture.size + (text.empty() ? 0 : Spacing + textSize.cx);

@@ -7,6 +7,7 @@
 // on them.
 
 #include "dialog/form/spot_set_layout.h"
+#include "platform/win32/gdi_handles.h"
 
 #include <windows.h>
 
@@ -18,8 +19,8 @@ namespace win32_dialog {
 // holds there; greyed draws the disabled picture.
 void DrawGlyph(HDC dc, int x, int y, spot_set_layout::Glyph glyph, bool greyed);
 
-// An icon of the glyph's picture (the form's icon), or null.
-HICON GlyphIcon(spot_set_layout::Glyph glyph);
+// An icon of the glyph's picture (the form's icon), or none.
+win32::Icon GlyphIcon(spot_set_layout::Glyph glyph);
 
 // Paints an owner-drawn push button: frame, glyph left of the text, the pair
 // centred, the focus mark; asDefault draws the default button's dark frame.

@@ -5,5 +5,5 @@
 void RunSettingsDialog(const std::string& settingsPath)
 {
     TSpotSet SpotSet(settingsPath);
-    SpotSet.ShowModal();
+    SpotSet.showModal();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Owners of the GDI objects and device contexts of the saver's frames, each
-// given back once, by its owner.
+// Owners of GDI objects, icons and device contexts (the saver's frames, the
+// settings dialog's fonts and icon), each given back once, by its owner.
 
 #include <windows.h>
 
@@ -15,6 +15,12 @@ struct GdiObjectDeleter {
 };
 using GdiRegion = std::unique_ptr<std::remove_pointer_t<HRGN>, GdiObjectDeleter>;
 using GdiBitmap = std::unique_ptr<std::remove_pointer_t<HBITMAP>, GdiObjectDeleter>;
+using GdiFont = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
+
+struct IconDeleter {
+    void operator()(HICON icon) const { ::DestroyIcon(icon); }
+};
+using Icon = std::unique_ptr<std::remove_pointer_t<HICON>, IconDeleter>;
 
 struct MemoryDcDeleter {
     void operator()(HDC dc) const { ::DeleteDC(dc); }

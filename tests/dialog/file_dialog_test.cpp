@@ -69,7 +69,7 @@ TEST_F(FileDialogTest, OffersMatchingFilesInAnyLetterCaseUnderTheGivenTitle)
     QString directory;
     QStringList names;
     platform::OpenFileRequest asked = request();
-    whenModalShows([&](QWidget* widget) {
+    WhenModalShows([&](QWidget* widget) {
         auto* dialog = qobject_cast<QFileDialog*>(widget);
         ASSERT_NE(dialog, nullptr);
         title = dialog->windowTitle();
@@ -85,14 +85,14 @@ TEST_F(FileDialogTest, OffersMatchingFilesInAnyLetterCaseUnderTheGivenTitle)
 
 TEST_F(FileDialogTest, ReturnsFullPathOfTypedNameEvenIfMissing)
 {
-    whenModalShows([](QWidget* widget) { typeAndAccept(qobject_cast<QFileDialog*>(widget), "not-there.bmp"); });
+    WhenModalShows([](QWidget* widget) { typeAndAccept(qobject_cast<QFileDialog*>(widget), "not-there.bmp"); });
     EXPECT_EQ(platform::RunOpenFileDialog(request()), folder.filePath("not-there.bmp").toStdString());
 }
 
 TEST_F(FileDialogTest, PresetPathIsWhatEnterConfirms)
 {
     const std::string preset = folder.filePath("photo.bmp").toStdString();
-    whenModalShows([](QWidget* widget) {
+    WhenModalShows([](QWidget* widget) {
         auto* edit = widget->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         if (edit != nullptr)
             QTest::keyClick(edit, Qt::Key_Return);

@@ -60,7 +60,7 @@ void act(QWidget* box, Way way)
 
 MessageAnswer showAndAnswer(const platform::MessageRequest& request, Way way, Seen& seen)
 {
-    whenModalShows([&seen, way](QWidget* widget) {
+    WhenModalShows([&seen, way](QWidget* widget) {
         auto* box = qobject_cast<QMessageBox*>(widget);
         if (box == nullptr)
             return;
@@ -152,7 +152,7 @@ TEST(MessageBoxCursor, ShowsWhileABoxIsUpAndKeepsItsStateAfterwards)
             platform::ShowCursor(false);
         ASSERT_EQ(cursorHidden(), hiddenBefore);
         std::optional<bool> hiddenDuring;
-        whenModalShows([&hiddenDuring](QWidget* box) {
+        WhenModalShows([&hiddenDuring](QWidget* box) {
             hiddenDuring = cursorHidden();
             QTest::keyClick(box, Qt::Key_Return);
         });

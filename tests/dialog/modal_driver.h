@@ -8,13 +8,13 @@
 #include <QWidget>
 #include <functional>
 
-inline void whenModalShows(std::function<void(QWidget*)> action, int triesLeft = 200)
+inline void WhenModalShows(std::function<void(QWidget*)> action, int triesLeft = 200)
 {
     QTimer::singleShot(10, [action = std::move(action), triesLeft]() mutable {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal != nullptr && modal->isVisible())
             action(modal);
         else if (triesLeft > 0)
-            whenModalShows(std::move(action), triesLeft - 1);
+            WhenModalShows(std::move(action), triesLeft - 1);
     });
 }

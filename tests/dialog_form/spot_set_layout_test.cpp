@@ -5,22 +5,24 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+
 #include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 using namespace spot_set_layout;
 
 namespace {
 
-const Form& form = spotSetForm();
+const Form& form = SpotSetForm();
 
 std::string nameOf(const Control* control) { return std::string(control->name); }
 
 // The font a control draws with: its own, or the nearest parent's, or the form's.
 Font resolvedFont(const Control& control)
 {
-    for (const Control* c = &control; c != nullptr; c = findControl(form, c->parent))
+    for (const Control* c = &control; c != nullptr; c = ParentOf(form, *c))
         if (c->font)
             return *c->font;
     return form.font;
@@ -36,9 +38,9 @@ TEST(SpotSetLayout, NamesAreUniqueAndParentsComeFirst)
         EXPECT_TRUE(seen.insert(control.name).second) << "name used twice";
         // The parent is the form or a container listed before the control.
         if (control.parent != form.name) {
-            const Control* parent = findControl(form, control.parent);
+            const Control* parent = ParentOf(form, control);
             ASSERT_NE(parent, nullptr);
-            EXPECT_TRUE(holdsControls(parent->kind));
+            EXPECT_TRUE(HoldsControls(parent->kind));
             EXPECT_LT(parent, &control);
         }
     }
@@ -52,8 +54,8 @@ TEST(SpotSetLayout, EveryControlLiesInsideItsParentAndTheForm)
         SCOPED_TRACE(nameOf(&control));
         EXPECT_GT(control.bounds.width, 0);
         EXPECT_GT(control.bounds.height, 0);
-        EXPECT_TRUE(client.contains(boundsInForm(form, control)));
-        if (const Control* parent = findControl(form, control.parent)) {
+        EXPECT_TRUE(client.contains(BoundsInForm(form, control)));
+        if (const Control* parent = ParentOf(form, control)) {
             const Rect parentClient { 0, 0, parent->bounds.width, parent->bounds.height };
             EXPECT_TRUE(parentClient.contains(control.bounds));
             // Nothing covers a group's caption.
@@ -64,7 +66,7 @@ TEST(SpotSetLayout, EveryControlLiesInsideItsParentAndTheForm)
     }
     // A front end that flattens the groups places a nested control here.
     EXPECT_EQ(
-        boundsInForm(form, *findControl(form, "CheckMouseClick")), (Rect { 8 + 16 + 282, 330 + 65 + 21, 111, 19 }));
+        BoundsInForm(form, ControlNamed(form, "CheckMouseClick")), (Rect { 8 + 16 + 282, 330 + 65 + 21, 111, 19 }));
 }
 
 // Siblings never overlap, except a control that says which sibling it lies
@@ -72,7 +74,7 @@ TEST(SpotSetLayout, EveryControlLiesInsideItsParentAndTheForm)
 TEST(SpotSetLayout, SiblingsDoNotOverlap)
 {
     for (const Control& control : form.controls) {
-        const Control* under = control.liesOver.empty() ? nullptr : findControl(form, control.liesOver);
+        const Control* under = control.liesOver.empty() ? nullptr : &ControlNamed(form, control.liesOver);
         if (!control.liesOver.empty()) {
             SCOPED_TRACE(nameOf(&control));
             ASSERT_NE(under, nullptr);
@@ -80,8 +82,8 @@ TEST(SpotSetLayout, SiblingsDoNotOverlap)
             EXPECT_TRUE(under->bounds.contains(control.bounds));
             EXPECT_LT(under, &control);
         }
-        for (const Control* other : childrenOf(form, control.parent)) {
-            if (other <= &control || other == under || findControl(form, other->liesOver) == &control)
+        for (const Control* other : ChildrenOf(form, control.parent)) {
+            if (other <= &control || other == under || other->liesOver == control.name)
                 continue;
             EXPECT_FALSE(control.bounds.intersects(other->bounds)) << control.name << " and " << other->name;
         }
@@ -91,7 +93,7 @@ TEST(SpotSetLayout, SiblingsDoNotOverlap)
 TEST(SpotSetLayout, TabVisitsEveryFocusableControlOnceInTheFormsOrder)
 {
     std::vector<std::string> visited;
-    for (const Control* control : tabSequence(form))
+    for (const Control* control : TabSequence(form))
         visited.push_back(nameOf(control));
     EXPECT_EQ(visited,
         (std::vector<std::string> { "SpeedSet", "SizeSet", "OkButton", "BitBtn1", "RadioGroupCh", "RadioGroup1",
@@ -99,7 +101,7 @@ TEST(SpotSetLayout, TabVisitsEveryFocusableControlOnceInTheFormsOrder)
 
     std::multiset<std::string> focusable;
     for (const Control& control : form.controls)
-        if (takesFocus(control.kind))
+        if (TakesFocus(control.kind))
             focusable.insert(std::string(control.name));
     EXPECT_EQ(std::multiset<std::string>(visited.begin(), visited.end()), focusable);
 
@@ -146,13 +148,13 @@ TEST(SpotSetLayout, TextsAreTheFormsOwn)
     };
     for (const auto& [name, text] : texts) {
         SCOPED_TRACE(name);
-        const Control* control = findControl(form, name);
+        const Control* control = &ControlNamed(form, name);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->text, text);
     }
-    EXPECT_EQ(findControl(form, "BmpSelectButton")->hint, "拡張子が ＢＭＰのファイルを選択して下さい");
-    EXPECT_EQ(findControl(form, "WavSelectButton")->hint, "拡張子が Ｗａｖのファイルを選択して下さい");
-    const Control* action = findControl(form, "RadioGroupCh");
+    EXPECT_EQ(ControlNamed(form, "BmpSelectButton").hint, "拡張子が ＢＭＰのファイルを選択して下さい");
+    EXPECT_EQ(ControlNamed(form, "WavSelectButton").hint, "拡張子が Ｗａｖのファイルを選択して下さい");
+    const Control* action = &ControlNamed(form, "RadioGroupCh");
     ASSERT_EQ(action->items.size(), 2u);
     EXPECT_EQ(action->items[0], "Cross （通過）");
     EXPECT_EQ(action->items[1], "Reflection （反発)");
@@ -163,8 +165,8 @@ TEST(SpotSetLayout, TextsAreTheFormsOwn)
 TEST(SpotSetLayout, FontsAndInitialValuesAreUsable)
 {
     EXPECT_EQ(form.font, (Font { "Arial", 13 }));
-    EXPECT_EQ(resolvedFont(*findControl(form, "CheckKey")), (Font { "ＭＳ Ｐゴシック", 13 }));
-    EXPECT_EQ(resolvedFont(*findControl(form, "Label7")), (Font { "@ＭＳ Ｐゴシック", 13 }));
+    EXPECT_EQ(resolvedFont(ControlNamed(form, "CheckKey")), (Font { "ＭＳ Ｐゴシック", 13 }));
+    EXPECT_EQ(resolvedFont(ControlNamed(form, "Label7")), (Font { "@ＭＳ Ｐゴシック", 13 }));
     for (const Control& control : form.controls) {
         SCOPED_TRACE(nameOf(&control));
         const Font font = resolvedFont(control);
@@ -189,7 +191,7 @@ TEST(SpotSetLayout, RadioItemsShareTheirGroupBelowTheCaption)
         if (control.kind != ControlKind::RadioGroup)
             continue;
         SCOPED_TRACE(nameOf(&control));
-        const std::vector<Rect> places = radioItemBounds(control, 13);
+        const std::vector<Rect> places = RadioItemBounds(control, 13);
         ASSERT_EQ(places.size(), control.items.size());
         const Rect inside { 0, 14, control.bounds.width, control.bounds.height - 14 };
         for (size_t i = 0; i < places.size(); ++i) {
@@ -198,4 +200,14 @@ TEST(SpotSetLayout, RadioItemsShareTheirGroupBelowTheCaption)
                 EXPECT_FALSE(places[i].intersects(places[j])) << i << " and " << j;
         }
     }
+}
+
+// The form is fixed data: a lookup by a name that it lacks is a fault of the
+// program and throws, rather than hand back nothing for the caller to follow.
+TEST(SpotSetLayout, ALookupByANameTheFormLacksThrows)
+{
+    EXPECT_THROW(ControlNamed(form, "GroupBox4"), std::logic_error);
+    EXPECT_EQ(ControlNamed(form, names::SpeedSet).name, "SpeedSet");
+    EXPECT_EQ(ParentOf(form, ControlNamed(form, names::GroupBox1)), nullptr);
+    EXPECT_EQ(ParentOf(form, ControlNamed(form, names::CheckKey)), &ControlNamed(form, names::GroupBox2));
 }
