@@ -12,30 +12,30 @@ namespace platform {
 
 namespace {
 
-struct WindowSystemEntry {
-    const char* name;
-    bool (*available)();
-    std::unique_ptr<SaverWindow> (*createSaverWindow)(const SaverWindowPlace&, SaverWindowEvents&);
-    bool (*saverWindowExists)();
-};
+    struct WindowSystemEntry {
+        const char* name;
+        bool (*available)();
+        std::unique_ptr<SaverWindow> (*createSaverWindow)(const SaverWindowPlace&, SaverWindowEvents&);
+        bool (*saverWindowExists)();
+    };
 
-// In the order they are tried; the first one that can be reached is used.
-constexpr WindowSystemEntry kWindowSystems[] = {
-    { "x11", X11Available, CreateX11SaverWindow, X11SaverWindowExists },
-};
+    // In the order they are tried; the first one that can be reached is used.
+    constexpr WindowSystemEntry kWindowSystems[] = {
+        { "x11", X11Available, CreateX11SaverWindow, X11SaverWindowExists },
+    };
 
-// Chosen once, at first use. Without any, the first one reports the error
-// when it is used.
-const WindowSystemEntry& windowSystemEntry()
-{
-    static const WindowSystemEntry& chosen = []() -> const WindowSystemEntry& {
-        for (const WindowSystemEntry& system : kWindowSystems)
-            if (system.available())
-                return system;
-        return *std::begin(kWindowSystems);
-    }();
-    return chosen;
-}
+    // Chosen once, at first use. Without any, the first one reports the error
+    // when it is used.
+    const WindowSystemEntry& windowSystemEntry()
+    {
+        static const WindowSystemEntry& chosen = []() -> const WindowSystemEntry& {
+            for (const WindowSystemEntry& system : kWindowSystems)
+                if (system.available())
+                    return system;
+            return *std::begin(kWindowSystems);
+        }();
+        return chosen;
+    }
 
 } // namespace
 
@@ -52,9 +52,6 @@ std::unique_ptr<SaverWindow> CreateSaverWindow(const SaverWindowPlace& place, Sa
     return windowSystemEntry().createSaverWindow(place, events);
 }
 
-bool SaverWindowExists()
-{
-    return windowSystemEntry().saverWindowExists();
-}
+bool SaverWindowExists() { return windowSystemEntry().saverWindowExists(); }
 
 } // namespace platform

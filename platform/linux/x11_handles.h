@@ -14,8 +14,7 @@
 namespace platform {
 
 // A server-side resource (a pixmap, a graphics context) and its connection.
-template<typename Id, int (*Free)(Display*, Id)>
-class X11Resource {
+template <typename Id, int (*Free)(Display*, Id)> class X11Resource {
 public:
     X11Resource() = default;
     X11Resource(Display* dpy, Id id)
@@ -79,8 +78,7 @@ using X11Image = std::unique_ptr<XImage, X11ImageDeleter>;
 struct X11FreeDeleter {
     void operator()(void* data) const { XFree(data); }
 };
-template<typename T>
-using X11Memory = std::unique_ptr<T, X11FreeDeleter>;
+template <typename T> using X11Memory = std::unique_ptr<T, X11FreeDeleter>;
 
 // The items of a property of 32-bit format and of this type, at most
 // `length`; none when the window lacks it, it has another type or the window

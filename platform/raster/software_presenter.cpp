@@ -10,33 +10,34 @@ namespace platform {
 
 namespace {
 
-// The rows of `band`, moved by (dx, dy) and cut to `limit`, copied from the
-// picture into the canvas.
-void copyBand(Surface& canvas, const Surface& picture, const TRect& band, int64_t dx, int64_t dy, const TRect& limit)
-{
-    const int64_t left = std::max<int64_t>(band.Left + dx, limit.Left);
-    const int64_t right = std::min<int64_t>(band.Right + dx, limit.Right);
-    const int64_t top = std::max<int64_t>(band.Top + dy, limit.Top);
-    const int64_t bottom = std::min<int64_t>(band.Bottom + dy, limit.Bottom);
-    if (left >= right)
-        return;
-    const size_t bytes = size_t(right - left) * sizeof(uint32_t);
-    for (int64_t y = top; y < bottom; ++y)
-        std::memcpy(canvas.row(int32_t(y)) + left, picture.row(int32_t(y)) + left, bytes);
-}
+    // The rows of `band`, moved by (dx, dy) and cut to `limit`, copied from the
+    // picture into the canvas.
+    void copyBand(
+        Surface& canvas, const Surface& picture, const TRect& band, int64_t dx, int64_t dy, const TRect& limit)
+    {
+        const int64_t left = std::max<int64_t>(band.Left + dx, limit.Left);
+        const int64_t right = std::min<int64_t>(band.Right + dx, limit.Right);
+        const int64_t top = std::max<int64_t>(band.Top + dy, limit.Top);
+        const int64_t bottom = std::min<int64_t>(band.Bottom + dy, limit.Bottom);
+        if (left >= right)
+            return;
+        const size_t bytes = size_t(right - left) * sizeof(uint32_t);
+        for (int64_t y = top; y < bottom; ++y)
+            std::memcpy(canvas.row(int32_t(y)) + left, picture.row(int32_t(y)) + left, bytes);
+    }
 
-// Black over the rectangle cut to the canvas. The bands beside a spot are
-// many short runs, which FillPixels writes two pixels at a time.
-void fillBlack(Surface& canvas, const TRect& rect)
-{
-    const int32_t left = std::max(rect.Left, 0);
-    const int32_t right = std::min(rect.Right, canvas.width());
-    const int32_t bottom = std::min(rect.Bottom, canvas.height());
-    if (left >= right)
-        return;
-    for (int32_t y = std::max(rect.Top, 0); y < bottom; ++y)
-        FillPixels(canvas.row(y) + left, size_t(right - left), kBlackPixel);
-}
+    // Black over the rectangle cut to the canvas. The bands beside a spot are
+    // many short runs, which FillPixels writes two pixels at a time.
+    void fillBlack(Surface& canvas, const TRect& rect)
+    {
+        const int32_t left = std::max(rect.Left, 0);
+        const int32_t right = std::min(rect.Right, canvas.width());
+        const int32_t bottom = std::min(rect.Bottom, canvas.height());
+        if (left >= right)
+            return;
+        for (int32_t y = std::max(rect.Top, 0); y < bottom; ++y)
+            FillPixels(canvas.row(y) + left, size_t(right - left), kBlackPixel);
+    }
 
 } // namespace
 

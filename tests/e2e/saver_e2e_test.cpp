@@ -3,6 +3,7 @@
 // settings file.
 
 #include "e2e_support.h"
+#include "tests/sanitizers/sanitizer_build.h"
 
 #include <gtest/gtest.h>
 
@@ -272,6 +273,7 @@ TEST_F(SaverTest, PasswordRequestShowsItsMessageAndEndsWithZero)
 // settings: it says so and ends, rather than use a settings file elsewhere.
 TEST_F(SaverTest, WithoutItsOwnFileItReportsAnErrorAndExitsWithOne)
 {
+    LUMERO_SKIP_UNDER_SHADOW_MEMORY_SANITIZER_BECAUSE("the sanitizer's runtime needs the /proc this test hides");
     if (::geteuid() != 0 || std::system("unshare --mount true 2>/dev/null") != 0)
         GTEST_SKIP() << "needs a mount namespace of its own (root)";
     fs::path starter = writeStarter(install, "start-without-proc",

@@ -1,5 +1,6 @@
 #include "platform/raster/surface.h"
 #include "platform/ui/screen_snapshot.h"
+#include "tests/sanitizers/sanitizer_build.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ enum ChildResult { NoSnapshot = 0, Threw = 1, GotSnapshot = 2, NoScreen = 3 };
 // taking the snapshot gives none, and raises nothing.
 TEST(ScreenSnapshotTest, WithoutTheMemoryForItThereIsNoSnapshotAndNoError)
 {
+    LUMERO_SKIP_UNDER_SHADOW_MEMORY_SANITIZER();
     if (!std::getenv("DISPLAY"))
         GTEST_SKIP() << "needs an X display";
     pid_t child = ::fork();

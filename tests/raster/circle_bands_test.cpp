@@ -19,10 +19,18 @@ TEST(CircleBands, HoldEachPixelOfTheRasterCircleOnceCutToTheLimit)
     };
     const TRect window { 0, 0, 160, 120 };
     const Case cases[] = {
-        { 10, 10, 1, window }, { 10, 10, 2, window }, { 5, 6, 5, window }, { 40, 30, 41, window },
+        { 10, 10, 1, window },
+        { 10, 10, 2, window },
+        { 5, 6, 5, window },
+        { 40, 30, 41, window },
         { 0, 0, 100, TRect { 0, 0, 100, 100 } }, // a kept circle: its own square
-        { -37, -12, 100, window }, { 120, 90, 100, window }, { -50, -50, 300, window },
-        { -50000, -50000, 100000, window }, { 400, 10, 100, window }, { 10, 10, 0, window }, { 10, 10, -3, window },
+        { -37, -12, 100, window },
+        { 120, 90, 100, window },
+        { -50, -50, 300, window },
+        { -50000, -50000, 100000, window },
+        { 400, 10, 100, window },
+        { 10, 10, 0, window },
+        { 10, 10, -3, window },
         { 10, 10, 50, TRect {} },
     };
     std::vector<TRect> bands;

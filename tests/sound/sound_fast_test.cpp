@@ -10,6 +10,7 @@
 
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_path.h"
+#include "tests/sanitizers/sanitizer_build.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ TEST(SoundWithoutServerTest, EmptyOrNullNameRequestsNothing)
 // a request is dropped: it neither raises nor counts as playing.
 TEST(SoundTest, ARequestThatCannotBeMadeIsDropped)
 {
+    LUMERO_SKIP_UNDER_SHADOW_MEMORY_SANITIZER();
     pid_t child = ::fork();
     if (child == 0) {
         std::string longName(size_t(64) << 20, 'w');
