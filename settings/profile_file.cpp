@@ -30,6 +30,6 @@ bool writeProfileString(const std::string& path, std::string_view section, std::
         return false;
     // The original bytes stay in `file`: a failed overwrite puts them back.
     DecodedProfile profile = decodeProfileText(file->text);
-    std::optional<std::string> text = setProfileValue(profile.text, section, key, value);
+    std::optional<std::string> text = setProfileValue(profile.text, section, key, value, newProfileLineEnd());
     return text && replaceFileText(*target, encodeProfileText(std::move(*text), profile.encoding), *file);
 }

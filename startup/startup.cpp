@@ -60,7 +60,7 @@ int dispatch(platform::Application& app, const std::string& commandLine)
 {
     if (auto hostText = HostWindowText(commandLine, std::getenv("XSCREENSAVER_WINDOW")))
         return runHosted(app, *hostText);
-    return RunRole(app, commandLine);
+    return RunRole(app, commandLine, LaunchForms::Exact);
 }
 
 } // namespace

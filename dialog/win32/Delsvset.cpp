@@ -93,7 +93,7 @@ TSpotSet::~TSpotSet()
         ::DestroyIcon(m_icon);
 }
 
-void TSpotSet::ShowModal()
+void TSpotSet::ShowModal(HWND owner)
 {
     EmptyDialogTemplate dialog {};
     dialog.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -101,8 +101,8 @@ void TSpotSet::ShowModal()
         dialog.header.style |= WS_THICKFRAME;
     if (m_form.minMaxBoxes)
         dialog.header.style |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    dialog.header.dwExtendedStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
-    ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), &dialog.header, nullptr, dialogProc,
+    dialog.header.dwExtendedStyle = (owner ? 0 : WS_EX_APPWINDOW) | WS_EX_CONTROLPARENT;
+    ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), &dialog.header, owner, dialogProc,
         reinterpret_cast<LPARAM>(this));
 }
 

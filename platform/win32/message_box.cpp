@@ -1,5 +1,7 @@
 #include "platform/ui/native_message_box.h"
 
+#include "platform/ui/cursor.h"
+#include "platform/win32/message_keys.h"
 #include "platform/win32/wide_text.h"
 
 #include <windows.h>
@@ -16,6 +18,25 @@ namespace {
     // only while the box is open.
     HHOOK renameHook = nullptr;
     bool renameOkButton = false;
+
+    // Keys that the box answers otherwise than the system's box, seen in the
+    // box's own message loop before its dialog handling (ButtonForKey).
+    HHOOK keyHook = nullptr;
+    MessageKind keyKind = MessageKind::Plain;
+
+    LRESULT CALLBACK answerKeys(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const MSG* message = reinterpret_cast<const MSG*>(lParam);
+        if (code == MSGF_DIALOGBOX && message->message == WM_KEYDOWN) {
+            if (std::optional<int> button = win32::ButtonForKey(keyKind, unsigned(message->wParam))) {
+                HWND box = ::GetAncestor(message->hwnd, GA_ROOT);
+                ::SendMessageW(box, WM_COMMAND, MAKEWPARAM(*button, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(::GetDlgItem(box, *button)));
+                return TRUE; // handled: the box never sees the key
+            }
+        }
+        return ::CallNextHookEx(keyHook, code, wParam, lParam);
+    }
 
     LRESULT CALLBACK renameButtons(int code, WPARAM wParam, LPARAM lParam)
     {
@@ -65,10 +86,18 @@ MessageAnswer ShowNativeMessage(const MessageRequest& request)
         renameOkButton = request.kind == MessageKind::Information;
         renameHook = ::SetWindowsHookExW(WH_CBT, renameButtons, nullptr, ::GetCurrentThreadId());
     }
+    keyKind = request.kind;
+    keyHook = ::SetWindowsHookExW(WH_MSGFILTER, answerKeys, nullptr, ::GetCurrentThreadId());
+    // The saver hides the cursor; the box must be answerable with the pointer.
+    const ScopedCursorShown cursorShown;
     // No owner window: the box is centred on the screen and holds up the
     // whole task until it is closed.
     int answer = ::MessageBoxW(nullptr, wide(request.text).c_str(), wide(captionOf(request)).c_str(),
         styleOf(request.kind) | MB_TASKMODAL | MB_SETFOREGROUND);
+    if (keyHook) {
+        ::UnhookWindowsHookEx(keyHook);
+        keyHook = nullptr;
+    }
     if (renameHook) {
         ::UnhookWindowsHookEx(renameHook);
         renameHook = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/ui/application.h"
 #include "platform/win32/gdi_picture.h"
 #include "platform/win32/native_window.h"
+#include "platform/win32/timer_period.h"
 #include "platform/win32/wide_text.h"
 
 #include <windows.h>
@@ -25,6 +26,14 @@ namespace {
 
 constexpr const char* CreateWindowFailedText = "ｳｨﾝﾄﾞｳの作成でｴﾗｰが発生しました";
 constexpr UINT_PTR HostWatchTimer = 1;
+constexpr UINT_PTR ForegroundWatchTimer = 2;
+
+bool belongsToThisProcess(HWND window)
+{
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    return process == ::GetCurrentProcessId();
+}
 
 // LUMERO_CLIENT_FRAMES (any value but empty or 0) makes the window refuse to
 // hold the picture, so the frames take the way through the canvas.
@@ -104,6 +113,9 @@ public:
                 SWP_SHOWWINDOW);
             ::SetForegroundWindow(m_window);
             ::SetFocus(m_window);
+            // Wine does not tell a program that another one took the
+            // foreground (no WM_ACTIVATEAPP): the saver looks itself.
+            ::SetTimer(m_window, ForegroundWatchTimer, 250, nullptr);
         } else {
             // Maximized in the host: its whole client area.
             RECT host {};
@@ -270,6 +282,23 @@ private:
             m_painted = true;
             return 0;
         }
+        case WM_ACTIVATEAPP:
+            // Another program took the foreground (a notification, a UAC
+            // prompt): the keyboard is gone, so the saver ends, as Windows'
+            // own savers do, in Play mode too. Nothing holds the keyboard
+            // on Windows as a grab does on X11.
+            if (!wParam && !m_parent)
+                close();
+            break;
+        case WM_DISPLAYCHANGE:
+            // A new resolution or another set of monitors: the saver covers
+            // the new virtual screen.
+            if (!m_parent) {
+                const TRect screen = win32::VirtualScreen();
+                ::SetWindowPos(m_window, HWND_TOPMOST, screen.Left, screen.Top, screen.width(), screen.height(),
+                    SWP_NOACTIVATE);
+            }
+            break;
         case WM_SYSCOMMAND:
             // No second screen saver over this one.
             if ((wParam & 0xFFF0) == SC_SCREENSAVE)
@@ -317,6 +346,8 @@ private:
         case WM_TIMER:
             if (wParam == HostWatchTimer && !::IsWindow(m_parent))
                 Application::Terminate();
+            if (wParam == ForegroundWatchTimer)
+                watchForeground();
             return 0;
         case WM_DESTROY:
             // The host took the preview with it, or the window was destroyed
@@ -331,6 +362,18 @@ private:
             break;
         }
         return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+
+    // Once the saver has had the foreground, another program's window
+    // taking it ends the saver, as WM_ACTIVATEAPP does. Our own boxes (the
+    // error box) do not count.
+    void watchForeground()
+    {
+        HWND foreground = ::GetForegroundWindow();
+        if (foreground == m_window)
+            m_hadForeground = true;
+        else if (m_hadForeground && foreground && !belongsToThisProcess(foreground))
+            close();
     }
 
     // The paint handler's device context while it runs, else the window's.
@@ -354,6 +397,7 @@ private:
     }
 
     SaverWindowEvents& m_events;
+    win32::FineTimerPeriod m_timerPeriod; // frames wait to the millisecond
     HWND m_parent;
     HWND m_window = nullptr;
     HDC m_dc = nullptr; // the window's own
@@ -366,6 +410,7 @@ private:
     POINT m_lastPointer {};
     bool m_painted = false;
     bool m_leftPressedInside = false;
+    bool m_hadForeground = false;
 };
 
 SaverWindow::SaverWindow(uint32_t previewParent, SaverWindowEvents& events)

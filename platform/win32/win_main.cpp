@@ -25,7 +25,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     platform::Application app(argc, nullptr);
     app.SetTitle(DefaultApplicationTitle(fileNameOf(ProgramFilePath().value_or("Lumero32.scr"))));
     try {
-        return RunRole(app, commandLine);
+        return RunRole(app, commandLine, LaunchForms::Windows);
     } catch (const std::exception& error) {
         platform::ShowErrorBox(UnhandledErrorTitle, error.what());
         return 1;
