@@ -5,9 +5,11 @@
 #include "platform/bitmap/bitmap.h"
 #include "platform/raster/blit.h"
 #include "platform/raster/surface.h"
+#include "platform/raster/software_presenter.h"
 #include "saver/core/offline_frame_host.h"
-#include "saver/core/background_picture.h"
 #include "saver/core/frame_drawing.h"
+#include "saver/core/picture_setup.h"
+#include "saver/core/gradient.h"
 #include "saver/core/saver_fields.h"
 #include "saver/core/spot_motion.h"
 
@@ -46,16 +48,22 @@ void BM_Frame(benchmark::State& state)
     f.ImageMode = int32_t(state.range(3));
     f.ActionMode = 1;
     PlaceSpots(f, width, height);
-    CreatePictures(f, width, height);
-    PaintBackgroundGradient(f, 3);
-    if (f.ImageMode == 2)
-        f.ScreenShot = std::make_unique<platform::Surface>(f.BackBitmap->surface().clone());
+    PictureChoices choices;
+    choices.pattern = 3;
+    choices.snapshot = [&] {
+        platform::Surface screen(width, height);
+        PaintGradient(screen, 3);
+        return std::optional(std::move(screen));
+    };
+    platform::SoftwarePresenter presenter;
+    presenter.SetPicture(*PrepareSpotPicture(f, width, height, choices));
     StartSteps(f);
 
-    platform::Surface window(width, height);
-    FrameDrawing drawing(window, f);
+    presenter.Resize(width, height);
     OfflineFrameHost host(width, height);
-    const platform::Surface& picture = *SpotPicture(f);
+    FrameDrawing drawing(f, host, presenter);
+    platform::Surface window(width, height);
+    const platform::Surface& picture = presenter.picture();
 
     constexpr int kFramesPerRound = 64;
     std::chrono::nanoseconds frameTime {};

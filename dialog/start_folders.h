@@ -1,6 +1,6 @@
 #pragma once
 
-// Where the two file pickers open, by platform (dialog/start_folders.cpp on
+// Where the two file pickers open, by platform (dialog/qt/start_folders.cpp on
 // the desktop, dialog/win32/start_folders.cpp on Windows).
 
 #include <string>

@@ -1,21 +1,14 @@
 #include "saver/Desktop.h"
 
-#include "common/random.h"
 #include "platform/bitmap/bitmap.h"
-#include "platform/raster/blit.h"
+#include "platform/raster/frame_presenter.h"
 #include "platform/raster/surface.h"
 #include "platform/sound/sound.h"
 #include "platform/ui/application.h"
 #include "platform/ui/cursor.h"
-#include "platform/ui/hosted_snapshot.h"
-#include "platform/ui/screen_snapshot.h"
-#include "platform/ui/screensaver_inhibit.h"
-#include "platform/ui/termination_signals.h"
 #include "platform/ui/tick_count.h"
-#include "platform/ui/native_windows.h"
-#include "saver/core/background_picture.h"
 #include "saver/core/frame_drawing.h"
-#include "saver/core/input_rules.h"
+#include "saver/core/picture_setup.h"
 #include "saver/core/saver_settings.h"
 #include "saver/frame_statistics.h"
 #include "settings/settings.h"
@@ -28,57 +21,39 @@ uint32_t PreviewParent = 0;
 
 namespace {
 
-// The drawing steps, and what the window needs to show them: where the X
-// server holds the picture, the black region and the spots' corners, for the
-// server to draw; otherwise the canvas's changed area, sent right after the
-// picture has been copied into it.
-class VisibleFrame : public FrameDrawingHooks {
+// The frame drawing, timed for the frame statistics: the first frame counts
+// as shown once the window system has carried it out.
+class MeasuredFrames : public FrameDrawingHooks {
 public:
-    VisibleFrame(platform::SaverWindow& window, const SaverFields& fields, FrameStatistics* statistics)
+    MeasuredFrames(const SaverFields& fields, FrameHost& host, platform::SaverWindow& window,
+        FrameStatistics* statistics)
         : m_window(window)
-        , m_fields(fields)
         , m_statistics(statistics)
-        , m_serverDraws(window.HoldsPicture())
+        , m_drawing(fields, host, window.Presenter())
     {
-        if (m_serverDraws)
-            m_drawing.emplace(fields);
-        else
-            m_drawing.emplace(window.Canvas(), fields);
     }
 
     void PrepareFrame() override
     {
         if (m_statistics)
             m_statistics->FrameStarted();
-        if (m_serverDraws)
-            m_drawing->SetWindowSize(m_window.Width(), m_window.Height());
-        m_drawing->PrepareFrame();
+        m_drawing.PrepareFrame();
     }
-    void Spot1Moved() override { m_drawing->Spot1Moved(); }
-    void Spot2Moved() override { m_drawing->Spot2Moved(); }
+    void Spot1Moved() override { m_drawing.Spot1Moved(); }
+    void Spot2Moved() override { m_drawing.Spot2Moved(); }
     void DrawSpots() override
     {
-        m_drawing->DrawSpots();
-        if (m_serverDraws) {
-            const TPoint spots[] = { m_fields.Spot1Pos, m_fields.Spot2Pos };
-            m_window.DrawFrame(m_drawing->blackRects(), spots, m_fields.SpotSize);
-        } else {
-            const auto& changed = m_drawing->changedRects();
-            m_window.Flush(changed.data(), changed.size());
-        }
+        m_drawing.DrawSpots();
         if (m_statistics && !m_statistics->FirstFrameShown()) {
             m_window.Sync();
             m_statistics->SetFirstFrameShown();
         }
     }
-    void ReleaseFrame() override { m_drawing->ReleaseFrame(); }
 
 private:
     platform::SaverWindow& m_window;
-    const SaverFields& m_fields;
     FrameStatistics* m_statistics;
-    bool m_serverDraws;
-    std::optional<FrameDrawing> m_drawing;
+    FrameDrawing m_drawing;
 };
 
 } // namespace
@@ -86,7 +61,6 @@ private:
 // Platform services that live exactly as long as the saver window.
 struct TDesktopWindow::Platform {
     platform::Sound sound;
-    std::unique_ptr<platform::ScreenSaverInhibit> inhibit;
 };
 
 namespace {
@@ -94,9 +68,12 @@ namespace {
 std::unique_ptr<platform::SaverWindow> makeWindow(
     std::optional<platform::SaverWindow::Hosted> hosted, platform::SaverWindowEvents& events)
 {
+    using Kind = platform::SaverWindowPlace::Kind;
     if (hosted)
-        return std::make_unique<platform::SaverWindow>(*hosted, events);
-    return std::make_unique<platform::SaverWindow>(PreviewParent, events);
+        return platform::CreateSaverWindow({ Kind::Hosted, hosted->host }, events);
+    if (PreviewParent)
+        return platform::CreateSaverWindow({ Kind::Preview, PreviewParent }, events);
+    return platform::CreateSaverWindow({ Kind::FullScreen, 0 }, events);
 }
 
 } // namespace
@@ -118,9 +95,6 @@ TDesktopWindow::TDesktopWindow(std::string settingsPath, std::optional<platform:
     , m_statistics(FrameStatistics::FromEnvironment())
     , m_host(hosted ? hosted->host : 0)
 {
-    if (fullScreen())
-        m_platform->inhibit = std::make_unique<platform::ScreenSaverInhibit>();
-    platform::InstallTerminationSignals([this] { Close(); });
     try {
         FormCreate();
     } catch (const std::exception& error) {
@@ -146,11 +120,10 @@ void TDesktopWindow::FormCreate()
         TakeSettings(*this, readSettingsValues(ini));
     }
 
-    if (m_host)
-        preparePictures(m_window->Width(), m_window->Height());
-    else
-        preparePictures(platform::ScreenWidth(), platform::ScreenHeight());
-    m_drawing = std::make_unique<VisibleFrame>(*m_window, *this, m_statistics.get());
+    const TPoint size = m_window->PictureSize();
+    preparePictures(size.X, size.Y);
+    FrameHost& host = *this;
+    m_drawing = std::make_unique<MeasuredFrames>(*this, host, *m_window, m_statistics.get());
     if (auto* app = platform::Application::instance())
         app->SetIdleHandler([this](bool& done) { AppIdle(done); });
 }
@@ -162,31 +135,16 @@ void TDesktopWindow::preparePictures(int32_t width, int32_t height)
     m_pictureSize = TPoint { width, height };
     PlaceSpots(*this, width, height);
 
-    EarlyLoadBackground(*this);
-    CreatePictures(*this, width, height);
-    // The window is still hidden, so the snapshot shows the screen as the user
-    // left it; a daemon keeps that picture for its window. The X server keeps
-    // it where it can; only otherwise is it read into this process.
-    if (ImageMode == 2) {
-        if (m_host == 0) {
-            if (!m_window->HoldSnapshot())
-                ScreenShot = platform::SnapshotScreen();
-        } else if (auto source = platform::HostedSnapshotSource(m_host)) {
-            if (!m_window->HoldSnapshot(source->drawable, source->rect))
-                ScreenShot = platform::SnapshotDrawable(source->drawable, source->rect);
-        } else
-            ScreenShot.reset();
-    } else {
-        LoadBackgroundFile(*this);
-    }
-    if (ImageMode == 0) {
-        SeedFromClock();
-        PaintBackgroundGradient(*this, RandomBelow(5));
-    }
-    // The finished picture goes to the X server once; its copy here is then
-    // no longer read by anything.
-    if ((ImageMode == 0 || ImageMode == 1) && BackBitmap && m_window->HoldPicture(BackBitmap->surface()))
-        BackBitmap->surface() = platform::Surface();
+    // The window is still hidden, so a snapshot shows the screen as the user
+    // left it; a daemon keeps that picture for its window. The window's
+    // presenter takes it, and owns the picture whichever way it was made.
+    PictureChoices choices;
+    choices.snapshot = [this]() -> std::optional<platform::Surface> {
+        m_window->TakeScreenPicture();
+        return std::nullopt;
+    };
+    if (std::optional<platform::Surface> picture = PrepareSpotPicture(*this, width, height, choices))
+        m_window->Presenter().SetPicture(std::move(*picture));
 
     StartSteps(*this);
 }
@@ -220,7 +178,7 @@ bool TDesktopWindow::fullScreen() const
 
 void TDesktopWindow::FormPaint(TRect exposed)
 {
-    m_window->FillBlack(exposed);
+    m_window->Presenter().PaintBlack(exposed);
 }
 
 void TDesktopWindow::AppIdle(bool& done)
@@ -248,8 +206,6 @@ void TDesktopWindow::FormKeyDown()
 
 void TDesktopWindow::FormMouseMove(int32_t X, int32_t Y)
 {
-    if (m_host)
-        return;
     MouseMoveOutcome outcome = MouseMoved(*this, X, Y);
     if (outcome.close)
         Close();
@@ -262,8 +218,6 @@ void TDesktopWindow::FormDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
-    // A signal from now on only ends the loop; this window is going away.
-    platform::InstallTerminationSignals([] { platform::Application::Terminate(); });
     if (auto* app = platform::Application::instance())
         app->SetIdleHandler(nullptr);
     ScreenShot.reset();
@@ -272,7 +226,44 @@ void TDesktopWindow::FormDestroy()
     m_platform->sound.Stop();
     if (fullScreen())
         platform::ShowCursor(true);
-    m_platform->inhibit.reset();
+}
+
+// The window's input, the daemon's when hosted: then nothing the user does
+// reaches the saver.
+void TDesktopWindow::WindowExposed(TRect exposed)
+{
+    FormPaint(exposed);
+}
+
+void TDesktopWindow::WindowShown(TPoint pointerOnScreen)
+{
+    m_pointer.Shown(pointerOnScreen);
+}
+
+void TDesktopWindow::KeyPressed(platform::PressedKey key)
+{
+    if (m_host)
+        return;
+    FormKeyDown();
+    if (KeyClosesWindow(key.alt, key.f4))
+        Close();
+}
+
+void TDesktopWindow::LeftButtonPressed()
+{
+    m_pointer.LeftPressed();
+}
+
+void TDesktopWindow::LeftButtonReleased(bool inside)
+{
+    if (m_pointer.LeftReleased(inside) && !m_host)
+        FormClick();
+}
+
+void TDesktopWindow::PointerMoved(TPoint onScreen, TPoint inWindow)
+{
+    if (m_pointer.Moved(onScreen) && !m_host)
+        FormMouseMove(inWindow.X, inWindow.Y);
 }
 
 void TDesktopWindow::Close()

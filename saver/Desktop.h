@@ -3,6 +3,7 @@
 // The saver window: owner of the whole saver state, from creation (settings,
 // start positions, background picture) through the frames to destruction.
 
+#include "saver/core/input_rules.h"
 #include "saver/core/saver_fields.h"
 #include "saver/core/spot_motion.h"
 #include "platform/ui/saver_window.h"
@@ -31,11 +32,11 @@ public:
     ~TDesktopWindow() override;
 
     void FormCreate();
-    void FormPaint(TRect exposed) override;
+    void FormPaint(TRect exposed);
     void AppIdle(bool& done);
-    void FormClick() override;
-    void FormKeyDown() override;
-    void FormMouseMove(int32_t X, int32_t Y) override;
+    void FormClick();
+    void FormKeyDown();
+    void FormMouseMove(int32_t X, int32_t Y);
     void FormDestroy();
 
     platform::SaverWindow& Window() { return *m_window; }
@@ -48,6 +49,14 @@ private:
     void WaitForMessages(int timeoutMs) override;
     void PlayMeetingSound(const char* waveName) override;
 
+    // The window's raw input, through the input rules to the handlers above.
+    void WindowExposed(TRect exposed) override;
+    void WindowShown(TPoint pointerOnScreen) override;
+    void KeyPressed(platform::PressedKey key) override;
+    void LeftButtonPressed() override;
+    void LeftButtonReleased(bool inside) override;
+    void PointerMoved(TPoint onScreen, TPoint inWindow) override;
+
     TDesktopWindow(std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted);
     bool fullScreen() const;
     void preparePictures(int32_t width, int32_t height);
@@ -59,6 +68,7 @@ private:
     std::unique_ptr<Platform> m_platform;
     std::unique_ptr<FrameDrawingHooks> m_drawing;
     std::unique_ptr<FrameStatistics> m_statistics;
+    PointerRules m_pointer;
     uint32_t m_host = 0; // the daemon's window when hosted (never 0 then), else 0
     TPoint m_pictureSize {};
     bool m_destroyed = false;

@@ -25,6 +25,8 @@ TEST_PACKAGES=(
   fonts-liberation bc openbox
   xscreensaver desktop-file-utils dpkg-dev file python3 procps libglib2.0-bin
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nsis
+  libwayland-dev libwayland-bin wayland-protocols
+  sway swaybg swayidle grim wtype
 )
 
 PACKAGES=("${RUN_PACKAGES[@]}")

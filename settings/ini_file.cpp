@@ -8,9 +8,18 @@ TIniFile::TIniFile(std::string path)
 {
 }
 
+TIniFile::~TIniFile() = default;
+
+const ProfileSnapshot& TIniFile::snapshot() const
+{
+    if (!m_snapshot)
+        m_snapshot = std::make_unique<ProfileSnapshot>(m_path);
+    return *m_snapshot;
+}
+
 std::string TIniFile::ReadIniString(std::string_view key, std::string_view defaultValue) const
 {
-    std::optional<std::string> value = readProfileString(m_path, SettingsSection, key);
+    std::optional<std::string> value = snapshot().value(SettingsSection, key);
     std::string text = value ? std::move(*value) : std::string(defaultValue);
     if (text.size() > MaxIniStringLength)
         text.resize(MaxIniStringLength);
@@ -30,12 +39,23 @@ bool TIniFile::ReadIniBool(std::string_view key, bool defaultValue) const
     return ReadIniInteger(key, defaultValue ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteIniString(std::string_view key, std::string_view text)
+void TIniFile::WriteIniStrings(std::span<const std::pair<std::string_view, std::string>> values)
 {
-    if (!writeProfileString(m_path, SettingsSection, key, text))
+    m_snapshot.reset();
+    if (!writeProfileStrings(m_path, SettingsSection, values))
         throw PlatformError(m_path + " に書き込めません");
 }
 
-void TIniFile::WriteIniInteger(std::string_view key, int32_t number) { WriteIniString(key, std::to_string(number)); }
+void TIniFile::WriteIniString(std::string_view key, std::string_view text)
+{
+    const std::pair<std::string_view, std::string> one[] = { { key, std::string(text) } };
+    WriteIniStrings(one);
+}
 
-void TIniFile::WriteIniBool(std::string_view key, bool flag) { WriteIniString(key, flag ? "1" : "0"); }
+std::string TIniFile::IntegerText(int32_t number) { return std::to_string(number); }
+
+std::string TIniFile::BoolText(bool flag) { return flag ? "1" : "0"; }
+
+void TIniFile::WriteIniInteger(std::string_view key, int32_t number) { WriteIniString(key, IntegerText(number)); }
+
+void TIniFile::WriteIniBool(std::string_view key, bool flag) { WriteIniString(key, BoolText(flag)); }

@@ -6,17 +6,32 @@
 
 std::optional<std::string> readProfileString(const std::string& path, std::string_view section, std::string_view key)
 {
+    return ProfileSnapshot(path).value(section, key);
+}
+
+ProfileSnapshot::ProfileSnapshot(const std::string& path)
+{
     std::optional<FileText> file = loadFileText(path);
-    if (!file)
-        return std::nullopt;
-    DecodedProfile profile = decodeProfileText(std::move(file->text));
-    std::optional<std::string_view> value = findProfileValue(profile.text, section, key);
+    if (file)
+        m_text = decodeProfileText(std::move(file->text)).text;
+}
+
+std::optional<std::string> ProfileSnapshot::value(std::string_view section, std::string_view key) const
+{
+    std::optional<std::string_view> value = findProfileValue(m_text, section, key);
     if (!value)
         return std::nullopt;
     return std::string(*value);
 }
 
 bool writeProfileString(const std::string& path, std::string_view section, std::string_view key, std::string_view value)
+{
+    const std::pair<std::string_view, std::string> one[] = { { key, std::string(value) } };
+    return writeProfileStrings(path, section, one);
+}
+
+bool writeProfileStrings(const std::string& path, std::string_view section,
+    std::span<const std::pair<std::string_view, std::string>> values)
 {
     std::optional<std::string> target = writeTargetOf(path);
     if (!target)
@@ -30,6 +45,12 @@ bool writeProfileString(const std::string& path, std::string_view section, std::
         return false;
     // The original bytes stay in `file`: a failed overwrite puts them back.
     DecodedProfile profile = decodeProfileText(file->text);
-    std::optional<std::string> text = setProfileValue(profile.text, section, key, value, newProfileLineEnd());
-    return text && replaceFileText(*target, encodeProfileText(std::move(*text), profile.encoding), *file);
+    std::string text = std::move(profile.text);
+    for (const auto& [key, value] : values) {
+        std::optional<std::string> next = setProfileValue(text, section, key, value, newProfileLineEnd());
+        if (!next)
+            return false;
+        text = std::move(*next);
+    }
+    return replaceFileText(*target, encodeProfileText(std::move(text), profile.encoding), *file);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
-// Profile operations on a file, one value per call, nothing kept between
-// calls. They stand in for the Windows profile calls the settings rely on.
+// Profile operations on a file. They stand in for the Windows profile calls
+// the settings rely on.
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 // The key's value, or nothing when the file, the section or the key is
 // missing, or the file cannot be read. Never creates anything.
@@ -16,3 +18,22 @@ std::optional<std::string> readProfileString(const std::string& path, std::strin
 // when the write cannot happen; the file is then untouched.
 [[nodiscard]] bool writeProfileString(
     const std::string& path, std::string_view section, std::string_view key, std::string_view value);
+
+// The file's text as one reading found it, for many lookups: a batch of
+// reads that reads the file once. A missing or unreadable file reads as
+// having no keys.
+class ProfileSnapshot {
+public:
+    explicit ProfileSnapshot(const std::string& path);
+    // What readProfileString would have given at the time of the reading.
+    std::optional<std::string> value(std::string_view section, std::string_view key) const;
+
+private:
+    std::string m_text; // UTF-8
+};
+
+// Sets each key to its value, in the order given, as writeProfileString
+// does, in ONE replacement of the file: readers see every new value or none.
+// False when any of them cannot be stored; the file is then untouched.
+[[nodiscard]] bool writeProfileStrings(const std::string& path, std::string_view section,
+    std::span<const std::pair<std::string_view, std::string>> values);

@@ -1,13 +1,17 @@
 #pragma once
 
 // The settings file: one INI file beside the program, section "Lumero32".
-// Each read or write is one operation on the file; nothing is cached.
+// An INI-file object is one batch: its reads see the file as its first read
+// found it, read once; its writes replace the file whole.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "settings/settings_keys.h"
 
@@ -29,11 +33,16 @@ inline constexpr const char* SettingsSection = "Lumero32";
 // The longest text a string read returns, in bytes.
 inline constexpr size_t MaxIniStringLength = 1023;
 
-// One batch of reads or writes on the settings file. Writes throw
-// PlatformError("<path> に書き込めません") when the file cannot be written.
+class ProfileSnapshot;
+
+// One batch of reads or writes on the settings file. The first read reads the
+// file once for all the reads of the batch; a write makes the next read read
+// it again. Writes throw PlatformError("<path> に書き込めません") when the
+// file cannot be written.
 class TIniFile {
 public:
     explicit TIniFile(std::string path);
+    ~TIniFile();
 
     const std::string& FileName() const { return m_path; }
 
@@ -45,13 +54,25 @@ public:
     void WriteIniInteger(std::string_view key, int32_t number);
     void WriteIniBool(std::string_view key, bool flag);
 
+    // Several keys, in the order given, in one replacement of the file:
+    // readers see all the new values or none. On error nothing is written.
+    void WriteIniStrings(std::span<const std::pair<std::string_view, std::string>> values);
+
+    // The texts the writes store for a number and a flag.
+    static std::string IntegerText(int32_t number);
+    static std::string BoolText(bool flag);
+
 private:
+    const ProfileSnapshot& snapshot() const;
+
     std::string m_path;
+    mutable std::unique_ptr<ProfileSnapshot> m_snapshot;
 };
 
 // All eleven keys, read in the order of SettingsKeys, each with its default.
 SettingsValues readSettingsValues(const TIniFile& file);
 
-// All eleven keys, written in the order of SettingsWriteOrder. A failed write
-// throws; the keys before it stay written and the later ones are not written.
+// All eleven keys, in the order of SettingsWriteOrder, in one replacement of
+// the file, so that a reader (or a kill half way) sees the old settings or
+// the new ones, never a mix. A failed write throws and writes nothing.
 void writeSettingsValues(TIniFile& file, const SettingsValues& values);

@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include <vector>
+
 SettingsValues readSettingsValues(const TIniFile& file)
 {
     SettingsValues values;
@@ -21,18 +23,20 @@ SettingsValues readSettingsValues(const TIniFile& file)
 
 void writeSettingsValues(TIniFile& file, const SettingsValues& values)
 {
+    std::vector<std::pair<std::string_view, std::string>> texts;
     for (std::string_view name : SettingsWriteOrder) {
         const SettingsKey& key = settingsKeyNamed(name);
         switch (key.type) {
         case SettingsKey::Type::Integer:
-            file.WriteIniInteger(key.name, values.*key.integerField);
+            texts.emplace_back(key.name, TIniFile::IntegerText(values.*key.integerField));
             break;
         case SettingsKey::Type::Boolean:
-            file.WriteIniBool(key.name, values.*key.booleanField);
+            texts.emplace_back(key.name, TIniFile::BoolText(values.*key.booleanField));
             break;
         case SettingsKey::Type::String:
-            file.WriteIniString(key.name, values.*key.stringField);
+            texts.emplace_back(key.name, values.*key.stringField);
             break;
         }
     }
+    file.WriteIniStrings(texts);
 }

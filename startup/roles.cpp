@@ -44,7 +44,7 @@ int runPreview(platform::Application& app, const std::string& handleText)
 
 bool SaverAlreadyRunning()
 {
-    return platform::TopLevelWindowOfClassExists(platform::SaverWindow::WindowClass);
+    return platform::SaverWindowExists();
 }
 
 int RunWithoutStopInputs(platform::Application& app, TDesktopWindow& window)

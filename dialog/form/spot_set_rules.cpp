@@ -126,8 +126,9 @@ void SpotSetRules::OkButtonClick()
             BmpSelectButtonClick();
     }
 
-    // A failed write throws: the later keys stay unwritten and the dialog
-    // stays open with its values, so that OK can be pressed again.
+    // All keys go in one replacement of the file. A failed write throws and
+    // writes nothing; the dialog stays open with its values, so that OK can
+    // be pressed again.
     const SettingsValues stored = m_controls.shownSettings();
     MakeSettingsFolder(m_iniPath);
     TIniFile file(m_iniPath);

@@ -6,6 +6,8 @@
 #include "platform/files/file_bytes.h"
 #include "platform/raster/blit.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -13,9 +15,64 @@ namespace platform {
 
 namespace {
 
-    // The most bytes a BMP file within the image bound can use: 4 bytes per pixel
-    // (RLE needs at most 2 per pixel, plus escapes) and room for the headers.
-    constexpr int64_t kMaxUsefulFileBytes = kMaxSurfacePixels * 4 + (int64_t(1) << 16);
+    class FileSource : public BmpByteSource {
+    public:
+        explicit FileSource(FileReader& file)
+            : m_file(file)
+        {
+        }
+        uint64_t size() const override { return m_file.size(); }
+        std::optional<size_t> read(uint8_t* into, size_t count) override { return m_file.read(into, count); }
+        bool skip(uint64_t count) override { return m_file.skip(count); }
+
+    private:
+        FileReader& m_file;
+    };
+
+    class MemorySource : public BmpByteSource {
+    public:
+        explicit MemorySource(std::span<const uint8_t> bytes)
+            : m_bytes(bytes)
+        {
+        }
+        uint64_t size() const override { return m_bytes.size(); }
+        std::optional<size_t> read(uint8_t* into, size_t count) override
+        {
+            size_t n = std::min(count, m_bytes.size() - m_at);
+            std::memcpy(into, m_bytes.data() + m_at, n);
+            m_at += n;
+            return n;
+        }
+        bool skip(uint64_t count) override
+        {
+            m_at += size_t(std::min<uint64_t>(count, m_bytes.size() - m_at));
+            return true;
+        }
+
+    private:
+        std::span<const uint8_t> m_bytes;
+        size_t m_at = 0;
+    };
+
+    // Out of memory while making a picture is out of resources to the user.
+    template<typename Step>
+    auto withinResources(Step&& step)
+    {
+        try {
+            return step();
+        } catch (const std::bad_alloc&) {
+            throw PlatformError(kOutOfResourcesText);
+        } catch (const std::length_error&) {
+            throw PlatformError(kOutOfResourcesText);
+        }
+    }
+
+    std::unique_ptr<TPalette> paletteOf(const BmpHeaders& headers)
+    {
+        if (headers.colourTable.empty())
+            return nullptr;
+        return std::make_unique<TPalette>(TPalette { headers.colourTable });
+    }
 
 } // namespace
 
@@ -30,49 +87,77 @@ TBitmap::~TBitmap() = default;
 
 void TBitmap::resize(int32_t width, int32_t height)
 {
-    if (width == m_image.width() && height == m_image.height())
+    if (width == m_width && height == m_height && width == m_image.width() && height == m_image.height())
         return;
-    try {
+    withinResources([&] {
         Surface resized(width, height, kWhitePixel);
         CopyRect(resized, m_image, m_image.bounds());
         m_image = std::move(resized);
-    } catch (const std::length_error&) {
-        throw PlatformError(kOutOfResourcesText);
-    } catch (const std::bad_alloc&) {
-        throw PlatformError(kOutOfResourcesText);
-    }
+        return 0;
+    });
+    m_width = width;
+    m_height = height;
 }
 
-void TBitmap::SetWidth(int32_t width) { resize(width, m_image.height()); }
+void TBitmap::SetWidth(int32_t width) { resize(width, m_height); }
 
-void TBitmap::SetHeight(int32_t height) { resize(m_image.width(), height); }
+void TBitmap::SetHeight(int32_t height) { resize(m_width, height); }
 
 void TBitmap::LoadFromFile(const std::string& path)
 {
-    FileBytes file;
-    try {
-        file = readFileStart(path, size_t(kMaxUsefulFileBytes));
-    } catch (const std::bad_alloc&) {
-        throw PlatformError(kOutOfResourcesText);
-    }
-    if (file.status == FileBytes::Status::CannotOpen)
+    FileReader file(path);
+    if (!file.isOpen())
         throw PlatformError(CannotOpenFileMessage(path));
-    if (file.status == FileBytes::Status::ReadError)
-        throw PlatformError(kStreamReadErrorText);
-    LoadFromMemory(file.bytes);
+    FileSource source(file);
+    loadWhole(source);
 }
 
 void TBitmap::LoadFromMemory(std::span<const uint8_t> bytes)
 {
-    if (bytes.empty()) {
+    MemorySource source(bytes);
+    loadWhole(source);
+}
+
+void TBitmap::loadWhole(BmpByteSource& source)
+{
+    if (source.size() == 0) {
         m_image = Surface();
+        m_width = m_height = 0;
         m_palette.reset();
         return;
     }
-    DecodedBmp decoded = DecodeBmp(bytes);
-    m_image = std::move(decoded.image);
-    m_palette = decoded.colourTable.empty() ? nullptr
-                                            : std::make_unique<TPalette>(TPalette { std::move(decoded.colourTable) });
+    BmpDecoder decoder(source);
+    const BmpLayout& layout = decoder.headers().layout;
+    Surface image = withinResources([&] { return Surface(layout.width, layout.height); });
+    RowStretcher rows(image, layout.width, layout.height);
+    decoder.decodeInto(rows);
+    m_image = std::move(image);
+    m_width = layout.width;
+    m_height = layout.height;
+    m_palette = paletteOf(decoder.headers());
+}
+
+void TBitmap::LoadStretchedFromFile(const std::string& path, Surface& target)
+{
+    FileReader file(path);
+    if (!file.isOpen())
+        throw PlatformError(CannotOpenFileMessage(path));
+    if (file.size() == 0) {
+        LoadFromMemory({});
+        return;
+    }
+    FileSource source(file);
+    BmpDecoder decoder(source);
+    const BmpLayout& layout = decoder.headers().layout;
+    withinResources([&] {
+        RowStretcher rows(target, layout.width, layout.height);
+        decoder.decodeInto(rows);
+        return 0;
+    });
+    m_image = Surface();
+    m_width = layout.width;
+    m_height = layout.height;
+    m_palette = paletteOf(decoder.headers());
 }
 
 void SelectPalette(Surface&, const TPalette*, bool) { }

@@ -11,6 +11,8 @@
 
 namespace platform {
 
+class BmpByteSource;
+
 // The colour table of a picture read from a file with 1, 4 or 8 bits per
 // pixel: packed colours, red in the lowest byte.
 struct TPalette {
@@ -23,9 +25,9 @@ struct TPalette {
 //
 // Bounds: an image holds at most kMaxSurfacePixels pixels (256 MiB); asking
 // for more, by size or by a file's header, raises the out-of-resources error.
-// Loading reads at most that many bytes of the file plus room for its headers,
-// and holds the file's bytes, the decoder's image and the result at once, so a
-// load never needs more than about three times that bound.
+// A file is read a piece at a time and its headers are checked before its
+// pixels are read, so a load holds the picture and a small buffer; a
+// stretched load holds no picture of the file's size at all.
 class TBitmap {
 public:
     TBitmap();
@@ -33,9 +35,9 @@ public:
     TBitmap(const TBitmap&) = delete;
     TBitmap& operator=(const TBitmap&) = delete;
 
-    int32_t Width() const { return m_image.width(); }
-    int32_t Height() const { return m_image.height(); }
-    bool Empty() const { return m_image.isEmpty(); }
+    int32_t Width() const { return m_width; }
+    int32_t Height() const { return m_height; }
+    bool Empty() const { return m_width == 0 || m_height == 0; }
 
     // Setting the width and then the height gives a new image of that size.
     // What the old image had at the top left is kept; new pixels are white.
@@ -52,7 +54,17 @@ public:
     // The same for bytes already in memory.
     void LoadFromMemory(std::span<const uint8_t> bytes);
 
-    // The pixels, for drawing from and into.
+    // Loads the file as LoadFromFile does, with the same errors, but draws its
+    // picture straight onto `target`, stretched over the whole of it as
+    // StretchSurface does, a row at a time as the file is read: the memory a
+    // load needs is bounded by the target, not by what the file claims. The
+    // bitmap then has the picture's size and palette but holds no pixels
+    // (surface() is empty). An empty target only checks the file. A file of
+    // length 0 draws nothing; an error in the pixels may leave the target
+    // partly drawn.
+    void LoadStretchedFromFile(const std::string& path, Surface& target);
+
+    // The pixels, for drawing from and into; empty after a stretched load.
     Surface& surface() { return m_image; }
     const Surface& surface() const { return m_image; }
 
@@ -61,8 +73,11 @@ public:
 
 private:
     void resize(int32_t width, int32_t height);
+    void loadWhole(BmpByteSource& source);
 
     Surface m_image;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
     std::unique_ptr<TPalette> m_palette;
 };
 

@@ -28,11 +28,13 @@ namespace {
 
     [[noreturn]] void fail(const char* text) { throw PlatformError(text); }
 
-    void need(std::span<const uint8_t> bytes, uint64_t size)
+    void need(uint64_t available, uint64_t size)
     {
-        if (bytes.size() < size)
+        if (available < size)
             fail(kStreamReadErrorText);
     }
+
+    void need(std::span<const uint8_t> bytes, uint64_t size) { need(uint64_t(bytes.size()), size); }
 
     bool depthKnown(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
@@ -54,8 +56,12 @@ namespace {
 
 } // namespace
 
-BmpLayout CheckBmpHeaders(std::span<const uint8_t> bytes)
+BmpLayout CheckBmpHeaders(std::span<const uint8_t> bytes) { return CheckBmpHeaders(bytes, bytes.size()); }
+
+BmpLayout CheckBmpHeaders(std::span<const uint8_t> bytes, uint64_t fileSize)
 {
+    if (bytes.size() > fileSize)
+        bytes = bytes.first(size_t(fileSize));
     need(bytes, kFileHeaderSize);
     if (bytes[0] != 'B' || bytes[1] != 'M')
         fail(kInvalidBitmapText);
@@ -67,6 +73,7 @@ BmpLayout CheckBmpHeaders(std::span<const uint8_t> bytes)
     need(bytes, kFileHeaderSize + infoSize);
 
     BmpLayout layout;
+    layout.infoSize = infoSize;
     const size_t info = kFileHeaderSize;
     int64_t height = 0;
     uint32_t coloursUsed = 0;
@@ -108,11 +115,11 @@ BmpLayout CheckBmpHeaders(std::span<const uint8_t> bytes)
     // The file header says where the pixels begin; writers may leave a gap
     // after the colour table, but the pixels cannot begin inside it.
     uint64_t offset = readU32(bytes, 10);
+    need(fileSize, offset);
     layout.pixelOffset = size_t(offset < tableEnd ? tableEnd : offset);
-    need(bytes, layout.pixelOffset);
     if (layout.compression == kNone || layout.compression == kBitFields) {
         uint64_t rowBytes = (uint64_t(layout.width) * uint64_t(layout.bitsPerPixel) + 31) / 32 * 4;
-        need(bytes, layout.pixelOffset + rowBytes * uint64_t(layout.height));
+        need(fileSize, layout.pixelOffset + rowBytes * uint64_t(layout.height));
     }
     return layout;
 }

@@ -16,8 +16,13 @@ struct BmpLayout {
     uint32_t compression = 0; // 0 none, 1 RLE8, 2 RLE4, 3 bit fields
     bool coreHeader = false; // the 12-byte info header
     int colourCount = 0; // entries of the colour table
+    uint32_t infoSize = 0; // 12, 40, 108 or 124
     size_t pixelOffset = 0; // where the pixel data begins
 };
+
+// The most bytes the headers, the bit field masks and the colour table can
+// take: what CheckBmpHeaders needs of a file's start.
+inline constexpr size_t kMaxBmpHeaderBytes = 14 + 124 + 12 + 256 * 4;
 
 // Checks the file header, the info header and the colour table of a BMP
 // file's bytes before any decoder sees them, and throws PlatformError with the
@@ -31,5 +36,10 @@ struct BmpLayout {
 // - more than kMaxSurfacePixels pixels: the out-of-resources error.
 // An empty byte sequence is not checked here: it loads as an empty picture.
 BmpLayout CheckBmpHeaders(std::span<const uint8_t> bytes);
+
+// The same checks on the first bytes of a file of `fileSize` bytes: `start`
+// holds the file's first min(fileSize, kMaxBmpHeaderBytes) bytes or more, so
+// a file is checked before it is read on.
+BmpLayout CheckBmpHeaders(std::span<const uint8_t> start, uint64_t fileSize);
 
 } // namespace platform

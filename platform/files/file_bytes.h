@@ -1,23 +1,36 @@
 #pragma once
 
-// Reading the start of a binary file, for pictures. Paths are UTF-8.
+// Reading a binary file a piece at a time, for pictures: a reader holds no
+// more of the file than the caller asks for. Paths are UTF-8.
 // One implementation per platform: platform/linux, platform/win32.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
-#include <vector>
 
-struct FileBytes {
-    enum class Status {
-        Read, // bytes holds the file's first bytes
-        CannotOpen, // no such file, a folder, or no right to read it
-        ReadError, // opened, but its size or its bytes could not be read
-    } status
-        = Status::CannotOpen;
-    std::vector<uint8_t> bytes;
+class FileReader {
+public:
+    // Opens the file for reading without ever waiting: only a regular file
+    // opens. A missing file, a folder, a named pipe, a device or a file the
+    // user may not read leaves the reader closed.
+    explicit FileReader(const std::string& path);
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    bool isOpen() const { return m_open; }
+    // The file's length when it was opened.
+    uint64_t size() const { return m_size; }
+
+    // Up to `count` bytes from the current position: how many were read, 0
+    // at the end of the file, nothing on a read error.
+    std::optional<size_t> read(uint8_t* into, size_t count);
+    // Moves the position `count` bytes on without reading them.
+    bool skip(uint64_t count);
+
+private:
+    bool m_open = false;
+    uint64_t m_size = 0;
+    intptr_t m_handle = -1; // a descriptor or a HANDLE, as the platform has it
 };
-
-// At most `maxBytes` bytes from the start of the file. Throws std::bad_alloc
-// when the buffer cannot be had.
-FileBytes readFileStart(const std::string& path, size_t maxBytes);

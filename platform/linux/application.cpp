@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 
 namespace platform {
 
@@ -56,11 +57,26 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
+// Without a session bus, the first use of one (the toolkit's accessibility
+// bridge asks for it at start) makes the D-Bus library start dbus-launch,
+// whose bus daemon outlives this process and holds X connections of its own.
+// An address that no bus answers keeps the library from starting one; a
+// session that has a bus keeps it.
+struct NoBusAutostart {
+    NoBusAutostart()
+    {
+        const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+        if (!address || !*address)
+            setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 1);
+    }
+};
+
 struct Application::Impl {
     Impl(int& argc, char** argv)
         : app(argc, argv)
     {
     }
+    NoBusAutostart noBusAutostart; // before the toolkit's application
     QApplication app;
     DeadlineTimer deadline;
     QTimer fallbackDeadline; // only when the kernel gives no timer

@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,12 +70,57 @@ bool writeAll(int fd, std::string_view text)
     return true;
 }
 
+// Temporary files are named "." + name + ".tmp" + the writer's process id +
+// "-" + an attempt number. The writer of one is gone when no process has its
+// id; one left by a writer that was killed is removed by the next save.
+std::string temporaryPrefix(const std::string& name) { return "." + name + ".tmp"; }
+
+bool allDigits(std::string_view text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The writer's process id in a name of ours, or 0 for any other name.
+pid_t writerOf(std::string_view entry, const std::string& prefix)
+{
+    if (!entry.starts_with(prefix))
+        return 0;
+    entry.remove_prefix(prefix.size());
+    size_t dash = entry.find('-');
+    if (dash == std::string_view::npos || dash > 9 || !allDigits(entry.substr(0, dash))
+        || !allDigits(entry.substr(dash + 1)))
+        return 0;
+    return pid_t(std::stol(std::string(entry.substr(0, dash))));
+}
+
+// Removes the temporary files that saves of this file left when their
+// process was killed: only names of ours, only of processes that are gone.
+void removeStaleTemporaries(const std::string& folder, const std::string& name)
+{
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return;
+    const std::string prefix = temporaryPrefix(name);
+    while (dirent* entry = ::readdir(dir)) {
+        pid_t writer = writerOf(entry->d_name, prefix);
+        if (writer <= 0 || writer == ::getpid())
+            continue;
+        if (::kill(writer, 0) == 0 || errno != ESRCH)
+            continue; // the writer may still be at work
+        struct stat info;
+        std::string path = folder + entry->d_name;
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
 // A temporary name in the same folder, so that the rename stays on one file
 // system. O_EXCL makes a name left behind by another process a retry.
 int createTemporary(const std::string& folder, const std::string& name, std::string& tempPath)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder + "." + name + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+        tempPath = folder + temporaryPrefix(name) + std::to_string(::getpid()) + "-" + std::to_string(attempt);
         int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -154,6 +202,7 @@ bool replaceFileText(const std::string& path, std::string_view text, const FileT
     if (name.empty())
         return false;
 
+    removeStaleTemporaries(folder, name);
     std::string tempPath;
     FileDescriptor fd(createTemporary(folder, name, tempPath));
     if (fd.get() < 0) {

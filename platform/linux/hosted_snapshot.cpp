@@ -1,6 +1,7 @@
 #include "platform/ui/hosted_snapshot.h"
 
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_handles.h"
 
 #include <X11/Xatom.h>
 
@@ -13,19 +14,9 @@ namespace {
 // The pixmap that the window's _SCREENSAVER_SCREENSHOT property names, or 0.
 Pixmap screenshotPixmap(Display* dpy, Window window)
 {
-    Atom property = XInternAtom(dpy, "_SCREENSAVER_SCREENSHOT", False);
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    Pixmap pixmap = 0;
-    if (XGetWindowProperty(dpy, window, property, 0, 1, False, XA_PIXMAP, &type, &format, &count, &after, &data)
-            == Success
-        && type == XA_PIXMAP && format == 32 && count == 1)
-        pixmap = *reinterpret_cast<Pixmap*>(data);
-    if (data)
-        XFree(data);
-    return pixmap;
+    const Atom property = XInternAtom(dpy, "_SCREENSAVER_SCREENSHOT", False);
+    const std::vector<unsigned long> items = ReadListProperty(dpy, window, property, XA_PIXMAP, 1);
+    return items.size() == 1 ? Pixmap(items[0]) : 0;
 }
 
 TRect clipped(TRect r, int32_t width, int32_t height)

@@ -2,6 +2,7 @@
 
 #include "platform/bitmap/bitmap_errors.h"
 #include "platform/error.h"
+#include "platform/files/file_bytes.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -20,6 +21,9 @@ void SavePng(const Surface& surface, const std::string& path)
 
 Surface LoadPictureFile(const std::string& path)
 {
+    // The image library would wait on a named pipe; only a regular file is read.
+    if (!FileReader(path).isOpen())
+        throw PlatformError(CannotOpenFileMessage(path));
     QImageReader reader(QString::fromStdString(path));
     QSize size = reader.size();
     if (size.isValid() && !SurfaceSizeAllowed(size.width(), size.height()))

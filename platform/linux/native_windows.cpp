@@ -1,6 +1,12 @@
+// Questions about windows by their X ids, asked on a connection of our own:
+// a protocol error never ends the process, it only makes the call report
+// failure.
+
 #include "platform/ui/native_windows.h"
 
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_handles.h"
+#include "platform/linux/x11_saver_window.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xatom.h>
@@ -9,40 +15,6 @@
 #include <cstring>
 
 namespace platform {
-
-bool DisplayAvailable()
-{
-    return X11Connection::display() != nullptr;
-}
-
-bool TopLevelWindowOfClassExists(const char* windowClass)
-{
-    Display* dpy = X11Connection::display();
-    if (!dpy)
-        return false;
-    X11ErrorTrap trap;
-    Window root = DefaultRootWindow(dpy);
-    Window rootReturn = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(dpy, root, &rootReturn, &parent, &children, &count))
-        return false;
-    bool found = false;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        XClassHint hint {};
-        if (XGetClassHint(dpy, children[i], &hint)) {
-            found = hint.res_class && std::strcmp(hint.res_class, windowClass) == 0;
-            XFree(hint.res_name);
-            XFree(hint.res_class);
-        }
-    }
-    if (children)
-        XFree(children);
-    // A window that vanished during the scan raises an error for itself
-    // alone; it says nothing about the saver window that was found.
-    trap.failed();
-    return found;
-}
 
 namespace {
 
@@ -115,19 +87,6 @@ void SetWindowIconName(uint32_t windowId, const std::string& utf8Name)
     XSync(dpy, False);
 }
 
-void SetWindowClass(uint32_t windowId, const char* instanceName, const char* className)
-{
-    Display* dpy = X11Connection::display();
-    if (!dpy)
-        return;
-    X11ErrorTrap trap;
-    XClassHint hint;
-    hint.res_name = const_cast<char*>(instanceName);
-    hint.res_class = const_cast<char*>(className);
-    XSetClassHint(dpy, windowId, &hint);
-    XSync(dpy, False);
-}
-
 int32_t ScreenWidth()
 {
     Display* dpy = X11Connection::display();
@@ -138,6 +97,55 @@ int32_t ScreenHeight()
 {
     Display* dpy = X11Connection::display();
     return dpy ? DisplayHeight(dpy, DefaultScreen(dpy)) : 0;
+}
+
+bool X11Available()
+{
+    return X11Connection::display() != nullptr;
+}
+
+bool X11SaverWindowExists()
+{
+    Display* dpy = X11Connection::display();
+    if (!dpy)
+        return false;
+    X11ErrorTrap trap;
+    Window rootReturn = 0, parent = 0;
+    Window* rawChildren = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(dpy, DefaultRootWindow(dpy), &rootReturn, &parent, &rawChildren, &count))
+        return false;
+    const X11Memory<Window> children(rawChildren);
+    bool found = false;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XClassHint hint {};
+        if (XGetClassHint(dpy, children.get()[i], &hint)) {
+            const X11Memory<char> name(hint.res_name);
+            const X11Memory<char> windowClass(hint.res_class);
+            found = windowClass && std::strcmp(windowClass.get(), kSaverWindowClass) == 0;
+        }
+    }
+    // A window that vanished during the scan raises an error for itself
+    // alone; it says nothing about the saver window that was found.
+    trap.failed();
+    return found;
+}
+
+void SetSaverWindowClass(uint32_t window)
+{
+    Display* dpy = X11Connection::display();
+    if (!dpy)
+        return;
+    X11ErrorTrap trap;
+    XClassHint hint { const_cast<char*>("lumero32"), const_cast<char*>(kSaverWindowClass) };
+    XSetClassHint(dpy, window, &hint);
+    XSync(dpy, False);
+}
+
+uint32_t X11RootWindow()
+{
+    Display* dpy = X11Connection::display();
+    return dpy ? uint32_t(DefaultRootWindow(dpy)) : 0;
 }
 
 } // namespace platform

@@ -1,12 +1,16 @@
-#include "platform/ui/saver_window.h"
+// The saver window on X11: a Qt widget whose frames, paints and notices go
+// over our own connection to the X server.
+
+#include "platform/linux/x11_saver_window.h"
 
 #include "platform/error.h"
-#include "platform/raster/blit.h"
+#include "platform/raster/software_presenter.h"
 #include "platform/raster/surface.h"
 #include "platform/ui/application.h"
-#include "platform/linux/x11_presenter.h"
-#include "platform/linux/x11_window_events.h"
+#include "platform/ui/hosted_snapshot.h"
 #include "platform/ui/native_windows.h"
+#include "platform/ui/screensaver_inhibit.h"
+#include "platform/ui/termination_signals.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -17,30 +21,82 @@
 #include <QWidget>
 #include <QWindow>
 
+// Nothing here includes Xlib: its macros (KeyPress, Bool, None, …) would
+// break Qt's names.
+#include "platform/linux/screen_snapshot.h"
+#include "platform/linux/x11_presenter.h"
+#include "platform/linux/x11_window_events.h"
+
 #include <optional>
 
 namespace platform {
 
 namespace {
 
-constexpr uint32_t Black = kBlackPixel;
+constexpr const char* CreateWindowFailedText = "ｳｨﾝﾄﾞｳの作成でｴﾗｰが発生しました";
 
-// The canvas as a QImage over the same pixels, without a copy.
-QImage wrapCanvas(Surface& canvas)
-{
-    return QImage(reinterpret_cast<uchar*>(canvas.data()), canvas.width(), canvas.height(),
-        qsizetype(canvas.strideBytes()), QImage::Format_RGB32);
-}
-
-} // namespace
-
-class SaverWindow::Widget : public QWidget {
+// Where the window's visual does not take our pixels as they are, the toolkit
+// converts them: the frames are drawn in memory and painted through it.
+class ToolkitPresenter : public FramePresenter {
 public:
-    Widget(uint32_t previewParent, bool hosted, SaverWindowEvents& events)
-        : m_events(events)
-        , m_previewParent(previewParent)
-        , m_hosted(hosted)
+    explicit ToolkitPresenter(QWidget& widget)
+        : m_widget(widget)
     {
+    }
+
+    void SetPicture(Surface picture) override { m_software.SetPicture(std::move(picture)); }
+
+    // Called from the paint, which then shows the canvas.
+    void PaintBlack(const TRect& rect) override
+    {
+        m_software.Resize(m_widget.width(), m_widget.height());
+        m_software.PaintBlack(rect);
+    }
+
+    void Present(const Frame& frame) override
+    {
+        m_software.Present(frame);
+        QRegion region;
+        for (const TRect& r : frame.changed)
+            if (!r.isEmpty())
+                region += QRect(r.Left, r.Top, r.width(), r.height());
+        region &= m_widget.rect();
+        if (region.isEmpty())
+            return;
+        m_presenting = true;
+        m_widget.repaint(region);
+        m_presenting = false;
+    }
+
+    // A paint that a frame asked for shows it; any other is the window's.
+    bool presenting() const { return m_presenting; }
+
+    void show(QPaintEvent* event)
+    {
+        const Surface& canvas = m_software.canvas();
+        QImage image(reinterpret_cast<const uchar*>(canvas.data()), canvas.width(), canvas.height(),
+            qsizetype(canvas.strideBytes()), QImage::Format_RGB32);
+        QPainter painter(&m_widget);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& r : event->region())
+            painter.drawImage(r.topLeft(), image, r);
+    }
+
+private:
+    QWidget& m_widget;
+    SoftwarePresenter m_software;
+    bool m_presenting = false;
+};
+
+// The window is its own presenter towards the saver: it hands each call on to
+// the presenter it chose, after the notices that our connection has read.
+class X11SaverWindow : public QWidget, public SaverWindow, private FramePresenter {
+public:
+    X11SaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events)
+        : m_events(events)
+        , m_place(place)
+    {
+        const bool hosted = place.kind == SaverWindowPlace::Kind::Hosted;
         // The window paints every pixel itself: no background erase, ever.
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -48,167 +104,154 @@ public:
         setMouseTracking(!hosted);
         setFocusPolicy(hosted ? Qt::NoFocus : Qt::StrongFocus);
 
-        if (hosted && previewParent == 0)
-            throw PlatformError("ｳｨﾝﾄﾞｳの作成でｴﾗｰが発生しました");
-        if (previewParent == 0) {
+        if (place.kind == SaverWindowPlace::Kind::FullScreen) {
             // Bypassing the window manager keeps the window frameless, unmoved and
             // above everything, with or without a window manager running.
             setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                 | Qt::X11BypassWindowManagerHint);
             setGeometry(0, 0, ScreenWidth(), ScreenHeight());
             winId();
-            SetWindowClass(uint32_t(winId()), "lumero32", WindowClass);
+            SetSaverWindowClass(uint32_t(winId()));
         } else {
-            if (!WindowExists(previewParent))
-                throw PlatformError("ｳｨﾝﾄﾞｳの作成でｴﾗｰが発生しました");
+            if (place.host == 0 || !WindowExists(place.host))
+                throw PlatformError(CreateWindowFailedText);
             // Hosted, an empty input shape lets the pointer and the keys reach
             // the daemon's window, which owns them.
             setWindowFlags(Qt::Widget | Qt::FramelessWindowHint
                 | (hosted ? Qt::WindowTransparentForInput : Qt::WindowFlags()));
             setAttribute(Qt::WA_ShowWithoutActivating, hosted);
             winId();
-            m_host = QWindow::fromWinId(WId(previewParent));
-            windowHandle()->setParent(m_host);
+            m_host.reset(QWindow::fromWinId(WId(place.host)));
+            windowHandle()->setParent(m_host.get());
             // Hosted, the saver is made for the host's size from the start.
-            if (auto client = WindowClientSize(previewParent); client && hosted)
+            if (auto client = WindowClientSize(place.host); client && hosted)
                 setGeometry(0, 0, client->X, client->Y);
         }
-        m_canvas = std::make_unique<Surface>();
         // Paints and frames both go through our own connection, so the server
         // sees them in the order they were made: a black paint can never land
         // on top of a later frame. The paints answer the exposures that this
         // connection reads, and the toolkit paints nothing itself.
-        m_presenter = X11Presenter::Create(uint32_t(winId()));
-        if (m_presenter) {
+        std::unique_ptr<X11Presenter> x11 = X11Presenter::Create(uint32_t(winId()), FramePathFromEnvironment());
+        if (x11) {
+            m_x11 = x11.get();
+            m_presenter = std::move(x11);
             setAttribute(Qt::WA_PaintOnScreen);
             m_x11Events = std::make_unique<X11WindowEvents>(uint32_t(winId()), [this](const TRect& r) { exposed(r); });
+        } else {
+            auto toolkit = std::make_unique<ToolkitPresenter>(*this);
+            m_toolkit = toolkit.get();
+            m_presenter = std::move(toolkit);
         }
+        // A signal closes the saver the orderly way; the full-screen saver
+        // holds off the X server's own screen saver while it lives.
+        InstallTerminationSignals([this] { closeSaver(); });
+        if (place.kind == SaverWindowPlace::Kind::FullScreen)
+            m_inhibit = std::make_unique<ScreenSaverInhibit>();
     }
 
-    ~Widget() override
+    ~X11SaverWindow() override
     {
+        // A signal from now on only ends the loop; this window is going away.
+        InstallTerminationSignals([] { Application::Terminate(); });
         if (windowHandle() && m_host)
             windowHandle()->setParent(nullptr);
-        delete m_host;
     }
 
-    Surface& canvas()
+    int32_t Width() const override { return width(); }
+    int32_t Height() const override { return height(); }
+
+    TPoint PictureSize() const override
     {
-        if (!m_canvasUsed) {
-            m_canvasUsed = true;
-            resizeCanvas(width(), height());
-        }
-        return *m_canvas;
+        if (m_place.kind == SaverWindowPlace::Kind::Hosted)
+            return TPoint { width(), height() };
+        return TPoint { ScreenWidth(), ScreenHeight() };
     }
 
-    bool holdPicture(const Surface& picture) { return m_presenter && m_presenter->UploadPicture(picture); }
-
-    bool holdSnapshot(uint32_t source, const TRect& part)
+    void SetBounds(int32_t left, int32_t top, int32_t w, int32_t h) override
     {
-        return m_presenter && m_presenter->CopyPicture(source, part);
+        setGeometry(left, top, std::max(w, 0), std::max(h, 0));
     }
 
-    bool holdsPicture() const { return m_presenter && m_presenter->HoldsPicture(); }
-
-    void fillBlack(const TRect& r)
-    {
-        if (m_canvasUsed)
-            FillRect(*m_canvas, r, Black);
-        if (m_presenter)
-            m_presenter->FillBlack(&r, 1);
-    }
-
-    void drawFrame(std::span<const TRect> black, std::span<const TPoint> spots, int32_t size)
-    {
-        if (m_x11Events)
-            m_x11Events->HandleQueuedEvents();
-        if (m_presenter)
-            m_presenter->DrawFrame(black, spots, size, width(), height());
-    }
-
-    void sync()
-    {
-        if (m_presenter)
-            m_presenter->Sync();
-    }
-
-    void showSaver()
+    void Show() override
     {
         // Shown maximized: over the whole screen, or over the host's client area.
-        if (m_previewParent == 0) {
+        if (m_place.kind == SaverWindowPlace::Kind::FullScreen) {
             setGeometry(0, 0, ScreenWidth(), ScreenHeight());
             show();
             raise();
             if (m_x11Events)
                 m_x11Events->StayOnTop();
             activateWindow();
-            m_lastPointer = QCursor::pos();
+            shown();
             grabInput();
         } else {
-            if (auto client = WindowClientSize(m_previewParent))
+            if (auto client = WindowClientSize(m_place.host))
                 setGeometry(0, 0, client->X, client->Y);
             show();
-            m_lastPointer = QCursor::pos();
+            shown();
             watchHost();
         }
     }
 
+    FramePresenter& Presenter() override { return *this; }
+
+    void TakeScreenPicture() override
+    {
+        std::optional<SnapshotSource> source;
+        if (m_place.kind == SaverWindowPlace::Kind::Hosted) {
+            source = HostedSnapshotSource(m_place.host);
+        } else if (uint32_t root = X11RootWindow()) {
+            source = SnapshotSource { root, TRect { 0, 0, ScreenWidth(), ScreenHeight() } };
+        }
+        if (!source) {
+            m_presenter->SetPicture(Surface());
+        } else if (m_x11) {
+            m_x11->SetPictureFromDrawable(source->drawable, source->rect);
+        } else {
+            std::unique_ptr<Surface> shot = SnapshotDrawable(source->drawable, source->rect);
+            m_presenter->SetPicture(shot ? std::move(*shot) : Surface());
+        }
+    }
+
+    void Sync() override
+    {
+        if (m_x11)
+            m_x11->Sync();
+    }
+
     // Whether the window is viewable and its first black paint has been sent:
     // a frame drawn before that would be lost under it.
-    bool readyForFrames() const { return m_painted; }
+    bool ReadyForFrames() const override { return m_painted; }
 
-    void flush(const TRect* rects, size_t count)
-    {
-        if (m_x11Events)
-            m_x11Events->HandleQueuedEvents();
-        if (m_presenter) {
-            m_presenter->Present(*m_canvas, rects, count);
-            return;
-        }
-        // Through the toolkit's paint, marked so that it is not taken for an expose.
-        QRegion region;
-        for (size_t i = 0; i < count; ++i)
-            region += QRect(rects[i].Left, rects[i].Top, rects[i].width(), rects[i].height());
-        region &= rect();
-        if (region.isEmpty())
-            return;
-        m_flushing = true;
-        repaint(region);
-        m_flushing = false;
-    }
-
-    void closeSaver()
-    {
-        hide();
-        Application::Terminate();
-    }
+    void Close() override { closeSaver(); }
 
 protected:
-    QPaintEngine* paintEngine() const override { return m_presenter ? nullptr : QWidget::paintEngine(); }
+    void SetPicture(Surface picture) override { m_presenter->SetPicture(std::move(picture)); }
+    void PaintBlack(const TRect& rect) override { m_presenter->PaintBlack(rect); }
+    void Present(const Frame& frame) override
+    {
+        // Exposures already read on our connection are painted black before
+        // the frame, never over it.
+        if (m_x11Events)
+            m_x11Events->HandleQueuedEvents();
+        m_presenter->Present(frame);
+    }
+
+    QPaintEngine* paintEngine() const override { return m_x11 ? nullptr : QWidget::paintEngine(); }
 
     void paintEvent(QPaintEvent* event) override
     {
-        if (m_presenter)
+        if (!m_toolkit)
             return;
         if (windowHandle() && windowHandle()->isExposed())
             m_painted = true;
         // A paint that we did not ask for is the paint handler's: it paints the
-        // exposed part black. A flush only shows what the frame has drawn.
-        if (!m_flushing) {
+        // exposed part black. A frame's paint only shows what it has drawn.
+        if (!m_toolkit->presenting()) {
             for (const QRect& r : event->region())
-                m_events.FormPaint(TRect { r.left(), r.top(), r.right() + 1, r.bottom() + 1 });
+                RunGuarded([&] { m_events.WindowExposed(TRect { r.left(), r.top(), r.right() + 1, r.bottom() + 1 }); });
         }
-        QPainter painter(this);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        QImage image = wrapCanvas(canvas());
-        for (const QRect& r : event->region())
-            painter.drawImage(r.topLeft(), image, r);
-    }
-
-    void resizeEvent(QResizeEvent*) override
-    {
-        if (m_canvasUsed && (width() != m_canvas->width() || height() != m_canvas->height()))
-            resizeCanvas(width(), height());
+        m_toolkit->show(event);
     }
 
     bool event(QEvent* event) override
@@ -216,7 +259,9 @@ protected:
         // Key presses are taken before Qt's own handling, so that Tab and the
         // like reach the saver as any other key.
         if (event->type() == QEvent::KeyPress) {
-            handleKey(static_cast<QKeyEvent*>(event));
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const PressedKey press { .alt = bool(key->modifiers() & Qt::AltModifier), .f4 = key->key() == Qt::Key_F4 };
+            RunGuarded([&] { m_events.KeyPressed(press); });
             return true;
         }
         return QWidget::event(event);
@@ -225,29 +270,22 @@ protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton)
-            m_leftPressedInside = true;
+            RunGuarded([this] { m_events.LeftButtonPressed(); });
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override
     {
-        if (event->button() != Qt::LeftButton || m_hosted)
+        if (event->button() != Qt::LeftButton)
             return;
-        bool inside = rect().contains(event->position().toPoint());
-        if (m_leftPressedInside && inside)
-            RunGuarded([this] { m_events.FormClick(); });
-        m_leftPressedInside = false;
+        const bool inside = rect().contains(event->position().toPoint());
+        RunGuarded([&] { m_events.LeftButtonReleased(inside); });
     }
 
     void mouseMoveEvent(QMouseEvent* event) override
     {
-        // Only real movement counts: the event that appears with the window under
-        // a still pointer, or any that repeats the last position, is none.
-        QPoint global = event->globalPosition().toPoint();
-        if (global == m_lastPointer || m_hosted)
-            return;
-        m_lastPointer = global;
-        QPoint local = event->position().toPoint();
-        RunGuarded([this, local] { m_events.FormMouseMove(local.x(), local.y()); });
+        const QPoint global = event->globalPosition().toPoint();
+        const QPoint local = event->position().toPoint();
+        RunGuarded([&] { m_events.PointerMoved(TPoint { global.x(), global.y() }, TPoint { local.x(), local.y() }); });
     }
 
     void closeEvent(QCloseEvent* event) override
@@ -258,28 +296,23 @@ protected:
     }
 
 private:
-    void handleKey(QKeyEvent* event)
+    void closeSaver()
     {
-        if (m_hosted)
-            return;
-        RunGuarded([this] { m_events.FormKeyDown(); });
-        // Without a window manager nobody else turns Alt+F4 into the close command.
-        if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier))
-            closeSaver();
+        hide();
+        Application::Terminate();
     }
 
-    // The canvas object stays the same for the window's whole life, because the
-    // frame drawing holds on to it; only its pixels are made anew, black.
-    void resizeCanvas(int w, int h)
+    void shown()
     {
-        *m_canvas = Surface(std::max(w, 0), std::max(h, 0), Black);
+        const QPoint pointer = QCursor::pos();
+        RunGuarded([&] { m_events.WindowShown(TPoint { pointer.x(), pointer.y() }); });
     }
 
     // An exposure read on our own connection: the window is viewable, and
     // the paint handler's black goes out ahead of every later frame.
     void exposed(const TRect& r)
     {
-        m_events.FormPaint(r);
+        RunGuarded([&] { m_events.WindowExposed(r); });
         m_painted = true;
     }
 
@@ -296,117 +329,37 @@ private:
     {
         // When the host goes away the window ends with it; hosted, it also
         // takes on every new size of the host.
+        const bool hosted = m_place.kind == SaverWindowPlace::Kind::Hosted;
         auto* timer = new QTimer(this);
-        connect(timer, &QTimer::timeout, this, [this] {
-            std::optional<TPoint> client = WindowClientSize(m_previewParent);
+        connect(timer, &QTimer::timeout, this, [this, hosted] {
+            std::optional<TPoint> client = WindowClientSize(m_place.host);
             if (!client)
                 Application::Terminate();
-            else if (m_hosted && (client->X != width() || client->Y != height()))
+            else if (hosted && (client->X != width() || client->Y != height()))
                 setGeometry(0, 0, client->X, client->Y);
         });
-        timer->start(m_hosted ? 100 : 250);
+        timer->start(hosted ? 100 : 250);
     }
 
     SaverWindowEvents& m_events;
-    uint32_t m_previewParent;
-    bool m_hosted;
-    QWindow* m_host = nullptr;
-    std::unique_ptr<Surface> m_canvas;
-    bool m_canvasUsed = false;
-    std::unique_ptr<X11Presenter> m_presenter;
+    SaverWindowPlace m_place;
+    std::unique_ptr<QWindow> m_host;
+    // The one presenter, chosen when the window is made; one of the two
+    // pointers below names it.
+    std::unique_ptr<FramePresenter> m_presenter;
+    X11Presenter* m_x11 = nullptr;
+    ToolkitPresenter* m_toolkit = nullptr;
     std::unique_ptr<X11WindowEvents> m_x11Events;
+    std::unique_ptr<ScreenSaverInhibit> m_inhibit;
     bool m_painted = false;
-    QPoint m_lastPointer;
-    bool m_flushing = false;
-    bool m_leftPressedInside = false;
     int m_grabAttempts = 0;
 };
 
-SaverWindow::SaverWindow(uint32_t previewParent, SaverWindowEvents& events)
-    : m_widget(std::make_unique<Widget>(previewParent, false, events))
-{
-}
+} // namespace
 
-SaverWindow::SaverWindow(Hosted hosted, SaverWindowEvents& events)
-    : m_widget(std::make_unique<Widget>(hosted.host, true, events))
+std::unique_ptr<SaverWindow> CreateX11SaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events)
 {
-}
-
-SaverWindow::~SaverWindow() = default;
-
-Surface& SaverWindow::Canvas()
-{
-    return m_widget->canvas();
-}
-
-int32_t SaverWindow::Width() const
-{
-    return m_widget->width();
-}
-
-int32_t SaverWindow::Height() const
-{
-    return m_widget->height();
-}
-
-void SaverWindow::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
-{
-    m_widget->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
-}
-
-void SaverWindow::Show()
-{
-    m_widget->showSaver();
-}
-
-bool SaverWindow::HoldPicture(const Surface& picture)
-{
-    return m_widget->holdPicture(picture);
-}
-
-bool SaverWindow::HoldSnapshot(uint32_t source)
-{
-    return m_widget->holdSnapshot(source, TRect { 0, 0, ScreenWidth(), ScreenHeight() });
-}
-
-bool SaverWindow::HoldSnapshot(uint32_t source, const TRect& part)
-{
-    return m_widget->holdSnapshot(source, part);
-}
-
-bool SaverWindow::HoldsPicture() const
-{
-    return m_widget->holdsPicture();
-}
-
-void SaverWindow::FillBlack(const TRect& rect)
-{
-    m_widget->fillBlack(rect);
-}
-
-void SaverWindow::DrawFrame(std::span<const TRect> black, std::span<const TPoint> spots, int32_t size)
-{
-    m_widget->drawFrame(black, spots, size);
-}
-
-void SaverWindow::Sync()
-{
-    m_widget->sync();
-}
-
-bool SaverWindow::ReadyForFrames() const
-{
-    return m_widget->readyForFrames();
-}
-
-void SaverWindow::Flush(const TRect* rects, size_t count)
-{
-    m_widget->flush(rects, count);
-}
-
-void SaverWindow::Close()
-{
-    m_widget->closeSaver();
+    return std::make_unique<X11SaverWindow>(place, events);
 }
 
 } // namespace platform

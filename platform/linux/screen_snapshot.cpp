@@ -1,7 +1,9 @@
 #include "platform/ui/screen_snapshot.h"
 
-#include "platform/raster/surface.h"
+#include "platform/linux/screen_snapshot.h"
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_handles.h"
+#include "platform/raster/surface.h"
 
 #include <X11/Xutil.h>
 
@@ -45,14 +47,14 @@ void copyImage(const XImage& image, Surface& out)
 
 } // namespace
 
-std::unique_ptr<Surface> SnapshotScreen(uint32_t source)
+std::unique_ptr<Surface> SnapshotScreen()
 {
     Display* dpy = X11Connection::display();
     if (!dpy)
         return nullptr;
     int screen = DefaultScreen(dpy);
-    return SnapshotDrawable(source ? source : uint32_t(RootWindow(dpy, screen)),
-        TRect { 0, 0, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen) });
+    return SnapshotDrawable(
+        uint32_t(RootWindow(dpy, screen)), TRect { 0, 0, DisplayWidth(dpy, screen), DisplayHeight(dpy, screen) });
 }
 
 std::unique_ptr<Surface> SnapshotDrawable(uint32_t drawable, TRect rect)
@@ -61,11 +63,9 @@ std::unique_ptr<Surface> SnapshotDrawable(uint32_t drawable, TRect rect)
     if (!dpy || !SurfaceSizeAllowed(rect.width(), rect.height()) || rect.width() <= 0 || rect.height() <= 0)
         return nullptr;
     X11ErrorTrap trap;
-    auto destroy = [](XImage* image) { XDestroyImage(image); };
-    std::unique_ptr<XImage, decltype(destroy)> image(
-        XGetImage(dpy, drawable, rect.Left, rect.Top, unsigned(rect.width()), unsigned(rect.height()), AllPlanes,
-            ZPixmap),
-        destroy);
+    X11Image image(XGetImage(dpy, drawable, rect.Left, rect.Top, unsigned(rect.width()), unsigned(rect.height()),
+                       AllPlanes, ZPixmap),
+        X11ImageDeleter { .borrowedPixels = false });
     if (!image)
         return nullptr;
     // A pixmap has no visual, so its image comes without colour masks; it

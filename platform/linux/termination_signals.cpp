@@ -1,7 +1,10 @@
 #include "platform/ui/termination_signals.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QSocketNotifier>
+#include <QWidget>
 #include <QtGlobal>
 #include <atomic>
 #include <cerrno>
@@ -61,6 +64,28 @@ void SetDisposition(void (*handler)(int))
         sigaction(signal, &action, nullptr);
 }
 
+// A modal box (an error box at start, say) runs a loop of its own, and the
+// code that showed it waits until it is answered; onSignal ends the program's
+// loop, which only returns once the box is gone. So every modal window that
+// shows is ended here as if it had been closed, and the program goes on to
+// its orderly end.
+void EndModalWindows()
+{
+    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!application)
+        return;
+    // Bounded: a window that will not close must not hold the handler.
+    for (int i = 0; i < 16; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->done(QDialog::Rejected);
+        else
+            modal->hide();
+    }
+}
+
 void DrainAndNotify()
 {
     char buffer[64];
@@ -69,8 +94,10 @@ void DrainAndNotify()
     unhandledSignals = 0;
     // A copy, so that onSignal may install another handler.
     auto onSignal = TheReceiver().onSignal;
-    if (onSignal)
+    if (onSignal) {
         onSignal();
+        EndModalWindows();
+    }
 }
 
 bool MakeNotifier()

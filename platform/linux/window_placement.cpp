@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_handles.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -26,26 +27,6 @@ struct FrameExtents {
     int bottom = 0;
 };
 
-// The value of a 32-bit list property, at most `length` items.
-std::vector<unsigned long> listProperty(Display* dpy, Window window, Atom property, Atom type, long length)
-{
-    Atom actualType = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::vector<unsigned long> values;
-    if (XGetWindowProperty(dpy, window, property, 0, length, False, type, &actualType, &format, &count, &after, &data)
-            == Success
-        && format == 32 && data != nullptr) {
-        const auto* items = reinterpret_cast<const unsigned long*>(data);
-        values.assign(items, items + count);
-    }
-    if (data != nullptr)
-        XFree(data);
-    return values;
-}
-
 // Whether a window manager runs (its check window names itself, so that a
 // stale property left by one that has gone does not count) and answers
 // _NET_REQUEST_FRAME_EXTENTS.
@@ -53,11 +34,11 @@ bool windowManagerGivesExtents(Display* dpy)
 {
     const Window root = DefaultRootWindow(dpy);
     const Atom check = XInternAtom(dpy, "_NET_SUPPORTING_WM_CHECK", False);
-    const std::vector<unsigned long> checkWindow = listProperty(dpy, root, check, XA_WINDOW, 1);
-    if (checkWindow.size() != 1 || listProperty(dpy, checkWindow[0], check, XA_WINDOW, 1) != checkWindow)
+    const std::vector<unsigned long> checkWindow = ReadListProperty(dpy, root, check, XA_WINDOW, 1);
+    if (checkWindow.size() != 1 || ReadListProperty(dpy, checkWindow[0], check, XA_WINDOW, 1) != checkWindow)
         return false;
     const Atom request = XInternAtom(dpy, "_NET_REQUEST_FRAME_EXTENTS", False);
-    for (const unsigned long atom : listProperty(dpy, root, XInternAtom(dpy, "_NET_SUPPORTED", False), XA_ATOM, 4096))
+    for (const unsigned long atom : ReadListProperty(dpy, root, XInternAtom(dpy, "_NET_SUPPORTED", False), XA_ATOM, 4096))
         if (atom == request)
             return true;
     return false;
@@ -84,7 +65,7 @@ FrameExtents frameExtentsBeforeMapping(unsigned long windowId)
     const Atom extents = XInternAtom(dpy, "_NET_FRAME_EXTENTS", False);
     // The window manager answers at once; a quarter second bounds a slow one.
     for (int attempt = 0; attempt < 50; ++attempt) {
-        const std::vector<unsigned long> values = listProperty(dpy, windowId, extents, XA_CARDINAL, 4);
+        const std::vector<unsigned long> values = ReadListProperty(dpy, windowId, extents, XA_CARDINAL, 4);
         if (values.size() == 4)
             return { static_cast<int>(values[0]), static_cast<int>(values[1]), static_cast<int>(values[2]),
                 static_cast<int>(values[3]) };

@@ -1,8 +1,11 @@
 #include "platform/linux/x11_presenter.h"
 
-#include "platform/raster/region.h"
-#include "platform/raster/surface.h"
+#include "platform/linux/screen_snapshot.h"
 #include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_handles.h"
+#include "platform/raster/circle_bands.h"
+#include "platform/raster/software_presenter.h"
+#include "platform/raster/surface.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -10,7 +13,6 @@
 #include <sys/shm.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -18,31 +20,9 @@ namespace platform {
 
 namespace {
 
-// Circles up to this size keep their clip in the server and move it with the
-// clip origin; the rectangles of a larger one would not fit X's 16-bit sizes
-// relative to its corner, so its visible rows are sent with each frame.
-constexpr int32_t kMaxKeptCircle = 8192;
-
 // Rectangles per request: enough for a frame's black region in one or two
 // requests, small enough to live on the stack.
 constexpr size_t kRectsPerRequest = 256;
-
-// LUMERO_CLIENT_FRAMES: unset, empty or 0 lets the server hold the picture;
-// "noshm" draws here and sends plain images; any other value draws here and
-// uses shared memory where it can.
-const char* clientFrames()
-{
-    const char* value = std::getenv("LUMERO_CLIENT_FRAMES");
-    return value && *value && std::strcmp(value, "0") != 0 ? value : nullptr;
-}
-
-bool clientFramesForced() { return clientFrames() != nullptr; }
-
-bool sharedMemoryRefused()
-{
-    const char* value = clientFrames();
-    return value && std::strcmp(value, "noshm") == 0;
-}
 
 XRectangle toX(const TRect& r)
 {
@@ -50,54 +30,128 @@ XRectangle toX(const TRect& r)
         static_cast<unsigned short>(r.Bottom - r.Top) };
 }
 
+void toX(const std::vector<TRect>& bands, std::vector<XRectangle>& out)
+{
+    out.clear();
+    for (const TRect& band : bands)
+        out.push_back(toX(band));
+}
+
 } // namespace
+
+// A segment of memory shared with the server, attached on both sides, with
+// an image that describes it.
+class SharedSegment {
+public:
+    SharedSegment() = default;
+    SharedSegment(const SharedSegment&) = delete;
+    SharedSegment& operator=(const SharedSegment&) = delete;
+    ~SharedSegment() { release(); }
+
+    // Attaches a segment of `bytes`; false, with nothing held, when the
+    // server cannot share our memory (one on another machine).
+    bool attach(Display* dpy, Visual* visual, int depth, size_t bytes)
+    {
+        release();
+        m_dpy = dpy;
+        m_info.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        if (m_info.shmid < 0)
+            return false;
+        m_info.shmaddr = static_cast<char*>(shmat(m_info.shmid, nullptr, 0));
+        // Removed at once: the segment goes away with its last user, also
+        // when this process is killed.
+        shmctl(m_info.shmid, IPC_RMID, nullptr);
+        if (m_info.shmaddr == reinterpret_cast<char*>(-1)) {
+            m_info.shmaddr = nullptr;
+            return false;
+        }
+        m_info.readOnly = True;
+        X11ErrorTrap trap;
+        m_attached = XShmAttach(dpy, &m_info);
+        m_image.reset(XShmCreateImage(dpy, visual, unsigned(depth), ZPixmap, m_info.shmaddr, &m_info, 1, 1));
+        if (trap.failed() || !m_image) {
+            m_attached = false; // the server never saw it
+            release();
+            return false;
+        }
+        m_image->byte_order = LSBFirst;
+        m_bytes = bytes;
+        return true;
+    }
+
+    size_t bytes() const { return m_bytes; }
+    char* memory() const { return m_info.shmaddr; }
+    XImage* image() const { return m_image.get(); }
+
+    // Call once the server no longer reads the segment.
+    void release()
+    {
+        if (m_attached) {
+            XShmDetach(m_dpy, &m_info);
+            XSync(m_dpy, False);
+        }
+        m_attached = false;
+        m_image.reset();
+        if (m_info.shmaddr)
+            shmdt(m_info.shmaddr);
+        m_info = {};
+        m_bytes = 0;
+    }
+
+private:
+    Display* m_dpy = nullptr;
+    XShmSegmentInfo m_info {};
+    bool m_attached = false;
+    X11Image m_image;
+    size_t m_bytes = 0;
+};
 
 struct X11Presenter::Impl {
     Display* dpy = nullptr;
     Window window = 0;
     Visual* visual = nullptr;
     int depth = 0;
-    GC gc = nullptr;     // images and black fills
-    GC copyGc = nullptr; // the picture through a circle
-    unsigned long blackPixel = 0;
+    FramePath path = FramePath::Server;
+    X11Gc gc; // images and black fills
+    X11Gc copyGc; // the picture through a circle
 
-    Pixmap picture = 0;
+    // The server's picture; without it, the frames are drawn here.
+    X11Pixmap picture;
     int32_t clipSize = -1; // the circle whose clip copyGc holds, -1 for none
+    std::vector<TRect> bands;
     std::vector<XRectangle> clip;
 
+    SoftwarePresenter software;
     // The canvas described as an XImage, without a copy of its pixels.
-    XImage* image = nullptr;
+    X11Image image;
     const void* imagePixels = nullptr;
 
     // Shared memory for client frames: the changed rectangles, packed.
     bool shmTried = false;
     bool shmUsable = false;
-    XShmSegmentInfo shm {};
-    XImage* shmImage = nullptr;
-    size_t shmBytes = 0;
+    SharedSegment shm;
     int shmCompletion = 0;
     bool shmInFlight = false;
 
     ~Impl()
     {
-        releaseImage();
-        releaseShm();
-        if (picture)
-            XFreePixmap(dpy, picture);
-        if (copyGc)
-            XFreeGC(dpy, copyGc);
-        if (gc)
-            XFreeGC(dpy, gc);
+        waitForShm();
+        shm.release();
+        image.reset();
+        picture.reset();
+        copyGc.reset();
+        gc.reset();
         XFlush(dpy);
     }
 
-    void releaseImage()
+    X11Image describe(const Surface& pixels) const
     {
-        if (!image)
-            return;
-        image->data = nullptr; // the pixels belong to the canvas
-        XDestroyImage(image);
-        image = nullptr;
+        X11Image described(XCreateImage(dpy, visual, unsigned(depth), ZPixmap, 0,
+            reinterpret_cast<char*>(const_cast<uint32_t*>(pixels.data())), unsigned(pixels.width()),
+            unsigned(pixels.height()), 32, int(pixels.strideBytes())));
+        if (described)
+            described->byte_order = LSBFirst;
+        return described;
     }
 
     // The XImage only describes the canvas's pixels; it is made again when the
@@ -107,60 +161,32 @@ struct X11Presenter::Impl {
         if (image && imagePixels == canvas.data() && image->width == canvas.width()
             && image->height == canvas.height())
             return true;
-        releaseImage();
         image = describe(canvas);
         imagePixels = image ? canvas.data() : nullptr;
         return image != nullptr;
     }
 
-    XImage* describe(const Surface& pixels) const
+    // A new pixmap of the window's depth, or none when the server refuses it.
+    X11Pixmap makePixmap(int32_t width, int32_t height)
     {
-        XImage* described = XCreateImage(dpy, visual, unsigned(depth), ZPixmap, 0,
-            reinterpret_cast<char*>(const_cast<uint32_t*>(pixels.data())), unsigned(pixels.width()),
-            unsigned(pixels.height()), 32, int(pixels.strideBytes()));
-        if (described)
-            described->byte_order = LSBFirst;
-        return described;
-    }
-
-    // A new picture replaces the one held before, which belongs to another
-    // size; one asked for and not had leaves none.
-    void releasePicture()
-    {
-        if (picture)
-            XFreePixmap(dpy, picture);
-        picture = 0;
-    }
-
-    bool adoptPicture(Pixmap pixmap, X11ErrorTrap& trap)
-    {
-        if (trap.failed()) {
-            XFreePixmap(dpy, pixmap);
-            return false;
-        }
-        picture = pixmap;
-        return true;
+        X11ErrorTrap trap;
+        X11Pixmap pixmap(dpy, XCreatePixmap(dpy, window, unsigned(width), unsigned(height), unsigned(depth)));
+        // The server answers a pixmap it cannot hold with an error; nothing
+        // more is sent to it then.
+        if (trap.failed())
+            return {};
+        return pixmap;
     }
 
     // The clip of the circle of this size, its top-left corner at the clip
-    // origin: one rectangle per run of rows with equal extents.
+    // origin.
     void keepCircle(int32_t size)
     {
         if (clipSize == size)
             return;
-        clip.clear();
-        for (int32_t row = 0; row < size; ++row) {
-            RowExtent e = EllipseRow(0, 0, size, size, row);
-            if (e.from >= e.to)
-                continue;
-            if (!clip.empty() && clip.back().y + clip.back().height == row && clip.back().x == e.from
-                && clip.back().x + clip.back().width == e.to) {
-                ++clip.back().height;
-                continue;
-            }
-            clip.push_back({ short(e.from), short(row), static_cast<unsigned short>(e.to - e.from), 1 });
-        }
-        XSetClipRectangles(dpy, copyGc, 0, 0, clip.data(), int(clip.size()), YXBanded);
+        CircleBands(0, 0, size, TRect { 0, 0, size, size }, bands);
+        toX(bands, clip);
+        XSetClipRectangles(dpy, copyGc.get(), 0, 0, clip.data(), int(clip.size()), YXBanded);
         clipSize = size;
     }
 
@@ -169,9 +195,9 @@ struct X11Presenter::Impl {
         // A square that lies wholly outside a window of X's size shows nothing.
         if (corner.X <= -size || corner.Y <= -size || corner.X > 32767 || corner.Y > 32767)
             return;
-        XSetClipOrigin(dpy, copyGc, corner.X, corner.Y);
-        XCopyArea(dpy, picture, window, copyGc, corner.X, corner.Y, unsigned(size), unsigned(size), corner.X,
-            corner.Y);
+        XSetClipOrigin(dpy, copyGc.get(), corner.X, corner.Y);
+        XCopyArea(dpy, picture.get(), window, copyGc.get(), corner.X, corner.Y, unsigned(size), unsigned(size),
+            corner.X, corner.Y);
     }
 
     // A circle too large to keep: its rows that cross the window, cut to it.
@@ -181,35 +207,47 @@ struct X11Presenter::Impl {
         const int64_t left = corner.X, top = corner.Y;
         const int64_t firstRow = std::max<int64_t>(top, 0);
         const int64_t endRow = std::min<int64_t>(top + size, height);
-        clip.clear();
-        for (int64_t y = firstRow; y < endRow; ++y) {
-            RowExtent e = EllipseRow(left, top, left + size, top + size, y);
-            int64_t from = std::max<int64_t>(e.from, 0);
-            int64_t to = std::min<int64_t>(e.to, width);
-            if (from < to)
-                clip.push_back({ short(from), short(y), static_cast<unsigned short>(to - from), 1 });
-        }
+        CircleBands(left, top, size, TRect { 0, 0, width, height }, bands);
+        toX(bands, clip);
         if (clip.empty())
             return;
-        XSetClipOrigin(dpy, copyGc, 0, 0);
-        XSetClipRectangles(dpy, copyGc, 0, 0, clip.data(), int(clip.size()), YXBanded);
+        XSetClipOrigin(dpy, copyGc.get(), 0, 0);
+        XSetClipRectangles(dpy, copyGc.get(), 0, 0, clip.data(), int(clip.size()), YXBanded);
         const int64_t x0 = std::max<int64_t>(left, 0), x1 = std::min<int64_t>(left + size, width);
-        XCopyArea(dpy, picture, window, copyGc, int(x0), int(firstRow), unsigned(x1 - x0),
+        XCopyArea(dpy, picture.get(), window, copyGc.get(), int(x0), int(firstRow), unsigned(x1 - x0),
             unsigned(endRow - firstRow), int(x0), int(firstRow));
     }
 
-    void releaseShm()
+    void fillBlack(std::span<const TRect> rects)
     {
-        if (!shmImage)
+        XRectangle batch[kRectsPerRequest];
+        size_t n = 0;
+        for (const TRect& r : rects) {
+            if (r.isEmpty())
+                continue;
+            batch[n++] = toX(r);
+            if (n == kRectsPerRequest) {
+                XFillRectangles(dpy, window, gc.get(), batch, int(n));
+                n = 0;
+            }
+        }
+        if (n > 0)
+            XFillRectangles(dpy, window, gc.get(), batch, int(n));
+    }
+
+    void presentOnServer(const Frame& frame)
+    {
+        fillBlack(frame.black);
+        if (frame.spotSize <= 0)
             return;
-        waitForShm();
-        XShmDetach(dpy, &shm);
-        XSync(dpy, False);
-        shmImage->data = nullptr;
-        XDestroyImage(shmImage);
-        shmImage = nullptr;
-        shmdt(shm.shmaddr);
-        shmBytes = 0;
+        if (frame.spotSize <= kMaxKeptCircle) {
+            keepCircle(frame.spotSize);
+            for (TPoint corner : frame.spots)
+                copyThroughKeptCircle(corner, frame.spotSize);
+        } else {
+            for (TPoint corner : frame.spots)
+                copyThroughLargeCircle(corner, frame.spotSize, frame.width, frame.height);
+        }
     }
 
     // A segment of at least `bytes`; false when shared memory cannot be used.
@@ -217,40 +255,16 @@ struct X11Presenter::Impl {
     {
         if (!shmTried) {
             shmTried = true;
-            shmUsable = !sharedMemoryRefused() && XShmQueryExtension(dpy);
+            shmUsable = path != FramePath::ClientWithoutSharedMemory && XShmQueryExtension(dpy);
             shmCompletion = XShmGetEventBase(dpy) + ShmCompletion;
         }
         if (!shmUsable)
             return false;
-        if (shmImage && shmBytes >= bytes)
+        if (shm.image() && shm.bytes() >= bytes)
             return true;
-        releaseShm();
-        shm.shmid = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        if (shm.shmid < 0)
-            return shmUsable = false;
-        shm.shmaddr = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
-        // Removed at once: the segment goes away with its last user, also
-        // when this process is killed.
-        shmctl(shm.shmid, IPC_RMID, nullptr);
-        if (shm.shmaddr == reinterpret_cast<char*>(-1))
-            return shmUsable = false;
-        shm.readOnly = True;
-        X11ErrorTrap trap;
-        XShmAttach(dpy, &shm);
-        shmImage = XShmCreateImage(dpy, visual, unsigned(depth), ZPixmap, shm.shmaddr, &shm, 1, 1);
-        if (trap.failed() || !shmImage) {
-            // A server on another machine cannot see our memory.
-            if (shmImage) {
-                shmImage->data = nullptr;
-                XDestroyImage(shmImage);
-                shmImage = nullptr;
-            }
-            shmdt(shm.shmaddr);
-            return shmUsable = false;
-        }
-        shmImage->byte_order = LSBFirst;
-        shmBytes = bytes;
-        return true;
+        waitForShm();
+        shmUsable = shm.attach(dpy, visual, depth, bytes);
+        return shmUsable;
     }
 
     static Bool isCompletion(Display*, XEvent* event, XPointer self)
@@ -269,7 +283,7 @@ struct X11Presenter::Impl {
         shmInFlight = false;
     }
 
-    void presentShared(const Surface& canvas, const TRect* rects, size_t count)
+    void sendShared(const Surface& canvas, const TRect* rects, size_t count)
     {
         waitForShm();
         size_t offset = 0;
@@ -277,22 +291,53 @@ struct X11Presenter::Impl {
         for (size_t i = 0; i < count; ++i)
             if (!rects[i].isEmpty())
                 last = i;
+        XImage* shared = shm.image();
         for (size_t i = 0; i < count; ++i) {
             const TRect& r = rects[i];
             if (r.isEmpty())
                 continue;
             const int32_t w = r.width();
-            char* base = shm.shmaddr + offset;
+            char* base = shm.memory() + offset;
             for (int32_t y = r.Top; y < r.Bottom; ++y)
                 std::memcpy(base + size_t(y - r.Top) * size_t(w) * 4, canvas.row(y) + r.Left, size_t(w) * 4);
-            shmImage->width = w;
-            shmImage->height = r.height();
-            shmImage->bytes_per_line = w * 4;
-            shmImage->data = base;
+            shared->width = w;
+            shared->height = r.height();
+            shared->bytes_per_line = w * 4;
+            shared->data = base;
             bool notify = i == last;
-            XShmPutImage(dpy, window, gc, shmImage, 0, 0, r.Left, r.Top, unsigned(w), unsigned(r.height()), notify);
+            XShmPutImage(
+                dpy, window, gc.get(), shared, 0, 0, r.Left, r.Top, unsigned(w), unsigned(r.height()), notify);
             shmInFlight |= notify;
             offset += size_t(w) * size_t(r.height()) * 4;
+        }
+    }
+
+    // The canvas's changed rectangles, cut to it, a few at a time; a frame has two.
+    void send(std::span<const TRect> rects)
+    {
+        const Surface& canvas = software.canvas();
+        for (size_t first = 0; first < rects.size();) {
+            TRect cut[4];
+            size_t n = 0;
+            size_t bytes = 0;
+            for (; first < rects.size() && n < std::size(cut); ++first) {
+                const TRect& r = rects[first];
+                TRect c { std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, canvas.width()),
+                    std::min(r.Bottom, canvas.height()) };
+                if (c.isEmpty())
+                    continue;
+                cut[n++] = c;
+                bytes += size_t(c.width()) * size_t(c.height()) * 4;
+            }
+            if (n > 0 && prepareShm(bytes)) {
+                sendShared(canvas, cut, n);
+            } else if (n > 0 && wrap(canvas)) {
+                // No error trap here: it would cost a round trip every frame.
+                // Errors on our connection are recorded, never fatal.
+                for (size_t i = 0; i < n; ++i)
+                    XPutImage(dpy, window, gc.get(), image.get(), cut[i].Left, cut[i].Top, cut[i].Left, cut[i].Top,
+                        unsigned(cut[i].width()), unsigned(cut[i].height()));
+            }
         }
     }
 };
@@ -304,7 +349,7 @@ X11Presenter::X11Presenter(std::unique_ptr<Impl> impl)
 
 X11Presenter::~X11Presenter() = default;
 
-std::unique_ptr<X11Presenter> X11Presenter::Create(uint32_t window)
+std::unique_ptr<X11Presenter> X11Presenter::Create(uint32_t window, FramePath path)
 {
     Display* dpy = X11Connection::display();
     if (!dpy || window == 0)
@@ -323,139 +368,92 @@ std::unique_ptr<X11Presenter> X11Presenter::Create(uint32_t window)
     impl->window = window;
     impl->visual = v;
     impl->depth = attributes.depth;
-    impl->blackPixel = attributes.depth == 32 ? kBlackPixel : 0;
+    impl->path = path;
     // No GraphicsExpose or NoExpose notices: nobody would read them.
     XGCValues values {};
     values.graphics_exposures = False;
-    values.foreground = impl->blackPixel;
-    impl->gc = XCreateGC(dpy, window, GCGraphicsExposures | GCForeground, &values);
-    impl->copyGc = XCreateGC(dpy, window, GCGraphicsExposures, &values);
+    values.foreground = attributes.depth == 32 ? kBlackPixel : 0;
+    impl->gc = X11Gc(dpy, XCreateGC(dpy, window, GCGraphicsExposures | GCForeground, &values));
+    impl->copyGc = X11Gc(dpy, XCreateGC(dpy, window, GCGraphicsExposures, &values));
     if (trap.failed())
         return nullptr;
     return std::unique_ptr<X11Presenter>(new X11Presenter(std::move(impl)));
 }
 
-bool X11Presenter::UploadPicture(const Surface& picture)
+void X11Presenter::SetPicture(Surface picture)
 {
     Impl& p = *m_impl;
-    p.releasePicture();
-    if (clientFramesForced() || picture.isEmpty())
-        return false;
-    X11ErrorTrap trap;
-    Pixmap pixmap
-        = XCreatePixmap(p.dpy, p.window, unsigned(picture.width()), unsigned(picture.height()), unsigned(p.depth));
-    // The server answers a pixmap it cannot hold with an error; nothing more
-    // is sent to it then.
-    if (trap.failed()) {
-        XFreePixmap(p.dpy, pixmap);
-        return false;
-    }
-    if (XImage* image = p.describe(picture)) {
-        XPutImage(p.dpy, pixmap, p.gc, image, 0, 0, 0, 0, unsigned(picture.width()), unsigned(picture.height()));
-        image->data = nullptr;
-        XDestroyImage(image);
-    }
-    return p.adoptPicture(pixmap, trap);
-}
-
-bool X11Presenter::CopyPicture(uint32_t drawable, const TRect& part)
-{
-    Impl& p = *m_impl;
-    int32_t width = part.width();
-    int32_t height = part.height();
-    p.releasePicture();
-    if (clientFramesForced() || width <= 0 || height <= 0)
-        return false;
-    Drawable source = drawable ? drawable : DefaultRootWindow(p.dpy);
-    X11ErrorTrap trap;
-    Window root;
-    int x, y;
-    unsigned w, h, border, depth;
-    if (!XGetGeometry(p.dpy, source, &root, &x, &y, &w, &h, &border, &depth) || trap.failed()
-        || int(depth) != p.depth)
-        return false;
-    Pixmap pixmap = XCreatePixmap(p.dpy, p.window, unsigned(width), unsigned(height), unsigned(p.depth));
-    if (trap.failed()) {
-        XFreePixmap(p.dpy, pixmap);
-        return false;
-    }
-    // Through every window on the root, as the screen shows it.
-    XGCValues values {};
-    values.subwindow_mode = IncludeInferiors;
-    values.graphics_exposures = False;
-    GC copy = XCreateGC(p.dpy, pixmap, GCSubwindowMode | GCGraphicsExposures, &values);
-    XCopyArea(p.dpy, source, pixmap, copy, part.Left, part.Top, unsigned(width), unsigned(height), 0, 0);
-    XFreeGC(p.dpy, copy);
-    return p.adoptPicture(pixmap, trap);
-}
-
-bool X11Presenter::HoldsPicture() const
-{
-    return m_impl->picture != 0;
-}
-
-void X11Presenter::FillBlack(const TRect* rects, size_t count)
-{
-    Impl& p = *m_impl;
-    XRectangle batch[kRectsPerRequest];
-    size_t n = 0;
-    for (size_t i = 0; i < count; ++i) {
-        if (rects[i].isEmpty())
-            continue;
-        batch[n++] = toX(rects[i]);
-        if (n == kRectsPerRequest) {
-            XFillRectangles(p.dpy, p.window, p.gc, batch, int(n));
-            n = 0;
+    // A new picture replaces the one kept before, which belongs to another size.
+    p.picture.reset();
+    p.software.SetPicture(Surface());
+    if (p.path == FramePath::Server && !picture.isEmpty()) {
+        if (X11Pixmap pixmap = p.makePixmap(picture.width(), picture.height())) {
+            X11ErrorTrap trap;
+            if (X11Image image = p.describe(picture))
+                XPutImage(p.dpy, pixmap.get(), p.gc.get(), image.get(), 0, 0, 0, 0, unsigned(picture.width()),
+                    unsigned(picture.height()));
+            if (!trap.failed()) {
+                // The server's copy is the only one from now on.
+                p.picture = std::move(pixmap);
+                return;
+            }
         }
     }
-    if (n > 0)
-        XFillRectangles(p.dpy, p.window, p.gc, batch, int(n));
+    p.software.SetPicture(std::move(picture));
 }
 
-void X11Presenter::DrawFrame(std::span<const TRect> black, std::span<const TPoint> spots, int32_t size,
-    int32_t windowWidth, int32_t windowHeight)
+void X11Presenter::SetPictureFromDrawable(uint32_t drawable, const TRect& part)
 {
     Impl& p = *m_impl;
-    FillBlack(black.data(), black.size());
-    if (p.picture && size > 0) {
-        if (size <= kMaxKeptCircle) {
-            p.keepCircle(size);
-            for (TPoint corner : spots)
-                p.copyThroughKeptCircle(corner, size);
-        } else {
-            for (TPoint corner : spots)
-                p.copyThroughLargeCircle(corner, size, windowWidth, windowHeight);
+    p.picture.reset();
+    p.software.SetPicture(Surface());
+    const int32_t width = part.width();
+    const int32_t height = part.height();
+    if (width <= 0 || height <= 0)
+        return;
+    if (p.path == FramePath::Server) {
+        X11ErrorTrap trap;
+        Window root;
+        int x, y;
+        unsigned w, h, border, depth;
+        const bool sameDepth = XGetGeometry(p.dpy, drawable, &root, &x, &y, &w, &h, &border, &depth)
+            && !trap.failed() && int(depth) == p.depth;
+        if (X11Pixmap pixmap = sameDepth ? p.makePixmap(width, height) : X11Pixmap()) {
+            // Through every window on the root, as the screen shows it.
+            XGCValues values {};
+            values.subwindow_mode = IncludeInferiors;
+            values.graphics_exposures = False;
+            X11Gc copy(p.dpy, XCreateGC(p.dpy, pixmap.get(), GCSubwindowMode | GCGraphicsExposures, &values));
+            XCopyArea(p.dpy, drawable, pixmap.get(), copy.get(), part.Left, part.Top, unsigned(width),
+                unsigned(height), 0, 0);
+            copy.reset();
+            // The copy is complete on the server once the trap has synced.
+            if (!trap.failed()) {
+                p.picture = std::move(pixmap);
+                return;
+            }
         }
     }
-    XFlush(p.dpy);
+    std::unique_ptr<Surface> shot = SnapshotDrawable(drawable, part);
+    p.software.SetPicture(shot ? std::move(*shot) : Surface());
 }
 
-void X11Presenter::Present(const Surface& canvas, const TRect* rects, size_t count)
+void X11Presenter::PaintBlack(const TRect& rect)
 {
     Impl& p = *m_impl;
-    // Cut to the canvas, a few at a time; a frame has two.
-    for (size_t first = 0; first < count;) {
-        TRect cut[4];
-        size_t n = 0;
-        size_t bytes = 0;
-        for (; first < count && n < std::size(cut); ++first) {
-            const TRect& r = rects[first];
-            TRect c { std::max(r.Left, 0), std::max(r.Top, 0), std::min(r.Right, canvas.width()),
-                std::min(r.Bottom, canvas.height()) };
-            if (c.isEmpty())
-                continue;
-            cut[n++] = c;
-            bytes += size_t(c.width()) * size_t(c.height()) * 4;
-        }
-        if (n > 0 && p.prepareShm(bytes)) {
-            p.presentShared(canvas, cut, n);
-        } else if (n > 0 && p.wrap(canvas)) {
-            // No error trap here: it would cost a round trip every frame. Errors
-            // on our connection are recorded, never fatal.
-            for (size_t i = 0; i < n; ++i)
-                XPutImage(p.dpy, p.window, p.gc, p.image, cut[i].Left, cut[i].Top, cut[i].Left, cut[i].Top,
-                    unsigned(cut[i].width()), unsigned(cut[i].height()));
-        }
+    if (!p.picture)
+        p.software.PaintBlack(rect);
+    p.fillBlack(std::span(&rect, 1));
+}
+
+void X11Presenter::Present(const Frame& frame)
+{
+    Impl& p = *m_impl;
+    if (p.picture) {
+        p.presentOnServer(frame);
+    } else {
+        p.software.Present(frame);
+        p.send(frame.changed);
     }
     XFlush(p.dpy);
 }

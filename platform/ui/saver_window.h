@@ -2,106 +2,101 @@
 
 #include "common/types.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <span>
 
 namespace platform {
 
-class Surface;
+class FramePresenter;
 
-// What the saver window reports to its owner. Handlers run on the UI thread
-// whenever messages are dispatched.
+// A key as the saver's rules need to know it.
+struct PressedKey {
+    bool alt = false;
+    bool f4 = false;
+};
+
+// What the saver window reports to its owner, as the window system gives it:
+// the rules of what ends the saver or counts as a click live with the owner.
+// Handlers run on the UI thread whenever messages are dispatched.
 class SaverWindowEvents {
 public:
     virtual ~SaverWindowEvents() = default;
-    // Part of the window must be painted again; the owner paints the canvas.
-    virtual void FormPaint(TRect exposed) = 0;
-    // A left-button press and release inside the window.
-    virtual void FormClick() = 0;
+    // Part of the window must be painted again.
+    virtual void WindowExposed(TRect exposed) = 0;
+    // The window has been shown, the pointer at this place on the screen.
+    virtual void WindowShown(TPoint pointerOnScreen) = 0;
     // Every key press, also with Alt.
-    virtual void FormKeyDown() = 0;
-    // A real movement of the pointer, in window pixels.
-    virtual void FormMouseMove(int32_t x, int32_t y) = 0;
+    virtual void KeyPressed(PressedKey key) = 0;
+    // The left button went down inside the window, or came up anywhere.
+    virtual void LeftButtonPressed() = 0;
+    virtual void LeftButtonReleased(bool inside) = 0;
+    // The pointer moved or was reported moved, on the screen and in window pixels.
+    virtual void PointerMoved(TPoint onScreen, TPoint inWindow) = 0;
 };
 
-// The saver's native window: frameless, above every other window and covering
-// the whole X screen, or a child of a host window for the preview or for a
-// screen-saver daemon (hosted).
-//
-// Where the X server can hold the spots' picture (HoldPicture, HoldSnapshot),
-// frames are drawn by the server from it (DrawFrame) and no pixels are sent
-// after it; otherwise the owner draws into Canvas() and sends the changed
-// parts with Flush(). The environment variable LUMERO_CLIENT_FRAMES=1 forces
-// the second way.
+// Where the saver window lives.
+struct SaverWindowPlace {
+    enum class Kind {
+        FullScreen, // frameless, above every other window, over the whole screen
+        Preview, // a child of `host`, placed by SetBounds
+        Hosted, // a child of a screen-saver daemon's window `host` that fills it
+                // and follows its size; it takes no input and leaves the cursor
+                // and the system's own screen saver alone
+    };
+    Kind kind = Kind::FullScreen;
+    uint32_t host = 0;
+};
+
+// The saver's native window. Frames reach it through its presenter, which the
+// window chooses once, when it is made, as the window system allows.
 class SaverWindow {
 public:
-    static constexpr const char* WindowClass = "TDesktopWindow";
-
-    // previewParent 0 makes a top-level window; any other value makes a child
-    // of that X window, and throws PlatformError when it names no window.
-    SaverWindow(uint32_t previewParent, SaverWindowEvents& events);
-
-    // A child of the daemon's window `host` that fills it and follows its size.
-    // It takes no input (pointer and keys reach the host), never grabs and
-    // leaves the cursor alone. Throws PlatformError when `host` names no window.
+    // The id of a screen-saver daemon's window to be hosted in.
     struct Hosted {
         uint32_t host;
     };
-    SaverWindow(Hosted hosted, SaverWindowEvents& events);
-    ~SaverWindow();
-    SaverWindow(const SaverWindow&) = delete;
-    SaverWindow& operator=(const SaverWindow&) = delete;
 
-    // The same object for the window's whole life; its size follows the window.
-    // Made on first use: a window whose frames the server draws has none.
-    Surface& Canvas();
-    int32_t Width() const;
-    int32_t Height() const;
+    virtual ~SaverWindow() = default;
+
+    virtual int32_t Width() const = 0;
+    virtual int32_t Height() const = 0;
+
+    // The size of the spots' picture and of the area they move over: the
+    // whole screen (every monitor), or the host's size when hosted.
+    virtual TPoint PictureSize() const = 0;
 
     // Position relative to the parent (the host in a preview), and size.
-    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height);
+    virtual void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) = 0;
 
     // Shows the window: over the whole screen with keyboard and pointer
     // grabbed, or filling its host.
-    void Show();
+    virtual void Show() = 0;
 
-    // Gives the X server the spots' picture to keep. False, with nothing kept,
-    // when it cannot hold it (or client frames are forced); the canvas is then
-    // the way. HoldSnapshot copies a drawable of the server as it is now, the
-    // screen's size from its top-left corner: 0 is the whole screen with every
-    // window on it, so call it before Show. With a rectangle it copies that
-    // part of the source (a daemon's picture of the screen under its window).
-    bool HoldPicture(const Surface& picture);
-    bool HoldSnapshot(uint32_t source = 0);
-    bool HoldSnapshot(uint32_t source, const TRect& part);
-    bool HoldsPicture() const;
+    virtual FramePresenter& Presenter() = 0;
 
-    // Black over a part of the window: the paint handler's fill.
-    void FillBlack(const TRect& rect);
+    // The presenter's picture becomes what the screen shows now, the part
+    // under the window when hosted (a daemon's kept picture of the screen
+    // where it keeps one); black spots when it cannot be read. Call it before
+    // Show, so that the saver is not on it.
+    virtual void TakeScreenPicture() = 0;
 
-    // A frame drawn by the server from the picture it holds: black over the
-    // rectangles, then the picture through the circle of the given size in
-    // each square whose top-left corner is given.
-    void DrawFrame(std::span<const TRect> black, std::span<const TPoint> spots, int32_t size);
+    // Waits until the window system has carried out everything sent so far.
+    virtual void Sync() = 0;
 
-    // Waits until the X server has carried out everything sent so far.
-    void Sync();
-
-    // False until the window is viewable and its first paint has reached the
-    // X server; frames drawn before then would be painted over.
-    bool ReadyForFrames() const;
-
-    // Sends these rectangles of the canvas to the X server now.
-    void Flush(const TRect* rects, size_t count);
+    // False until the window is on the screen and its first paint has gone
+    // out; frames drawn before then would be painted over.
+    virtual bool ReadyForFrames() const = 0;
 
     // The close command: the window closes and the application ends its loop.
-    void Close();
-
-private:
-    class Widget;
-    std::unique_ptr<Widget> m_widget;
+    virtual void Close() = 0;
 };
+
+// Makes the saver window on the window system that this process runs on,
+// hidden. Throws PlatformError when the host of a preview or of the hosted
+// saver names no window, or the window cannot be made.
+std::unique_ptr<SaverWindow> CreateSaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events);
+
+// Whether a full-screen saver window of this program is on the screen already.
+bool SaverWindowExists();
 
 } // namespace platform

@@ -8,7 +8,9 @@ namespace platform {
 // from the event loop, instead of killing the process: session managers and
 // screen-saver daemons end a saver by signal, and the saver then closes its
 // window the orderly way. Signals that arrive before the next event
-// processing are handled by one call. Call it on the user-interface thread
+// processing are handled by one call. A modal box that shows when a signal
+// arrives (an error box at start) is ended as if it had been closed, so that
+// a signal ends the program at any moment. Call it on the user-interface thread
 // after the application object exists; a later call replaces onSignal.
 void InstallTerminationSignals(std::function<void()> onSignal);
 

@@ -7,29 +7,46 @@
 
 #include <algorithm>
 
-FileBytes readFileStart(const std::string& path, size_t maxBytes)
+FileReader::FileReader(const std::string& path)
 {
-    FileBytes result;
     std::optional<std::wstring> wide = win32::WidePath(path);
     if (!wide)
-        return result;
-    // A folder does not open without backup semantics, so it cannot be opened here.
-    win32::FileHandle file(win32::OpenForReading(wide->c_str()));
-    if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK)
-        return result;
-    result.status = FileBytes::Status::ReadError;
+        return;
+    // A folder does not open without backup semantics; a pipe or a device
+    // opens, but is no disk file and is refused at once.
+    HANDLE file = win32::OpenForReading(wide->c_str());
+    if (file == INVALID_HANDLE_VALUE || file == nullptr)
+        return;
     LARGE_INTEGER size;
-    if (!::GetFileSizeEx(file.get(), &size) || size.QuadPart < 0)
-        return result;
-    result.bytes.resize(size_t(std::min<uint64_t>(uint64_t(size.QuadPart), maxBytes)));
-    size_t done = 0;
-    while (done < result.bytes.size()) {
-        DWORD chunk = DWORD(std::min<size_t>(result.bytes.size() - done, size_t(1) << 24));
-        DWORD n = 0;
-        if (!::ReadFile(file.get(), result.bytes.data() + done, chunk, &n, nullptr) || n == 0)
-            return result; // an error, or a file that shrank since its size was read
-        done += n;
+    if (::GetFileType(file) != FILE_TYPE_DISK || !::GetFileSizeEx(file, &size) || size.QuadPart < 0) {
+        ::CloseHandle(file);
+        return;
     }
-    result.status = FileBytes::Status::Read;
-    return result;
+    m_handle = reinterpret_cast<intptr_t>(file);
+    m_size = uint64_t(size.QuadPart);
+    m_open = true;
+}
+
+FileReader::~FileReader()
+{
+    if (m_open)
+        ::CloseHandle(reinterpret_cast<HANDLE>(m_handle));
+}
+
+std::optional<size_t> FileReader::read(uint8_t* into, size_t count)
+{
+    if (!m_open)
+        return std::nullopt;
+    DWORD n = 0;
+    DWORD chunk = DWORD(std::min<size_t>(count, size_t(1) << 24));
+    if (!::ReadFile(reinterpret_cast<HANDLE>(m_handle), into, chunk, &n, nullptr))
+        return std::nullopt;
+    return size_t(n);
+}
+
+bool FileReader::skip(uint64_t count)
+{
+    LARGE_INTEGER distance;
+    distance.QuadPart = LONGLONG(count);
+    return m_open && ::SetFilePointerEx(reinterpret_cast<HANDLE>(m_handle), distance, nullptr, FILE_CURRENT);
 }

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string_view>
 
 using win32::FileHandle;
 
@@ -38,12 +39,66 @@ bool writeAll(HANDLE file, std::string_view text)
     return true;
 }
 
+// Temporary files are named "." + name + ".tmp" + the writer's process id +
+// "-" + an attempt number; one left by a writer that was killed is removed by
+// the next save.
+std::wstring temporaryPrefix(const std::wstring& name) { return L"." + name + L".tmp"; }
+
+bool allDigits(std::wstring_view text)
+{
+    return !text.empty() && text.find_first_not_of(L"0123456789") == std::wstring_view::npos;
+}
+
+// The writer's process id in a name of ours, or 0 for any other name.
+DWORD writerOf(std::wstring_view entry, const std::wstring& prefix)
+{
+    if (entry.substr(0, prefix.size()) != prefix)
+        return 0;
+    entry.remove_prefix(prefix.size());
+    size_t dash = entry.find(L'-');
+    if (dash == std::wstring_view::npos || dash > 9 || !allDigits(entry.substr(0, dash))
+        || !allDigits(entry.substr(dash + 1)))
+        return 0;
+    return DWORD(std::stoul(std::wstring(entry.substr(0, dash))));
+}
+
+bool processIsGone(DWORD pid)
+{
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
+    if (!process)
+        return ::GetLastError() == ERROR_INVALID_PARAMETER; // no such process
+    bool ended = ::WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    ::CloseHandle(process);
+    return ended;
+}
+
+// Removes the temporary files that saves of this file left when their
+// process was killed: only names of ours, only of processes that are gone.
+void removeStaleTemporaries(const std::wstring& folder, const std::wstring& name)
+{
+    const std::wstring prefix = temporaryPrefix(name);
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((folder + prefix + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        DWORD writer = writerOf(found.cFileName, prefix);
+        if (writer == 0 || writer == ::GetCurrentProcessId() || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            || !processIsGone(writer))
+            continue;
+        std::wstring path = folder + found.cFileName;
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL); // a hidden or system file would not go
+        ::DeleteFileW(path.c_str());
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+}
+
 // A temporary name in the same folder, so that the replacement stays on one
 // volume. CREATE_NEW makes a name left behind by another process a retry.
 HANDLE createTemporary(const std::wstring& folder, const std::wstring& name, DWORD attributes, std::wstring& tempPath)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder + L"." + name + L".tmp" + std::to_wstring(::GetCurrentProcessId()) + L"-"
+        tempPath = folder + temporaryPrefix(name) + std::to_wstring(::GetCurrentProcessId()) + L"-"
             + std::to_wstring(attempt);
         HANDLE file = ::CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
         if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
@@ -129,6 +184,7 @@ bool replaceFileText(const std::string& path, std::string_view text, const FileT
     if (name.empty())
         return false;
 
+    removeStaleTemporaries(folder, name);
     std::wstring tempPath;
     DWORD attributes = original.exists ? DWORD(original.mode) & KeptAttributes : 0;
     FileHandle temp(createTemporary(folder, name, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, tempPath));

@@ -1,10 +1,12 @@
 #include "platform/win32/gdi_picture.h"
 
-#include "platform/raster/region.h"
+#include "platform/raster/circle_bands.h"
+#include "platform/ui/screen_snapshot.h"
 #include "platform/win32/native_window.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace win32 {
 
@@ -21,11 +23,11 @@ std::unique_ptr<HeldPicture> HeldPicture::Create(int32_t width, int32_t height)
     info.bmiHeader.biCompression = BI_RGB;
     std::unique_ptr<HeldPicture> picture(new HeldPicture);
     void* bits = nullptr;
-    picture->m_bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    picture->m_dc = ::CreateCompatibleDC(nullptr);
+    picture->m_bitmap.reset(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    picture->m_dc.reset(::CreateCompatibleDC(nullptr));
     if (!picture->m_bitmap || !picture->m_dc || !bits)
         return nullptr;
-    picture->m_previous = ::SelectObject(picture->m_dc, picture->m_bitmap);
+    picture->m_previous = ::SelectObject(picture->m_dc.get(), picture->m_bitmap.get());
     picture->m_pixels = static_cast<uint32_t*>(bits);
     picture->m_width = width;
     picture->m_height = height;
@@ -38,82 +40,55 @@ std::unique_ptr<HeldPicture> HeldPicture::FromScreen()
     std::unique_ptr<HeldPicture> picture = Create(screen.width(), screen.height());
     if (!picture)
         return nullptr;
-    HDC screenDc = ::GetDC(nullptr);
-    ::BitBlt(picture->dc(), 0, 0, screen.width(), screen.height(), screenDc, screen.Left, screen.Top,
+    const WindowDc screenDc(nullptr);
+    ::BitBlt(picture->dc(), 0, 0, screen.width(), screen.height(), screenDc.get(), screen.Left, screen.Top,
         SRCCOPY | CAPTUREBLT);
-    ::ReleaseDC(nullptr, screenDc);
     ::GdiFlush();
     return picture;
 }
 
 HeldPicture::~HeldPicture()
 {
+    // The bitmap goes back out of the device context before either is deleted.
     if (m_dc && m_previous)
-        ::SelectObject(m_dc, m_previous);
-    if (m_dc)
-        ::DeleteDC(m_dc);
-    if (m_bitmap)
-        ::DeleteObject(m_bitmap);
+        ::SelectObject(m_dc.get(), m_previous);
 }
 
-HRGN RegionFromRects(std::span<const RECT> rects, std::vector<char>& scratch)
+GdiRegion RegionFromRects(std::span<const TRect> rects, std::vector<char>& scratch)
 {
     if (rects.empty())
         return nullptr;
-    scratch.resize(sizeof(RGNDATAHEADER) + rects.size_bytes());
+    const size_t bytes = rects.size() * sizeof(RECT);
+    scratch.resize(sizeof(RGNDATAHEADER) + bytes);
     auto* data = reinterpret_cast<RGNDATA*>(scratch.data());
     data->rdh.dwSize = sizeof(RGNDATAHEADER);
     data->rdh.iType = RDH_RECTANGLES;
     data->rdh.nCount = DWORD(rects.size());
-    data->rdh.nRgnSize = DWORD(rects.size_bytes());
-    RECT bounds = rects.front();
-    for (const RECT& r : rects) {
-        bounds.left = std::min(bounds.left, r.left);
-        bounds.top = std::min(bounds.top, r.top);
-        bounds.right = std::max(bounds.right, r.right);
-        bounds.bottom = std::max(bounds.bottom, r.bottom);
+    data->rdh.nRgnSize = DWORD(bytes);
+    RECT bounds { rects.front().Left, rects.front().Top, rects.front().Right, rects.front().Bottom };
+    auto* out = reinterpret_cast<RECT*>(data->Buffer);
+    for (const TRect& r : rects) {
+        bounds.left = std::min<LONG>(bounds.left, r.Left);
+        bounds.top = std::min<LONG>(bounds.top, r.Top);
+        bounds.right = std::max<LONG>(bounds.right, r.Right);
+        bounds.bottom = std::max<LONG>(bounds.bottom, r.Bottom);
+        *out++ = RECT { r.Left, r.Top, r.Right, r.Bottom };
     }
     data->rdh.rcBound = bounds;
-    std::copy(rects.begin(), rects.end(), reinterpret_cast<RECT*>(data->Buffer));
-    return ::ExtCreateRegion(nullptr, DWORD(scratch.size()), data);
-}
-
-void CircleRects(int64_t left, int64_t top, int64_t size, const TRect& limit, std::vector<RECT>& out)
-{
-    out.clear();
-    const int64_t first = std::max<int64_t>(top, limit.Top);
-    const int64_t end = std::min<int64_t>(top + size, limit.Bottom);
-    for (int64_t y = first; y < end; ++y) {
-        platform::RowExtent e = platform::EllipseRow(left, top, left + size, top + size, y);
-        const LONG from = LONG(std::max<int64_t>(e.from, limit.Left));
-        const LONG to = LONG(std::min<int64_t>(e.to, limit.Right));
-        if (from >= to)
-            continue;
-        if (!out.empty() && out.back().bottom == y && out.back().left == from && out.back().right == to)
-            ++out.back().bottom;
-        else
-            out.push_back({ from, LONG(y), to, LONG(y + 1) });
-    }
-}
-
-SpotClip::~SpotClip()
-{
-    if (m_kept)
-        ::DeleteObject(m_kept);
+    return GdiRegion(::ExtCreateRegion(nullptr, DWORD(scratch.size()), data));
 }
 
 bool SpotClip::Select(HDC dc, TPoint corner, int32_t size, const TRect& window, RECT& box)
 {
     if (size <= 0)
         return false;
-    if (size > kMaxKeptCircle) {
-        CircleRects(corner.X, corner.Y, size, window, m_rects);
-        HRGN circle = RegionFromRects(m_rects, m_scratch);
+    if (size > platform::kMaxKeptCircle) {
+        platform::CircleBands(corner.X, corner.Y, size, window, m_bands);
+        GdiRegion circle = RegionFromRects(m_bands, m_scratch);
         if (!circle)
             return false;
-        ::GetRgnBox(circle, &box);
-        ::SelectClipRgn(dc, circle);
-        ::DeleteObject(circle);
+        ::GetRgnBox(circle.get(), &box);
+        ::SelectClipRgn(dc, circle.get());
         return true;
     }
     const auto end = [](int32_t from, int32_t size) { return LONG(std::min<int64_t>(int64_t(from) + size, INT32_MAX)); };
@@ -122,20 +97,110 @@ bool SpotClip::Select(HDC dc, TPoint corner, int32_t size, const TRect& window, 
     if (!::IntersectRect(&box, &square, &client))
         return false;
     if (m_keptSize != size) {
-        if (m_kept)
-            ::DeleteObject(m_kept);
-        CircleRects(0, 0, size, TRect { 0, 0, size, size }, m_rects);
-        m_kept = RegionFromRects(m_rects, m_scratch);
+        platform::CircleBands(0, 0, size, TRect { 0, 0, size, size }, m_bands);
+        m_kept = RegionFromRects(m_bands, m_scratch);
         m_keptSize = m_kept ? size : -1;
         m_keptAt = TPoint { 0, 0 };
         if (!m_kept)
             return false;
     }
-    ::OffsetRgn(m_kept, corner.X - m_keptAt.X, corner.Y - m_keptAt.Y);
+    ::OffsetRgn(m_kept.get(), corner.X - m_keptAt.X, corner.Y - m_keptAt.Y);
     m_keptAt = corner;
     // The device context takes a copy; the window's edges clip the rest.
-    ::SelectClipRgn(dc, m_kept);
+    ::SelectClipRgn(dc, m_kept.get());
     return true;
+}
+
+GdiPresenter::GdiPresenter(HDC windowDc, platform::FramePath path)
+    : m_windowDc(windowDc)
+    , m_path(path)
+{
+}
+
+void GdiPresenter::SetPicture(platform::Surface picture)
+{
+    m_picture.reset();
+    m_software.SetPicture(platform::Surface());
+    if (m_path == platform::FramePath::Server)
+        m_picture = HeldPicture::Create(picture.width(), picture.height());
+    if (m_picture) {
+        // GDI's copy is the only one from now on.
+        std::memcpy(m_picture->pixels(), picture.data(), size_t(picture.width()) * size_t(picture.height()) * 4);
+        return;
+    }
+    m_software.SetPicture(std::move(picture));
+}
+
+void GdiPresenter::SetPictureFromScreen()
+{
+    m_picture.reset();
+    m_software.SetPicture(platform::Surface());
+    if (m_path == platform::FramePath::Server)
+        m_picture = HeldPicture::FromScreen();
+    if (m_picture)
+        return;
+    std::unique_ptr<platform::Surface> shot = platform::SnapshotScreen();
+    m_software.SetPicture(shot ? std::move(*shot) : platform::Surface());
+}
+
+void GdiPresenter::PaintBlack(const TRect& r)
+{
+    if (!m_picture)
+        m_software.PaintBlack(r);
+    RECT rect { r.Left, r.Top, r.Right, r.Bottom };
+    ::FillRect(dc(), &rect, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+}
+
+void GdiPresenter::Present(const platform::Frame& frame)
+{
+    if (m_picture) {
+        presentHeld(frame);
+        return;
+    }
+    m_software.Present(frame);
+    send(frame.changed);
+}
+
+// Black over the rectangles as one region, then the picture through each
+// spot's circle.
+void GdiPresenter::presentHeld(const platform::Frame& frame)
+{
+    HDC target = dc();
+    if (GdiRegion region = RegionFromRects(frame.black, m_regionScratch))
+        ::FillRgn(target, region.get(), static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    const TRect window { 0, 0, frame.width, frame.height };
+    for (TPoint corner : frame.spots) {
+        RECT box;
+        if (m_spotClip.Select(target, corner, frame.spotSize, window, box))
+            ::BitBlt(target, box.left, box.top, box.right - box.left, box.bottom - box.top, m_picture->dc(), box.left,
+                box.top, SRCCOPY);
+    }
+    ::SelectClipRgn(target, nullptr);
+}
+
+// The canvas's rectangles onto the window.
+void GdiPresenter::send(std::span<const TRect> rects)
+{
+    const platform::Surface& canvas = m_software.canvas();
+    if (canvas.isEmpty())
+        return;
+    for (const TRect& changed : rects) {
+        const TRect r { std::max(changed.Left, 0), std::max(changed.Top, 0), std::min(changed.Right, canvas.width()),
+            std::min(changed.Bottom, canvas.height()) };
+        if (r.isEmpty())
+            continue;
+        // The rows of the rectangle as a picture of their own, so that its
+        // first row is row 0 whichever way GDI counts.
+        BITMAPINFO info {};
+        info.bmiHeader.biSize = sizeof info.bmiHeader;
+        info.bmiHeader.biWidth = canvas.width();
+        info.bmiHeader.biHeight = -r.height();
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        ::StretchDIBits(dc(), r.Left, r.Top, r.width(), r.height(), r.Left, 0, r.width(), r.height(), canvas.row(r.Top),
+            &info, DIB_RGB_COLORS, SRCCOPY);
+    }
 }
 
 } // namespace win32

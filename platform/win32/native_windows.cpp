@@ -3,7 +3,6 @@
 #include "platform/ui/native_windows.h"
 
 #include "platform/win32/native_window.h"
-#include "platform/win32/wide_text.h"
 
 namespace win32 {
 
@@ -19,12 +18,6 @@ TRect VirtualScreen()
 namespace platform {
 
 bool DisplayAvailable() { return true; }
-
-bool TopLevelWindowOfClassExists(const char* windowClass)
-{
-    std::wstring name = win32::WideFromUtf8(windowClass).value_or(L"");
-    return ::FindWindowW(name.c_str(), nullptr) != nullptr;
-}
 
 bool WindowExists(uint32_t windowId) { return windowId != 0 && ::IsWindow(win32::HandleFromId(windowId)); }
 
@@ -48,9 +41,6 @@ void ShowForeignWindow(uint32_t windowId) { ::ShowWindow(win32::HandleFromId(win
 
 // The task bar shows a window's caption; Windows keeps no other name.
 void SetWindowIconName(uint32_t, const std::string&) { }
-
-// A window's class is fixed when it is made (RegisterClassW, CreateWindowExW).
-void SetWindowClass(uint32_t, const char*, const char*) { }
 
 int32_t ScreenWidth() { return win32::VirtualScreen().width(); }
 

@@ -1,13 +1,13 @@
 // The saver window on Win32: a frameless topmost pop-up of class
 // "TDesktopWindow" over the virtual screen, or a child of the preview's host.
-// Frames are drawn with GDI from a picture held in a memory device context.
+// Frames are drawn with GDI (gdi_picture.h).
 
 #include "platform/ui/saver_window.h"
 
 #include "platform/error.h"
-#include "platform/raster/blit.h"
 #include "platform/raster/surface.h"
 #include "platform/ui/application.h"
+#include "platform/ui/native_windows.h"
 #include "platform/win32/gdi_picture.h"
 #include "platform/win32/native_window.h"
 #include "platform/win32/timer_period.h"
@@ -16,9 +16,7 @@
 #include <windows.h>
 #include <imm.h>
 
-#include <cstdlib>
-#include <cstring>
-#include <vector>
+#include <optional>
 
 namespace platform {
 
@@ -35,25 +33,13 @@ bool belongsToThisProcess(HWND window)
     return process == ::GetCurrentProcessId();
 }
 
-// LUMERO_CLIENT_FRAMES (any value but empty or 0) makes the window refuse to
-// hold the picture, so the frames take the way through the canvas.
-bool clientFramesForced()
-{
-    const char* value = std::getenv("LUMERO_CLIENT_FRAMES");
-    return value && *value && std::strcmp(value, "0") != 0;
-}
+// The class by which other programs, and a second start of this one, know
+// the saver window.
+constexpr const wchar_t* SaverWindowClass = L"TDesktopWindow";
 
-const wchar_t* windowClassName()
-{
-    static const std::wstring name = win32::WideFromUtf8(SaverWindow::WindowClass).value_or(L"");
-    return name.c_str();
-}
-
-} // namespace
-
-class SaverWindow::Widget {
+class Win32SaverWindow : public SaverWindow {
 public:
-    Widget(uint32_t previewParent, SaverWindowEvents& events)
+    Win32SaverWindow(uint32_t previewParent, SaverWindowEvents& events)
         : m_events(events)
         , m_parent(previewParent ? win32::HandleFromId(previewParent) : nullptr)
     {
@@ -67,11 +53,11 @@ public:
             title = win32::WideFromUtf8(app->Title()).value_or(L"");
         // Made hidden; Show puts it on the screen.
         if (m_parent) {
-            m_window = ::CreateWindowExW(0, windowClassName(), title.c_str(), WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0,
+            m_window = ::CreateWindowExW(0, SaverWindowClass, title.c_str(), WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0,
                 m_parent, nullptr, ::GetModuleHandleW(nullptr), this);
         } else {
             const TRect screen = win32::VirtualScreen();
-            m_window = ::CreateWindowExW(WS_EX_TOPMOST, windowClassName(), title.c_str(), WS_POPUP, screen.Left,
+            m_window = ::CreateWindowExW(WS_EX_TOPMOST, SaverWindowClass, title.c_str(), WS_POPUP, screen.Left,
                 screen.Top, screen.width(), screen.height(), nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
         }
         if (!m_window)
@@ -79,11 +65,12 @@ public:
         // The window's own device context, for its whole life (CS_OWNDC):
         // a frame then asks the system for nothing before it draws.
         m_dc = ::GetDC(m_window);
+        m_presenter.emplace(m_dc, FramePathFromEnvironment());
         // Keys reach the saver as keys, never through an input method.
         ::ImmAssociateContext(m_window, nullptr);
     }
 
-    ~Widget()
+    ~Win32SaverWindow() override
     {
         if (m_window) {
             ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
@@ -91,19 +78,22 @@ public:
         }
     }
 
-    Widget(const Widget&) = delete;
-    Widget& operator=(const Widget&) = delete;
+    Win32SaverWindow(const Win32SaverWindow&) = delete;
+    Win32SaverWindow& operator=(const Win32SaverWindow&) = delete;
 
-    int32_t width() const { return clientRect().right; }
-    int32_t height() const { return clientRect().bottom; }
+    int32_t Width() const override { return clientRect().right; }
+    int32_t Height() const override { return clientRect().bottom; }
 
-    void setBounds(int32_t left, int32_t top, int32_t width, int32_t height)
+    TPoint PictureSize() const override { return TPoint { ScreenWidth(), ScreenHeight() }; }
+
+    void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override
     {
         if (m_window)
-            ::SetWindowPos(m_window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+            ::SetWindowPos(
+                m_window, nullptr, left, top, std::max(width, 0), std::max(height, 0), SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
-    void show()
+    void Show() override
     {
         if (!m_window)
             return;
@@ -124,112 +114,21 @@ public:
             // The host may go without our window hearing of it first.
             ::SetTimer(m_window, HostWatchTimer, 250, nullptr);
         }
-        ::GetCursorPos(&m_lastPointer);
+        POINT pointer {};
+        ::GetCursorPos(&pointer);
+        RunGuarded([&] { m_events.WindowShown(TPoint { pointer.x, pointer.y }); });
     }
 
-    Surface& canvas()
-    {
-        if (!m_canvas) {
-            m_canvas = std::make_unique<Surface>();
-            *m_canvas = Surface(std::max(width(), 0), std::max(height(), 0), kBlackPixel);
-        }
-        return *m_canvas;
-    }
-
-    bool holdPicture(const Surface& picture)
-    {
-        m_picture.reset();
-        if (clientFramesForced())
-            return false;
-        m_picture = win32::HeldPicture::Create(picture.width(), picture.height());
-        if (!m_picture)
-            return false;
-        std::memcpy(m_picture->pixels(), picture.data(), size_t(picture.width()) * size_t(picture.height()) * 4);
-        return true;
-    }
+    FramePresenter& Presenter() override { return *m_presenter; }
 
     // The screen as it is now, every monitor, before our window shows.
-    bool holdScreen()
-    {
-        m_picture.reset();
-        if (clientFramesForced())
-            return false;
-        m_picture = win32::HeldPicture::FromScreen();
-        return m_picture != nullptr;
-    }
+    void TakeScreenPicture() override { m_presenter->SetPictureFromScreen(); }
 
-    bool holdsPicture() const { return m_picture != nullptr; }
+    void Sync() override { ::GdiFlush(); }
 
-    void fillBlack(const TRect& r)
-    {
-        if (m_canvas)
-            FillRect(*m_canvas, r, kBlackPixel);
-        withDc([&](HDC dc) {
-            RECT rect { r.Left, r.Top, r.Right, r.Bottom };
-            ::FillRect(dc, &rect, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-        });
-    }
+    bool ReadyForFrames() const override { return m_painted; }
 
-    // Black over the rectangles as one region, then the picture through each
-    // spot's circle.
-    void drawFrame(std::span<const TRect> black, std::span<const TPoint> spots, int32_t size)
-    {
-        if (!m_window)
-            return;
-        HDC dc = m_dc;
-        m_rects.clear();
-        for (const TRect& r : black)
-            m_rects.push_back({ r.Left, r.Top, r.Right, r.Bottom });
-        if (HRGN region = win32::RegionFromRects(m_rects, m_regionScratch)) {
-            ::FillRgn(dc, region, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-            ::DeleteObject(region);
-        }
-        if (!m_picture)
-            return;
-        const RECT client = clientRect();
-        const TRect window { 0, 0, client.right, client.bottom };
-        for (TPoint corner : spots) {
-            RECT box;
-            if (m_spotClip.Select(dc, corner, size, window, box))
-                ::BitBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, m_picture->dc(), box.left,
-                    box.top, SRCCOPY);
-        }
-        ::SelectClipRgn(dc, nullptr);
-    }
-
-    // The canvas's rectangles onto the window.
-    void flush(const TRect* rects, size_t count)
-    {
-        if (!m_canvas || m_canvas->isEmpty())
-            return;
-        withDc([&](HDC dc) {
-            for (size_t i = 0; i < count; ++i) {
-                const TRect r {
-                    std::max(rects[i].Left, 0),
-                    std::max(rects[i].Top, 0),
-                    std::min(rects[i].Right, m_canvas->width()),
-                    std::min(rects[i].Bottom, m_canvas->height()),
-                };
-                if (r.Left >= r.Right || r.Top >= r.Bottom)
-                    continue;
-                // The rows of the rectangle as a picture of their own, so
-                // that its first row is row 0 whichever way GDI counts.
-                BITMAPINFO info {};
-                info.bmiHeader.biSize = sizeof info.bmiHeader;
-                info.bmiHeader.biWidth = m_canvas->width();
-                info.bmiHeader.biHeight = -r.height();
-                info.bmiHeader.biPlanes = 1;
-                info.bmiHeader.biBitCount = 32;
-                info.bmiHeader.biCompression = BI_RGB;
-                ::StretchDIBits(dc, r.Left, r.Top, r.width(), r.height(), r.Left, 0, r.width(), r.height(),
-                    m_canvas->row(r.Top), &info, DIB_RGB_COLORS, SRCCOPY);
-            }
-        });
-    }
-
-    void sync() const { ::GdiFlush(); }
-
-    bool readyForFrames() const { return m_painted; }
+    void Close() override { close(); }
 
     void close()
     {
@@ -246,11 +145,11 @@ private:
             return;
         WNDCLASSW windowClass {};
         windowClass.style = CS_OWNDC;
-        windowClass.lpfnWndProc = &Widget::windowProc;
+        windowClass.lpfnWndProc = &Win32SaverWindow::windowProc;
         windowClass.hInstance = ::GetModuleHandleW(nullptr);
         windowClass.hCursor = ::LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
         windowClass.hbrBackground = nullptr; // the background is never erased
-        windowClass.lpszClassName = windowClassName();
+        windowClass.lpszClassName = SaverWindowClass;
         registered = ::RegisterClassW(&windowClass) != 0;
     }
 
@@ -260,7 +159,7 @@ private:
             auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
             ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
         }
-        auto* self = reinterpret_cast<Widget*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+        auto* self = reinterpret_cast<Win32SaverWindow*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
         if (!self)
             return ::DefWindowProcW(window, message, wParam, lParam);
         return self->handle(window, message, wParam, lParam);
@@ -273,21 +172,26 @@ private:
             return 1; // erased: nothing is painted but by the paint handler
         case WM_PAINT: {
             PAINTSTRUCT paint;
-            m_paintDc = ::BeginPaint(window, &paint);
+            m_presenter->SetPaintDc(::BeginPaint(window, &paint));
             const RECT& r = paint.rcPaint;
             if (r.left < r.right && r.top < r.bottom)
-                RunGuarded([&] { m_events.FormPaint(TRect { r.left, r.top, r.right, r.bottom }); });
+                RunGuarded([&] { m_events.WindowExposed(TRect { r.left, r.top, r.right, r.bottom }); });
             ::EndPaint(window, &paint);
-            m_paintDc = nullptr;
+            m_presenter->SetPaintDc(nullptr);
             m_painted = true;
             return 0;
         }
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE && !m_parent)
+                m_hadForeground = true;
+            break;
         case WM_ACTIVATEAPP:
             // Another program took the foreground (a notification, a UAC
             // prompt): the keyboard is gone, so the saver ends, as Windows'
             // own savers do, in Play mode too. Nothing holds the keyboard
-            // on Windows as a grab does on X11.
-            if (!wParam && !m_parent)
+            // on Windows as a grab does on X11. Before the saver has been
+            // active (an error box while it is made) nothing of it shows.
+            if (!wParam && m_hadForeground)
                 close();
             break;
         case WM_DISPLAYCHANGE:
@@ -308,41 +212,32 @@ private:
             close();
             return 0;
         case WM_KEYDOWN:
-        case WM_SYSKEYDOWN:
-            RunGuarded([this] { m_events.FormKeyDown(); });
-            break; // and on to the usual handling: Alt+F4 is the close command
+        case WM_SYSKEYDOWN: {
+            // The context code (bit 29) says Alt is held.
+            const PressedKey key { .alt = (lParam & (1 << 29)) != 0, .f4 = wParam == VK_F4 };
+            RunGuarded([&] { m_events.KeyPressed(key); });
+            break; // and on to the usual handling
+        }
         case WM_LBUTTONDOWN:
             // Held until the release, so that a release outside is seen too.
-            m_leftPressedInside = true;
+            RunGuarded([this] { m_events.LeftButtonPressed(); });
             ::SetCapture(window);
             return 0;
         case WM_LBUTTONUP: {
             ::ReleaseCapture();
             const POINT at { short(LOWORD(lParam)), short(HIWORD(lParam)) };
             const RECT client = clientRect();
-            if (m_leftPressedInside && ::PtInRect(&client, at))
-                RunGuarded([this] { m_events.FormClick(); });
-            m_leftPressedInside = false;
+            const bool inside = ::PtInRect(&client, at);
+            RunGuarded([&] { m_events.LeftButtonReleased(inside); });
             return 0;
         }
         case WM_MOUSEMOVE: {
-            // Only real movement counts: Windows also sends one when a window
-            // appears under a still pointer.
-            POINT at { short(LOWORD(lParam)), short(HIWORD(lParam)) };
+            const POINT at { short(LOWORD(lParam)), short(HIWORD(lParam)) };
             POINT onScreen = at;
             ::ClientToScreen(window, &onScreen);
-            if (onScreen.x == m_lastPointer.x && onScreen.y == m_lastPointer.y)
-                return 0;
-            m_lastPointer = onScreen;
-            RunGuarded([&] { m_events.FormMouseMove(at.x, at.y); });
+            RunGuarded([&] { m_events.PointerMoved(TPoint { onScreen.x, onScreen.y }, TPoint { at.x, at.y }); });
             return 0;
         }
-        case WM_SIZE:
-            // The canvas object stays the same, as the frame drawing holds on
-            // to it; only its pixels are made anew, black.
-            if (m_canvas && (m_canvas->width() != LOWORD(lParam) || m_canvas->height() != HIWORD(lParam)))
-                *m_canvas = Surface(LOWORD(lParam), HIWORD(lParam), kBlackPixel);
-            return 0;
         case WM_TIMER:
             if (wParam == HostWatchTimer && !::IsWindow(m_parent))
                 Application::Terminate();
@@ -366,26 +261,16 @@ private:
 
     // Once the saver has had the foreground, another program's window
     // taking it ends the saver, as WM_ACTIVATEAPP does. Our own boxes (the
-    // error box) do not count.
+    // error box) do not count, nor the desktop, which Wine makes the
+    // foreground while a window of no Windows program has the focus.
     void watchForeground()
     {
         HWND foreground = ::GetForegroundWindow();
         if (foreground == m_window)
             m_hadForeground = true;
-        else if (m_hadForeground && foreground && !belongsToThisProcess(foreground))
+        else if (m_hadForeground && foreground && foreground != ::GetDesktopWindow()
+            && !belongsToThisProcess(foreground))
             close();
-    }
-
-    // The paint handler's device context while it runs, else the window's.
-    template<typename Draw>
-    void withDc(Draw draw)
-    {
-        if (m_paintDc) {
-            draw(m_paintDc);
-            return;
-        }
-        if (m_window)
-            draw(m_dc);
     }
 
     RECT clientRect() const
@@ -400,67 +285,25 @@ private:
     win32::FineTimerPeriod m_timerPeriod; // frames wait to the millisecond
     HWND m_parent;
     HWND m_window = nullptr;
-    HDC m_dc = nullptr; // the window's own
-    HDC m_paintDc = nullptr;
-    std::unique_ptr<win32::HeldPicture> m_picture;
-    std::unique_ptr<Surface> m_canvas;
-    std::vector<RECT> m_rects; // the black region's, reused every frame
-    std::vector<char> m_regionScratch;
-    win32::SpotClip m_spotClip;
-    POINT m_lastPointer {};
+    HDC m_dc = nullptr; // the window's own (CS_OWNDC), never given back
+    std::optional<win32::GdiPresenter> m_presenter;
     bool m_painted = false;
-    bool m_leftPressedInside = false;
-    bool m_hadForeground = false;
+    bool m_hadForeground = false; // the saver window has been active
 };
 
-SaverWindow::SaverWindow(uint32_t previewParent, SaverWindowEvents& events)
-    : m_widget(std::make_unique<Widget>(previewParent, events))
-{
-}
+} // namespace
 
 // Windows has no screen-saver daemon that hosts a saver in its window.
-SaverWindow::SaverWindow(Hosted, SaverWindowEvents&)
+std::unique_ptr<SaverWindow> CreateSaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events)
 {
-    throw PlatformError(CreateWindowFailedText);
+    if (place.kind == SaverWindowPlace::Kind::Hosted)
+        throw PlatformError(CreateWindowFailedText);
+    return std::make_unique<Win32SaverWindow>(place.kind == SaverWindowPlace::Kind::Preview ? place.host : 0, events);
 }
 
-SaverWindow::~SaverWindow() = default;
-
-Surface& SaverWindow::Canvas() { return m_widget->canvas(); }
-
-int32_t SaverWindow::Width() const { return m_widget->width(); }
-
-int32_t SaverWindow::Height() const { return m_widget->height(); }
-
-void SaverWindow::SetBounds(int32_t left, int32_t top, int32_t width, int32_t height)
+bool SaverWindowExists()
 {
-    m_widget->setBounds(left, top, std::max(width, 0), std::max(height, 0));
+    return ::FindWindowW(SaverWindowClass, nullptr) != nullptr;
 }
-
-void SaverWindow::Show() { m_widget->show(); }
-
-bool SaverWindow::HoldPicture(const Surface& picture) { return m_widget->holdPicture(picture); }
-
-bool SaverWindow::HoldSnapshot(uint32_t source) { return source == 0 && m_widget->holdScreen(); }
-
-// Only the whole screen can be held; a daemon's picture is an X11 matter.
-bool SaverWindow::HoldSnapshot(uint32_t, const TRect&) { return false; }
-
-bool SaverWindow::HoldsPicture() const { return m_widget->holdsPicture(); }
-
-void SaverWindow::FillBlack(const TRect& rect) { m_widget->fillBlack(rect); }
-
-void SaverWindow::DrawFrame(std::span<const TRect> black, std::span<const TPoint> spots, int32_t size)
-{
-    m_widget->drawFrame(black, spots, size);
-}
-
-void SaverWindow::Sync() { m_widget->sync(); }
-
-bool SaverWindow::ReadyForFrames() const { return m_widget->readyForFrames(); }
-
-void SaverWindow::Flush(const TRect* rects, size_t count) { m_widget->flush(rects, count); }
-
-void SaverWindow::Close() { m_widget->close(); }
 
 } // namespace platform

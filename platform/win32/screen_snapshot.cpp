@@ -8,11 +8,9 @@
 
 namespace platform {
 
-// The whole virtual screen; Windows has no other source.
-std::unique_ptr<Surface> SnapshotScreen(uint32_t source)
+// The whole virtual screen.
+std::unique_ptr<Surface> SnapshotScreen()
 {
-    if (source != 0)
-        return nullptr;
     std::unique_ptr<win32::HeldPicture> held = win32::HeldPicture::FromScreen();
     if (!held)
         return nullptr;

@@ -1,7 +1,6 @@
 #include "saver/core/background_picture.h"
 
 #include "platform/bitmap/bitmap.h"
-#include "platform/raster/stretch.h"
 #include "saver/core/gradient.h"
 
 #include <memory>
@@ -19,8 +18,10 @@ void EarlyLoadBackground(const SaverFields& f)
 {
     if (!hasFile(f))
         return;
+    // Read and checked whole, but drawn nowhere: nothing of its size is held.
     platform::TBitmap temporary;
-    temporary.LoadFromFile(f.BackBmpPath);
+    platform::Surface nowhere;
+    temporary.LoadStretchedFromFile(f.BackBmpPath, nowhere);
 }
 
 void CreatePictures(SaverFields& f, int32_t screenWidth, int32_t screenHeight)
@@ -35,9 +36,11 @@ void LoadBackgroundFile(SaverFields& f)
 {
     if (!hasFile(f) || !f.FileBitmap || !f.BackBitmap)
         return;
-    f.FileBitmap->LoadFromFile(f.BackBmpPath);
+    // The file's rows go straight onto the screen-size picture as they are
+    // read, so a file that claims a huge picture costs no more memory than
+    // the screen. FileBitmap keeps the file's size and palette, not its pixels.
+    f.FileBitmap->LoadStretchedFromFile(f.BackBmpPath, f.BackBitmap->surface());
     platform::SelectPalette(f.BackBitmap->surface(), f.FileBitmap->Palette(), true);
-    platform::StretchSurface(f.BackBitmap->surface(), f.FileBitmap->surface());
 }
 
 void PaintBackgroundGradient(SaverFields& f, int32_t pattern)

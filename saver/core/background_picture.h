@@ -25,8 +25,9 @@ void EarlyLoadBackground(const SaverFields& fields);
 // out-of-resources error when that image cannot be made.
 void CreatePictures(SaverFields& fields, int32_t screenWidth, int32_t screenHeight);
 
-// BMP mode with a path: the file into FileBitmap, then stretched over the
-// whole of BackBitmap without keeping its proportions. A file of length 0
+// BMP mode with a path: the file stretched over the whole of BackBitmap
+// without keeping its proportions, read a row at a time straight onto it;
+// FileBitmap takes the file's size and palette. A file of length 0
 // loads as an empty picture and BackBitmap stays white.
 void LoadBackgroundFile(SaverFields& fields);
 

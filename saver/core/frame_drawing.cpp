@@ -1,11 +1,8 @@
 #include "saver/core/frame_drawing.h"
 
-#include "platform/bitmap/bitmap.h"
-#include "platform/raster/blit.h"
-#include "platform/raster/surface.h"
+#include "platform/raster/circle_bands.h"
 
 #include <algorithm>
-#include <cstring>
 #include <span>
 
 using platform::RowExtent;
@@ -15,9 +12,6 @@ namespace {
 
 // The band around a spot; it equals the length of a step on each axis.
 constexpr int64_t kBand = 2;
-
-// Circles up to this size keep a table of their rows (8 bytes a row).
-constexpr int64_t kMaxTabledSize = 8192;
 
 int64_t clampTo(int64_t v, int64_t low, int64_t high) { return std::min(std::max(v, low), high); }
 
@@ -38,47 +32,20 @@ size_t uniteBoth(const Span* spans, size_t count, Span* out)
 
 } // namespace
 
-const platform::Surface* SpotPicture(const SaverFields& f)
-{
-    switch (f.ImageMode) {
-    case 0:
-    case 1:
-        return f.BackBitmap ? &f.BackBitmap->surface() : nullptr;
-    case 2:
-        return f.ScreenShot.get();
-    default:
-        return nullptr;
-    }
-}
-
-FrameDrawing::FrameDrawing(platform::Surface& window, const SaverFields& fields)
-    : m_window(&window)
-    , m_fields(fields)
-{
-}
-
-FrameDrawing::FrameDrawing(const SaverFields& fields)
+FrameDrawing::FrameDrawing(const SaverFields& fields, FrameHost& host, platform::FramePresenter& presenter)
     : m_fields(fields)
+    , m_host(host)
+    , m_presenter(presenter)
 {
-}
-
-void FrameDrawing::SetWindowSize(int32_t width, int32_t height)
-{
-    m_width = std::max(width, 0);
-    m_height = std::max(height, 0);
 }
 
 void FrameDrawing::PrepareFrame()
 {
-    if (m_window) {
-        m_width = m_window->width();
-        m_height = m_window->height();
-        m_picture = SpotPicture(m_fields);
-    }
+    m_width = std::max(m_host.Width(), 0);
+    m_height = std::max(m_host.Height(), 0);
     m_size = m_fields.SpotSize;
     prepareCircleTable();
-    if (!m_window)
-        prepareBlackRects();
+    prepareBlackRects();
 }
 
 void FrameDrawing::prepareBlackRects()
@@ -97,10 +64,15 @@ void FrameDrawing::prepareCircleTable()
         return;
     m_tableSize = m_size;
     m_circleTable.clear();
-    if (m_size <= 0 || m_size > kMaxTabledSize)
+    if (m_size <= 0 || m_size > platform::kMaxKeptCircle)
         return;
-    for (int64_t row = 0; row < m_size; ++row)
-        m_circleTable.push_back(platform::EllipseRow(0, 0, m_size, m_size, row));
+    // A row of 8 bytes for each row of the square; rows without a band stay empty.
+    std::vector<TRect> bands;
+    platform::CircleBands(0, 0, m_size, TRect { 0, 0, int32_t(m_size), int32_t(m_size) }, bands);
+    m_circleTable.resize(size_t(m_size));
+    for (const TRect& band : bands)
+        for (int32_t row = band.Top; row < band.Bottom; ++row)
+            m_circleTable[size_t(row)] = { band.Left, band.Right };
 }
 
 FrameDrawing::Spot FrameDrawing::placeSpot(TPoint position, TRect& changed) const
@@ -131,14 +103,8 @@ RowExtent FrameDrawing::circleRow(const Spot& spot, int64_t y) const
     return platform::EllipseRow(spot.left, spot.top, spot.left + m_size, spot.top + m_size, y);
 }
 
-void FrameDrawing::paintBlack(int32_t y, const Span* spans, size_t count)
+void FrameDrawing::addBlack(int32_t y, const Span* spans, size_t count)
 {
-    if (m_window) {
-        uint32_t* row = m_window->row(y);
-        for (size_t i = 0; i < count; ++i)
-            platform::FillPixels(row + spans[i].Left, size_t(spans[i].Right - spans[i].Left), platform::kBlackPixel);
-        return;
-    }
     // A row whose spans are those of the row above only makes its rectangles
     // taller; the bands above and below a spot and the sides beside the middle
     // of its circle come out as a few rectangles instead of a row each.
@@ -157,16 +123,7 @@ void FrameDrawing::paintBlack(int32_t y, const Span* spans, size_t count)
         m_black[m_blackCount++] = { spans[i].Left, y, spans[i].Right, y + 1 };
 }
 
-void FrameDrawing::copyPicture(int32_t y, int32_t from, int32_t to)
-{
-    if (!m_window || !m_picture || y >= m_picture->height())
-        return;
-    int32_t right = std::min(to, m_picture->width());
-    if (from < right)
-        std::memcpy(m_window->row(y) + from, m_picture->row(y) + from, size_t(right - from) * sizeof(uint32_t));
-}
-
-void FrameDrawing::drawRow(int32_t y)
+void FrameDrawing::describeRow(int32_t y)
 {
     const int32_t width = m_width;
     Span circles[2];
@@ -187,14 +144,12 @@ void FrameDrawing::drawRow(int32_t y)
     const size_t blackCount
         = platform::SubtractSpans(std::span(bothSquares, squaresCount), std::span(clip, clipCount), black);
 
-    paintBlack(y, black, blackCount);
-    for (size_t i = 0; i < clipCount; ++i)
-        copyPicture(y, clip[i].Left, clip[i].Right);
+    addBlack(y, black, blackCount);
 }
 
-// Rows that only one spot's widened square crosses: black up to the circle,
-// the picture through it, black after it.
-void FrameDrawing::drawSpotAlone(const Spot& spot, const TRect& square)
+// Rows that only one spot's widened square crosses: black up to the circle
+// and after it.
+void FrameDrawing::describeSpotAlone(const Spot& spot, const TRect& square)
 {
     for (int32_t y = square.Top; y < square.Bottom; ++y) {
         RowExtent c = circleRow(spot, y);
@@ -208,28 +163,32 @@ void FrameDrawing::drawSpotAlone(const Spot& spot, const TRect& square)
             black[count++] = { square.Left, from };
         if (to < square.Right)
             black[count++] = { to, square.Right };
-        paintBlack(y, black, count);
-        if (from < to)
-            copyPicture(y, from, to);
+        addBlack(y, black, count);
     }
 }
 
 void FrameDrawing::DrawSpots()
 {
     m_blackCount = 0;
-    TRect a = m_changed[0];
-    TRect b = m_changed[1];
-    bool rowsShared = !a.isEmpty() && !b.isEmpty() && a.Top < b.Bottom && b.Top < a.Bottom;
+    const TRect a = m_changed[0];
+    const TRect b = m_changed[1];
+    const bool rowsShared = !a.isEmpty() && !b.isEmpty() && a.Top < b.Bottom && b.Top < a.Bottom;
     if (!rowsShared) {
         if (!a.isEmpty())
-            drawSpotAlone(m_spot1, a);
+            describeSpotAlone(m_spot1, a);
         if (!b.isEmpty())
-            drawSpotAlone(m_spot2, b);
-        return;
+            describeSpotAlone(m_spot2, b);
+    } else {
+        // Rows that both squares cross, as one range.
+        for (int32_t y = std::min(a.Top, b.Top); y < std::max(a.Bottom, b.Bottom); ++y)
+            describeRow(y);
     }
-    // Rows that both squares cross, as one range.
-    for (int32_t y = std::min(a.Top, b.Top); y < std::max(a.Bottom, b.Bottom); ++y)
-        drawRow(y);
+    m_corners = { m_fields.Spot1Pos, m_fields.Spot2Pos };
+    m_frame = platform::Frame { .width = m_width,
+        .height = m_height,
+        .black = std::span<const TRect>(m_black.data(), m_blackCount),
+        .spots = m_corners,
+        .spotSize = m_fields.SpotSize,
+        .changed = m_changed };
+    m_presenter.Present(m_frame);
 }
-
-void FrameDrawing::ReleaseFrame() { m_picture = nullptr; }

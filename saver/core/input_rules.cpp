@@ -45,3 +45,18 @@ MouseMoveOutcome MouseMoved(SaverFields& f, int32_t x, int32_t y)
     f.LastMousePos = { x, y };
     return { .showCursor = true };
 }
+
+bool PointerRules::LeftReleased(bool inside)
+{
+    const bool click = m_leftPressedInside && inside;
+    m_leftPressedInside = false;
+    return click;
+}
+
+bool PointerRules::Moved(TPoint onScreen)
+{
+    if (onScreen == m_last)
+        return false;
+    m_last = onScreen;
+    return true;
+}

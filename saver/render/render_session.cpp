@@ -1,12 +1,10 @@
 #include "saver/render/render_session.h"
 
-#include "common/random.h"
 #include "platform/bitmap/image_file.h"
-#include "platform/raster/blit.h"
-#include "saver/core/offline_frame_host.h"
-#include "saver/core/background_picture.h"
+#include "platform/raster/software_presenter.h"
 #include "saver/core/frame_drawing.h"
-#include "saver/core/gradient.h"
+#include "saver/core/offline_frame_host.h"
+#include "saver/core/picture_setup.h"
 #include "saver/core/spot_motion.h"
 #include "saver/render/synthetic_desktop.h"
 
@@ -18,26 +16,15 @@ namespace {
 constexpr int32_t kGutter = 4;
 constexpr uint32_t kGutterPixel = 0xFF808080;
 
-void preparePicture(SaverFields& f, const RenderOptions& o)
+PictureChoices choicesOf(const RenderOptions& o)
 {
-    EarlyLoadBackground(f);
-    CreatePictures(f, o.screenWidth, o.screenHeight);
-    if (f.ImageMode == 2) {
-        f.ScreenShot = std::make_unique<platform::Surface>(o.snapshotPath.empty()
-                ? DrawSyntheticDesktop(o.screenWidth, o.screenHeight)
-                : platform::LoadPictureFile(o.snapshotPath));
-    }
-    LoadBackgroundFile(f);
-    if (f.ImageMode == 0) {
-        int32_t pattern = 0;
-        if (o.pattern) {
-            pattern = *o.pattern;
-        } else {
-            SeedFromClock();
-            pattern = RandomBelow(kGradientPatternCount);
-        }
-        PaintBackgroundGradient(f, pattern);
-    }
+    PictureChoices choices;
+    choices.pattern = o.pattern;
+    choices.snapshot = [&o]() -> std::optional<platform::Surface> {
+        return o.snapshotPath.empty() ? DrawSyntheticDesktop(o.screenWidth, o.screenHeight)
+                                      : platform::LoadPictureFile(o.snapshotPath);
+    };
+    return choices;
 }
 
 void placeTile(platform::Surface& sheet, const platform::Surface& frame, int32_t index, int32_t columns)
@@ -58,12 +45,14 @@ platform::Surface RenderFrames(const RenderOptions& o)
     f.ImageMode = o.imageMode;
     f.BackBmpPath = o.bmpPath;
     PlaceSpots(f, o.screenWidth, o.screenHeight);
-    preparePicture(f, o);
+    platform::SoftwarePresenter presenter;
+    presenter.SetPicture(PrepareSpotPicture(f, o.screenWidth, o.screenHeight, choicesOf(o)).value_or(platform::Surface()));
     StartSteps(f);
 
-    platform::Surface window(o.screenWidth, o.screenHeight, platform::kBlackPixel);
-    FrameDrawing drawing(window, f);
+    presenter.Resize(o.screenWidth, o.screenHeight);
+    const platform::Surface& window = presenter.canvas();
     OfflineFrameHost host(o.screenWidth, o.screenHeight);
+    FrameDrawing drawing(f, host, presenter);
 
     const int32_t tiles = o.sheetColumns * o.sheetRows;
     platform::Surface sheet;
@@ -81,5 +70,5 @@ platform::Surface RenderFrames(const RenderOptions& o)
     }
     while (nextTile < tiles)
         placeTile(sheet, window, nextTile++, o.sheetColumns);
-    return tiles > 0 ? std::move(sheet) : std::move(window);
+    return tiles > 0 ? std::move(sheet) : window.clone();
 }

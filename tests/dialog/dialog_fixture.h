@@ -3,7 +3,7 @@
 // A settings dialog on a settings file in a folder of its own, with the
 // message boxes and file pickers answered by the test instead of a person.
 
-#include "dialog/Delsvset.h"
+#include "dialog/qt/Delsvset.h"
 #include "platform/ui/file_dialog.h"
 #include "platform/ui/message_box.h"
 

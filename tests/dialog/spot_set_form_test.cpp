@@ -1,8 +1,8 @@
 // The dialog's form: every control where the layout puts it, its texts in a
 // font that has their glyphs, the tab order, hints and pictures.
 
-#include "dialog/Delsvset.h"
-#include "dialog/radio_group.h"
+#include "dialog/qt/Delsvset.h"
+#include "dialog/qt/radio_group.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 // The settings dialog's reads, visibility rules, writes and closing.
 
-#include "dialog/Delsvset.h"
-#include "dialog/path_label.h"
-#include "dialog/radio_group.h"
+#include "dialog/qt/Delsvset.h"
+#include "dialog/qt/path_label.h"
+#include "dialog/qt/radio_group.h"
 #include "dialog_fixture.h"
 
 #include <QCheckBox>

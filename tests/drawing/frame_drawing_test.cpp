@@ -2,7 +2,9 @@
 #include "saver/core/frame_drawing.h"
 
 #include "platform/bitmap/bitmap.h"
+#include "platform/raster/software_presenter.h"
 #include "platform/raster/surface.h"
+#include "saver/core/picture_setup.h"
 #include "saver/core/spot_motion.h"
 #include "tests/drawing/allocation_counter.h"
 
@@ -51,54 +53,12 @@ struct Scene {
 
 void PrintTo(const Scene& scene, std::ostream* out) { *out << scene.name; }
 
-// Both ways of drawing a frame, run on the same motion.
-class BothDrawings : public FrameDrawingHooks {
-public:
-    BothDrawings(FrameDrawing& pixels, FrameDrawing& regions, const Surface& window)
-        : m_pixels(pixels)
-        , m_regions(regions)
-        , m_window(window)
-    {
-    }
-    void PrepareFrame() override
-    {
-        m_regions.SetWindowSize(m_window.width(), m_window.height());
-        m_pixels.PrepareFrame();
-        m_regions.PrepareFrame();
-    }
-    void Spot1Moved() override
-    {
-        m_pixels.Spot1Moved();
-        m_regions.Spot1Moved();
-    }
-    void Spot2Moved() override
-    {
-        m_pixels.Spot2Moved();
-        m_regions.Spot2Moved();
-    }
-    void DrawSpots() override
-    {
-        m_pixels.DrawSpots();
-        m_regions.DrawSpots();
-    }
-    void ReleaseFrame() override
-    {
-        m_pixels.ReleaseFrame();
-        m_regions.ReleaseFrame();
-    }
-
-private:
-    FrameDrawing& m_pixels;
-    FrameDrawing& m_regions;
-    const Surface& m_window;
-};
-
-// What an X server does with a frame of the region drawing: fills the black
-// rectangles, then copies the picture through each spot's circle, cut to the
-// window and to the picture.
-void drawAsTheServer(Surface& window, const FrameDrawing& regions, const Surface* picture, const SaverFields& f)
+// What an X server does with a frame's description, straight from the
+// definition: fills the black rectangles, then copies the picture through each
+// spot's circle, cut to the window and to the picture.
+void drawAsTheServer(Surface& window, const platform::Frame& frame, const Surface* picture, const SaverFields& f)
 {
-    for (const TRect& r : regions.blackRects())
+    for (const TRect& r : frame.black)
         for (int32_t y = r.Top; y < r.Bottom; ++y)
             for (int32_t x = r.Left; x < r.Right; ++x)
                 window.setPixel(x, y, kBlackPixel);
@@ -138,7 +98,7 @@ protected:
     void expectSpotsOnBlack(const Surface& window, const Surface& before, const Surface* picture, const SaverFields& f,
         const FrameDrawing& drawing, int frame)
     {
-        const auto& changed = drawing.changedRects();
+        const auto& changed = drawing.frame().changed;
         for (int32_t y = 0; y < window.height(); ++y) {
             for (int32_t x = 0; x < window.width(); ++x) {
                 bool inside = inCircle(x, y, f.Spot1Pos, f.SpotSize) || inCircle(x, y, f.Spot2Pos, f.SpotSize);
@@ -188,24 +148,26 @@ TEST_P(FrameDrawingScenes, ShowThePictureInTheCirclesAndBlackElsewhere)
         ASSERT_EQ(shown, nullptr);
     }
 
-    Surface window(scene.windowWidth, scene.windowHeight, kBlackPixel);
+    // The shared software presenter draws the frames that the core describes.
+    platform::SoftwarePresenter presenter;
+    presenter.SetPicture(shown ? shown->clone() : Surface());
+    presenter.Resize(scene.windowWidth, scene.windowHeight);
+    const Surface& window = presenter.canvas();
     Surface before = window.clone();
-    // The same frames drawn as an X server draws them from the regions alone.
+    // The same frames drawn as an X server draws them from the description alone.
     Surface serverWindow = window.clone();
-    FrameDrawing drawing(window, f);
-    FrameDrawing regions(f);
-    BothDrawings both(drawing, regions, window);
     OfflineFrameHost host(scene.windowWidth, scene.windowHeight);
+    FrameDrawing drawing(f, host, presenter);
     std::mt19937 random(7);
     for (int frame = 0; frame < scene.frames; ++frame) {
         bool done = true;
-        RunFrame(f, host, both, done);
+        RunFrame(f, host, drawing, done);
         ASSERT_FALSE(done);
         expectSpotsOnBlack(window, before, shown, f, drawing, frame);
         if (HasFatalFailure())
             return;
-        expectDisjointInside(regions.blackRects(), window, frame);
-        drawAsTheServer(serverWindow, regions, shown, f);
+        expectDisjointInside(drawing.frame().black, window, frame);
+        drawAsTheServer(serverWindow, drawing.frame(), shown, f);
         if (std::memcmp(serverWindow.data(), window.data(), size_t(window.strideBytes()) * size_t(window.height())) != 0)
             FAIL() << "frame " << frame << ": the server's drawing differs from the pixels drawn here";
         if (HasFatalFailure())
@@ -251,16 +213,17 @@ TEST(FrameDrawingRepaint, SpotsComeBackAfterTheWindowWasPaintedBlack)
     f.Spot1Pos = { 30, 20 };
     f.Spot2Pos = { 100, 60 };
     StartSteps(f);
-    f.ScreenShot = std::make_unique<Surface>(numberedPicture(160, 120));
-    Surface window(160, 120);
-    FrameDrawing drawing(window, f);
+    const Surface picture = numberedPicture(160, 120);
+    platform::SoftwarePresenter presenter;
+    presenter.SetPicture(picture.clone());
     OfflineFrameHost host(160, 120);
+    FrameDrawing drawing(f, host, presenter);
     bool done = true;
     RunFrame(f, host, drawing, done);
-    window.fill(kBlackPixel);
+    presenter.PaintBlack(TRect { 0, 0, 160, 120 });
     RunFrame(f, host, drawing, done);
     TPoint centre { f.Spot1Pos.X + 20, f.Spot1Pos.Y + 20 };
-    EXPECT_EQ(window.pixel(centre.X, centre.Y), f.ScreenShot->pixel(centre.X, centre.Y));
+    EXPECT_EQ(presenter.canvas().pixel(centre.X, centre.Y), picture.pixel(centre.X, centre.Y));
 }
 
 // After the first frame has made its buffers, frames allocate nothing: not
@@ -277,18 +240,17 @@ TEST(FrameDrawingMemory, RunningFramesAllocateNothing)
     f.BackBitmap = std::make_unique<platform::TBitmap>();
     f.BackBitmap->SetWidth(320);
     f.BackBitmap->SetHeight(240);
-    Surface window(320, 240);
-    // Into pixels, and as regions for an X server.
-    FrameDrawing drawing(window, f);
-    FrameDrawing regions(f);
-    BothDrawings both(drawing, regions, window);
+    // Described, and drawn into pixels by the shared presenter.
+    platform::SoftwarePresenter presenter;
+    presenter.SetPicture(TakeSpotPicture(f));
     OfflineFrameHost host(320, 240);
+    FrameDrawing drawing(f, host, presenter);
     bool done = true;
-    RunFrame(f, host, both, done);
+    RunFrame(f, host, drawing, done);
 
     long before = AllocationCount();
     for (int frame = 0; frame < 2000; ++frame)
-        RunFrame(f, host, both, done);
+        RunFrame(f, host, drawing, done);
     EXPECT_EQ(AllocationCount() - before, 0);
 }
 

@@ -147,6 +147,38 @@ std::optional<uint32_t> waitForWindowNamed(const std::string& title, int timeout
     return waitForSearch("--onlyvisible --name '^" + title + "$'", timeoutMs);
 }
 
+std::optional<uint32_t> waitForFocusedWindowNamed(const std::string& title, int timeoutMs)
+{
+    const std::string search = "xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null";
+    for (int waited = 0; waited <= timeoutMs; waited += 50) {
+        std::string focus = capture("xdotool getwindowfocus 2>/dev/null");
+        std::istringstream ids(capture(search));
+        for (std::string id; ids >> id;)
+            if (!focus.empty() && std::stoul(focus) == std::stoul(id))
+                return uint32_t(std::stoul(id));
+        sleepMs(50);
+    }
+    return std::nullopt;
+}
+
+std::vector<int> processesMarked(const std::string& assignment)
+{
+    std::vector<int> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "environ", std::ios::binary);
+        std::string variable;
+        while (std::getline(in, variable, '\0'))
+            if (variable == assignment) {
+                found.push_back(std::stoi(name));
+                break;
+            }
+    }
+    return found;
+}
+
 Screenshot Screenshot::ofRoot()
 {
     return fromPpm(capture("import -window root -depth 8 ppm:- 2>/dev/null"));

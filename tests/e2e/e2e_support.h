@@ -56,6 +56,13 @@ std::optional<uint32_t> waitForWindowOfClass(const std::string& windowClass, int
 // The same, but only once the window is mapped and viewable.
 std::optional<uint32_t> waitForVisibleWindowOfClass(const std::string& windowClass, int timeoutMs);
 std::optional<uint32_t> waitForWindowNamed(const std::string& title, int timeoutMs);
+// Waits until a visible window of this title holds the keyboard focus, so
+// that a key pressed now reaches it (a message box); its id.
+std::optional<uint32_t> waitForFocusedWindowNamed(const std::string& title, int timeoutMs);
+
+// The processes whose environment holds this NAME=value, the program's own
+// and every one it started, wherever they live on.
+std::vector<int> processesMarked(const std::string& assignment);
 
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 #include <fstream>
@@ -186,8 +187,8 @@ TEST_F(SaverTest, PreviewLivesInItsHostIgnoresKeysAndEndsWithTheHost)
 
     // The preview is a child of the host: the running-saver check does not see it.
     Process second(install.program(), { "/a" });
-    sleepMs(500);
-    EXPECT_TRUE(second.running()) << "the preview was taken for a running saver";
+    EXPECT_TRUE(waitForFocusedWindowNamed("lumero32", 5000)) << "the preview was taken for a running saver";
+    EXPECT_TRUE(second.running());
     pressKey("Return");
     EXPECT_EQ(second.waitForExit(3000), 0);
 
@@ -229,8 +230,7 @@ TEST_F(SaverTest, BadPreviewHandlesReportAnErrorAndExitWithOne)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Process preview(install.program(), c.args);
-        ASSERT_TRUE(waitForWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000));
-        sleepMs(200);
+        ASSERT_TRUE(waitForFocusedWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000));
         pressKey("Return");
         EXPECT_EQ(preview.waitForExit(5000), 1);
         EXPECT_NE(preview.standardError().find(c.message), std::string::npos) << preview.standardError();
@@ -261,7 +261,7 @@ TEST_F(SaverTest, PasswordRequestShowsItsMessageAndEndsWithZero)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Process password(writeStarter(install, "start", c.command), { "/a" });
-        ASSERT_TRUE(waitForWindowNamed("lumero32", 5000)) << password.standardError();
+        ASSERT_TRUE(waitForFocusedWindowNamed("lumero32", 5000)) << password.standardError();
         EXPECT_TRUE(password.running());
         pressKey("Return");
         EXPECT_EQ(password.waitForExit(5000), 0);
@@ -277,8 +277,7 @@ TEST_F(SaverTest, WithoutItsOwnFileItReportsAnErrorAndExitsWithOne)
     fs::path starter = writeStarter(install, "start-without-proc",
         "exec unshare --mount --fork sh -c 'mount -t tmpfs none /proc && exec \"$0\" \"$@\"' \"$program\" \"$@\"");
     Process saver(starter, { "/s" });
-    ASSERT_TRUE(waitForWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000)) << saver.standardError();
-    sleepMs(200);
+    ASSERT_TRUE(waitForFocusedWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000)) << saver.standardError();
     pressKey("Return");
     EXPECT_EQ(saver.waitForExit(5000), 1);
     EXPECT_NE(saver.standardError().find("/proc/self/exe"), std::string::npos) << saver.standardError();
@@ -290,14 +289,34 @@ TEST_F(SaverTest, ATextFileAsBitmapShowsTheErrorThenABlackWindowThatAKeyEnds)
     std::ofstream(install.folder() / "notes.bmp") << "these are not pixels\n";
     install.writeSettings(settings("RGBorBmp=1\nBackBmpFile=" + (install.folder() / "notes.bmp").string() + "\n"));
     Process saver(install.program(), { "/s" });
-    ASSERT_TRUE(waitForWindowNamed("lumero32", 5000)) << saver.standardError();
-    sleepMs(200);
+    ASSERT_TRUE(waitForFocusedWindowNamed("lumero32", 5000)) << saver.standardError();
     pressKey("Return");
     ASSERT_TRUE(waitForWindowOfClass("TDesktopWindow", 5000));
     sleepMs(800);
     EXPECT_TRUE(allBlack(Screenshot::ofRoot()));
     pressKey("x");
     EXPECT_EQ(saver.waitForExit(5000), 0);
+}
+
+// A daemon or a session manager may end the saver while its error box waits
+// for an answer: each signal ends it in order, and nothing it started lives
+// on, even without a session bus for the toolkit to use.
+TEST_F(SaverTest, ASignalWhileTheErrorBoxShowsEndsItAndLeavesNoProcess)
+{
+    std::ofstream(install.folder() / "notes.bmp") << "these are not pixels\n";
+    install.writeSettings(settings("RGBorBmp=1\nBackBmpFile=" + (install.folder() / "notes.bmp").string() + "\n"));
+    for (int signal : { SIGTERM, SIGINT, SIGHUP }) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::string mark = "LUMERO_E2E_MARK=" + std::to_string(::getpid()) + "-" + std::to_string(signal);
+        Process saver(install.program(), { "/s" }, { mark, "DBUS_SESSION_BUS_ADDRESS=" });
+        ASSERT_TRUE(waitForFocusedWindowNamed("lumero32", 5000)) << saver.standardError();
+        kill(saver.pid(), signal);
+        EXPECT_EQ(saver.waitForExit(5000), 0);
+        std::vector<int> left = processesMarked(mark);
+        for (int pid : left)
+            kill(pid, SIGKILL);
+        EXPECT_TRUE(left.empty()) << left.size() << " processes outlived the saver";
+    }
 }
 
 TEST_F(SaverTest, AltF4ClosesItEvenWhenNoInputMay)

@@ -1,4 +1,4 @@
-#include "platform/ui/native_windows.h"
+#include "platform/ui/saver_window.h"
 
 #include <gtest/gtest.h>
 
@@ -54,12 +54,12 @@ TEST(RunningSaverCheckTest, WindowsVanishingDuringTheScanDoNotHideTheSaver)
 
     int missed = 0;
     for (int i = 0; i < 300; ++i)
-        missed += platform::TopLevelWindowOfClassExists("TDesktopWindow") ? 0 : 1;
+        missed += platform::SaverWindowExists() ? 0 : 1;
     EXPECT_EQ(missed, 0) << "scans that did not see the saver window";
 
     XDestroyWindow(dpy, saver);
     XSync(dpy, False);
-    EXPECT_FALSE(platform::TopLevelWindowOfClassExists("TDesktopWindow"));
+    EXPECT_FALSE(platform::SaverWindowExists());
     ::kill(churn, SIGKILL);
     ::waitpid(churn, nullptr, 0);
     XCloseDisplay(dpy);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 struct Saver : SaverFields {
@@ -87,4 +89,61 @@ TEST(KeysAndClicks, FollowTheirFlags)
     s.StopClick = false;
     EXPECT_TRUE(KeyEndsSaver(s));
     EXPECT_FALSE(ClickEndsSaver(s));
+}
+
+// The window's raw input through the pointer rules, as every backend reports
+// it: which events make a click and which movements are real.
+TEST(PointerRules, MakeClicksAndRealMovementsOfRawInput)
+{
+    enum Kind { Press, ReleaseInside, ReleaseOutside, Move };
+    struct Step {
+        Kind kind;
+        TPoint at; // on the screen, for a movement
+        bool counts; // a click, or a real movement
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        { "press and release inside is a click", { { Press, {}, false }, { ReleaseInside, {}, true } } },
+        { "a release outside is none", { { Press, {}, false }, { ReleaseOutside, {}, false } } },
+        { "a release without its press is none", { { ReleaseInside, {}, false } } },
+        { "one press makes one click",
+            { { Press, {}, false }, { ReleaseInside, {}, true }, { ReleaseInside, {}, false } } },
+        { "a press that ended outside does not carry over",
+            { { Press, {}, false }, { ReleaseOutside, {}, false }, { ReleaseInside, {}, false } } },
+        { "the pointer where the window showed is no movement", { { Move, { 40, 30 }, false } } },
+        { "a new place is, its repeat is not",
+            { { Move, { 41, 30 }, true }, { Move, { 41, 30 }, false }, { Move, { 41, 31 }, true } } },
+        { "back to the first place is a movement", { { Move, { 50, 50 }, true }, { Move, { 40, 30 }, true } } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PointerRules rules;
+        rules.Shown({ 40, 30 });
+        for (const Step& step : c.steps) {
+            bool counts = false;
+            switch (step.kind) {
+            case Press:
+                rules.LeftPressed();
+                break;
+            case ReleaseInside:
+            case ReleaseOutside:
+                counts = rules.LeftReleased(step.kind == ReleaseInside);
+                break;
+            case Move:
+                counts = rules.Moved(step.at);
+                break;
+            }
+            EXPECT_EQ(counts, step.counts);
+        }
+    }
+}
+
+TEST(KeyRules, OnlyAltF4IsTheCloseCommand)
+{
+    EXPECT_TRUE(KeyClosesWindow(true, true));
+    EXPECT_FALSE(KeyClosesWindow(false, true));
+    EXPECT_FALSE(KeyClosesWindow(true, false));
 }

@@ -141,7 +141,7 @@ TEST_F(IniFileTest, AllValuesRoundTrip)
     EXPECT_NE(readText(iniPath()).find(newFileText("\nSize=-2147483648\n")), std::string::npos);
 }
 
-TEST_F(IniFileTest, FailedWriteThrowsAndStopsTheBatch)
+TEST_F(IniFileTest, FailedWriteThrowsAndWritesNothing)
 {
     // A path holding a line break cannot be stored in a line of the file.
     SettingsValues values = defaultSettingsValues();
@@ -153,9 +153,25 @@ TEST_F(IniFileTest, FailedWriteThrowsAndStopsTheBatch)
     } catch (const PlatformError& error) {
         EXPECT_STREQ(error.what(), (iniPath() + " に書き込めません").c_str());
     }
-    EXPECT_EQ(readFile(iniPath()),
-        newFileText("[Lumero32]\nSpeed=20\nSize=100\nStopOnKey=1\nStopOnMouseMove=1\nStopOnMouseClick=1\nAction=0\n"
-                    "RGBorBmp=2\n"));
+    // All eleven keys go in one replacement, so none of them was written.
+    EXPECT_FALSE(std::filesystem::exists(iniPath()));
+    writeFile(iniPath(), "[Lumero32]\nSpeed=7\n");
+    EXPECT_THROW(writeSettingsValues(file, values), PlatformError);
+    EXPECT_EQ(readFile(iniPath()), "[Lumero32]\nSpeed=7\n");
+}
+
+// A batch reads the file once: its reads see the file as the first found it,
+// until a write of its own.
+TEST_F(IniFileTest, ABatchReadsTheFileOnce)
+{
+    TIniFile file = withLine("Speed=30");
+    EXPECT_EQ(file.ReadIniInteger("Speed", 20), 30);
+    writeFile(iniPath(), "[Lumero32]\nSpeed=31\nSize=50\n");
+    EXPECT_EQ(file.ReadIniInteger("Speed", 20), 30);
+    EXPECT_EQ(file.ReadIniInteger("Size", 100), 100);
+    file.WriteIniInteger("Action", 1);
+    EXPECT_EQ(file.ReadIniInteger("Speed", 20), 31);
+    EXPECT_EQ(TIniFile(iniPath()).ReadIniInteger("Size", 100), 50);
 }
 
 TEST_F(IniFileTest, WriteToAFolderThrowsTheMessageWithThePath)

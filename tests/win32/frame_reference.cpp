@@ -12,9 +12,10 @@
 
 #include "platform/error.h"
 #include "platform/raster/surface.h"
-#include "saver/core/background_picture.h"
+#include "platform/raster/software_presenter.h"
 #include "saver/core/frame_drawing.h"
 #include "saver/core/offline_frame_host.h"
+#include "saver/core/picture_setup.h"
 #include "saver/core/spot_motion.h"
 
 #include <cstdio>
@@ -45,7 +46,7 @@ void writePpm(const platform::Surface& s, const std::string& path)
 }
 
 // A binary PPM of 8-bit samples, without comments.
-std::unique_ptr<platform::Surface> readPpm(const std::string& path)
+platform::Surface readPpm(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     std::string magic;
@@ -54,12 +55,12 @@ std::unique_ptr<platform::Surface> readPpm(const std::string& path)
     in.get();
     if (magic != "P6" || maxValue != 255 || width <= 0 || height <= 0)
         throw PlatformError("not a PPM picture: " + path);
-    auto picture = std::make_unique<platform::Surface>(width, height);
+    platform::Surface picture(width, height);
     std::vector<unsigned char> row(size_t(width) * 3);
     for (int y = 0; y < height; ++y) {
         in.read(reinterpret_cast<char*>(row.data()), std::streamsize(row.size()));
         for (int x = 0; x < width; ++x)
-            picture->setPixel(x, y, 0xFF000000u | (uint32_t(row[x * 3]) << 16) | (uint32_t(row[x * 3 + 1]) << 8) | row[x * 3 + 2]);
+            picture.setPixel(x, y, 0xFF000000u | (uint32_t(row[x * 3]) << 16) | (uint32_t(row[x * 3 + 1]) << 8) | row[x * 3 + 2]);
     }
     return picture;
 }
@@ -83,22 +84,20 @@ int main(int argc, char** argv)
         if (mode == "bmp")
             f.BackBmpPath = arg;
         PlaceSpots(f, screenW, screenH);
-        EarlyLoadBackground(f);
-        CreatePictures(f, screenW, screenH);
-        if (mode == "screen")
-            f.ScreenShot = readPpm(arg);
-        LoadBackgroundFile(f);
-        if (mode == "rgb")
-            PaintBackgroundGradient(f, std::atoi(arg.c_str()));
+        PictureChoices choices;
+        choices.pattern = mode == "rgb" ? std::atoi(arg.c_str()) : 0;
+        choices.snapshot = [&] { return std::optional(readPpm(arg)); };
+        platform::SoftwarePresenter presenter;
+        presenter.SetPicture(*PrepareSpotPicture(f, screenW, screenH, choices));
         StartSteps(f);
 
-        platform::Surface window(windowW, windowH, platform::kBlackPixel);
-        FrameDrawing drawing(window, f);
+        presenter.Resize(windowW, windowH);
         OfflineFrameHost host(windowW, windowH);
+        FrameDrawing drawing(f, host, presenter);
         for (int frame = 1; frame <= frames; ++frame) {
             bool done = true;
             RunFrame(f, host, drawing, done);
-            writePpm(window, out + "-" + std::to_string(frame) + ".ppm");
+            writePpm(presenter.canvas(), out + "-" + std::to_string(frame) + ".ppm");
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "frame_reference: %s\n", error.what());

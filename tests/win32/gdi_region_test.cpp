@@ -2,6 +2,7 @@
 // own rectangles, so that it holds exactly the pixels of the raster's circle
 // (GDI's own elliptic regions round differently).
 
+#include "platform/raster/circle_bands.h"
 #include "platform/raster/region.h"
 #include "platform/win32/gdi_picture.h"
 
@@ -29,7 +30,7 @@ TEST(GdiCircleRegion, HoldsThePixelsOfTheRasterCircleCutToTheWindow)
         // Cut by the window's edges.
         { 100, -37, -12 }, { 100, 260, 150 }, { 300, -50, -50 },
     };
-    std::vector<RECT> rects;
+    std::vector<TRect> rects;
     std::vector<char> scratch;
     win32::SpotClip clip;
     HDC dc = ::CreateCompatibleDC(nullptr);
@@ -40,16 +41,14 @@ TEST(GdiCircleRegion, HoldsThePixelsOfTheRasterCircleCutToTheWindow)
         SCOPED_TRACE(testing::Message() << "size " << c.size << " at " << c.left << "," << c.top);
         platform::Region expected;
         expected.setEllipse(c.left, c.top, c.left + c.size, c.top + c.size, window);
-        win32::CircleRects(c.left, c.top, c.size, window, rects);
-        HRGN region = win32::RegionFromRects(rects, scratch);
+        platform::CircleBands(c.left, c.top, c.size, window, rects);
+        win32::GdiRegion region = win32::RegionFromRects(rects, scratch);
         ASSERT_EQ(region == nullptr, expected.isEmpty());
         long wrong = 0;
         for (int32_t y = window.Top - 2; y < window.Bottom + 2; ++y)
             for (int32_t x = window.Left - 2; x < window.Right + 2; ++x)
-                wrong += (region && ::PtInRegion(region, x, y)) != expected.contains(x, y);
+                wrong += (region && ::PtInRegion(region.get(), x, y)) != expected.contains(x, y);
         EXPECT_EQ(wrong, 0) << "made from its rows";
-        if (region)
-            ::DeleteObject(region);
 
         RECT box {};
         ASSERT_EQ(clip.Select(dc, TPoint { c.left, c.top }, c.size, window, box), !expected.isEmpty());
@@ -71,8 +70,8 @@ TEST(GdiCircleRegion, HoldsThePixelsOfTheRasterCircleCutToTheWindow)
 
 TEST(GdiCircleRegion, NoneForACircleOutsideTheWindow)
 {
-    std::vector<RECT> rects;
-    win32::CircleRects(400, 10, 100, TRect { 0, 0, 320, 200 }, rects);
+    std::vector<TRect> rects;
+    platform::CircleBands(400, 10, 100, TRect { 0, 0, 320, 200 }, rects);
     EXPECT_TRUE(rects.empty());
     std::vector<char> scratch;
     EXPECT_EQ(win32::RegionFromRects(rects, scratch), nullptr);

@@ -1,6 +1,6 @@
 #include "dialog/run_settings_dialog.h"
 
-#include "dialog/Delsvset.h"
+#include "dialog/qt/Delsvset.h"
 #include "platform/ui/application.h"
 #include "platform/ui/native_windows.h"
 

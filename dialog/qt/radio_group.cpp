@@ -1,4 +1,4 @@
-#include "dialog/radio_group.h"
+#include "dialog/qt/radio_group.h"
 
 #include "dialog/form/spot_set_layout.h"
 

@@ -2,15 +2,15 @@
 // each control's kind, parent, geometry, texts, font, colour and tab order
 // come from there, in its creation order.
 
-#include "dialog/Delsvset.h"
+#include "dialog/qt/Delsvset.h"
 
-#include "dialog/dialog_fonts.h"
 #include "dialog/form/glyph_pictures.h"
 #include "dialog/form/spot_set_layout.h"
-#include "dialog/glyphs.h"
-#include "dialog/path_label.h"
-#include "dialog/radio_group.h"
-#include "dialog/scroll_bar.h"
+#include "dialog/qt/dialog_fonts.h"
+#include "dialog/qt/glyphs.h"
+#include "dialog/qt/path_label.h"
+#include "dialog/qt/radio_group.h"
+#include "dialog/qt/scroll_bar.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

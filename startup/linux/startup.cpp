@@ -1,4 +1,4 @@
-#include "startup/startup.h"
+#include "startup/linux/startup.h"
 
 #include "platform/error.h"
 #include "platform/files/program_file.h"

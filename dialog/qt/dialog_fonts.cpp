@@ -1,4 +1,4 @@
-#include "dialog/dialog_fonts.h"
+#include "dialog/qt/dialog_fonts.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "dialog/glyphs.h"
+#include "dialog/qt/glyphs.h"
 
 #include "dialog/form/glyph_pictures.h"
 

@@ -1,4 +1,4 @@
-#include "startup/startup.h"
+#include "startup/linux/startup.h"
 
 int main(int argc, char** argv)
 {

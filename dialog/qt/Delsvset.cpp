@@ -1,8 +1,8 @@
-#include "dialog/Delsvset.h"
+#include "dialog/qt/Delsvset.h"
 
 #include "dialog/form/handler_guard.h"
-#include "dialog/path_label.h"
-#include "dialog/radio_group.h"
+#include "dialog/qt/path_label.h"
+#include "dialog/qt/radio_group.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window_placement.h"
 

@@ -1,4 +1,4 @@
-#include "dialog/path_label.h"
+#include "dialog/qt/path_label.h"
 
 PathLabel::PathLabel(QWidget* parent)
     : QLabel(parent)

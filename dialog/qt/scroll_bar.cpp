@@ -1,4 +1,4 @@
-#include "dialog/scroll_bar.h"
+#include "dialog/qt/scroll_bar.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,0 +1,75 @@
+#include "platform/raster/software_presenter.h"
+
+#include "platform/raster/blit.h"
+#include "platform/raster/circle_bands.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// The rows of `band`, moved by (dx, dy) and cut to `limit`, copied from the
+// picture into the canvas.
+void copyBand(Surface& canvas, const Surface& picture, const TRect& band, int64_t dx, int64_t dy, const TRect& limit)
+{
+    const int64_t left = std::max<int64_t>(band.Left + dx, limit.Left);
+    const int64_t right = std::min<int64_t>(band.Right + dx, limit.Right);
+    const int64_t top = std::max<int64_t>(band.Top + dy, limit.Top);
+    const int64_t bottom = std::min<int64_t>(band.Bottom + dy, limit.Bottom);
+    if (left >= right)
+        return;
+    const size_t bytes = size_t(right - left) * sizeof(uint32_t);
+    for (int64_t y = top; y < bottom; ++y)
+        std::memcpy(canvas.row(int32_t(y)) + left, picture.row(int32_t(y)) + left, bytes);
+}
+
+} // namespace
+
+void SoftwarePresenter::SetPicture(Surface picture) { m_picture = std::move(picture); }
+
+void SoftwarePresenter::PaintBlack(const TRect& rect) { FillRect(m_canvas, rect, kBlackPixel); }
+
+void SoftwarePresenter::Resize(int32_t width, int32_t height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (m_canvas.width() != width || m_canvas.height() != height)
+        m_canvas = Surface(width, height, kBlackPixel);
+}
+
+void SoftwarePresenter::Present(const Frame& frame)
+{
+    Resize(frame.width, frame.height);
+    for (const TRect& r : frame.black)
+        FillRect(m_canvas, r, kBlackPixel);
+    if (frame.spotSize <= 0 || m_picture.isEmpty())
+        return;
+    for (TPoint corner : frame.spots)
+        copyThroughCircle(corner, frame.spotSize);
+}
+
+void SoftwarePresenter::copyThroughCircle(TPoint corner, int32_t size)
+{
+    const TRect limit { 0, 0, std::min(m_canvas.width(), m_picture.width()),
+        std::min(m_canvas.height(), m_picture.height()) };
+    if (size > kMaxKeptCircle) {
+        CircleBands(corner.X, corner.Y, size, limit, m_largeCircle);
+        for (const TRect& band : m_largeCircle)
+            copyBand(m_canvas, m_picture, band, 0, 0, limit);
+        return;
+    }
+    if (m_keptSize != size) {
+        CircleBands(0, 0, size, TRect { 0, 0, size, size }, m_keptCircle);
+        m_keptSize = size;
+    }
+    // A square wholly outside the limit shows nothing.
+    const int64_t x = corner.X, y = corner.Y;
+    if (x >= limit.Right || y >= limit.Bottom || x + size <= 0 || y + size <= 0)
+        return;
+    for (const TRect& band : m_keptCircle)
+        copyBand(m_canvas, m_picture, band, x, y, limit);
+}
+
+} // namespace platform

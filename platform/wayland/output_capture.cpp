@@ -1,0 +1,121 @@
+#include "platform/wayland/output_capture.h"
+
+#include "platform/wayland/shm_buffer.h"
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+namespace platform::wayland {
+
+namespace {
+
+    // The shared-memory formats we read: 32-bit words, little-endian, either
+    // 0xXXRRGGBB (our pixels' layout) or 0xXXBBGGRR.
+    bool isReadable(uint32_t format)
+    {
+        return format == WL_SHM_FORMAT_ARGB8888 || format == WL_SHM_FORMAT_XRGB8888 || format == WL_SHM_FORMAT_ABGR8888
+            || format == WL_SHM_FORMAT_XBGR8888;
+    }
+
+    Surface pixelsOf(const ShmBuffer& buffer, bool yInverted)
+    {
+        const bool redFirst = buffer.format() == WL_SHM_FORMAT_ABGR8888 || buffer.format() == WL_SHM_FORMAT_XBGR8888;
+        Surface pixels(buffer.width(), buffer.height());
+        for (int32_t y = 0; y < buffer.height(); ++y) {
+            const auto* from = reinterpret_cast<const uint32_t*>(buffer.row(yInverted ? buffer.height() - 1 - y : y));
+            uint32_t* to = pixels.row(y);
+            for (int32_t x = 0; x < buffer.width(); ++x) {
+                const uint32_t word = from[x];
+                to[x] = redFirst ? PixelFromColour(word) : (word | kBlackPixel);
+            }
+        }
+        return pixels;
+    }
+
+    // One output's copy on its way.
+    struct FrameCopy {
+        OutputPlace place;
+        wl_shm* shm = nullptr;
+        Owned<zwlr_screencopy_frame_v1> frame;
+        std::unique_ptr<ShmBuffer> buffer;
+        bool yInverted = false;
+        enum class State { Waiting, Ready, Failed } state = State::Waiting;
+    };
+
+    const zwlr_screencopy_frame_v1_listener kFrameListener = {
+        .buffer =
+            [](void* data, zwlr_screencopy_frame_v1* frame, uint32_t format, uint32_t width, uint32_t height,
+                uint32_t stride) {
+                auto* copy = static_cast<FrameCopy*>(data);
+                if (!isReadable(format)) {
+                    copy->state = FrameCopy::State::Failed;
+                    return;
+                }
+                try {
+                    copy->buffer = std::make_unique<ShmBuffer>(
+                        copy->shm, int32_t(width), int32_t(height), int32_t(stride), format);
+                } catch (const std::runtime_error&) {
+                    copy->state = FrameCopy::State::Failed;
+                    return;
+                }
+                zwlr_screencopy_frame_v1_copy(frame, copy->buffer->buffer());
+            },
+        .flags =
+            [](void* data, zwlr_screencopy_frame_v1*, uint32_t flags) {
+                static_cast<FrameCopy*>(data)->yInverted = flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
+            },
+        .ready = [](void* data, zwlr_screencopy_frame_v1*, uint32_t, uint32_t,
+                     uint32_t) { static_cast<FrameCopy*>(data)->state = FrameCopy::State::Ready; },
+        .failed = [](void* data,
+                      zwlr_screencopy_frame_v1*) { static_cast<FrameCopy*>(data)->state = FrameCopy::State::Failed; },
+    };
+
+} // namespace
+
+std::optional<Surface> CaptureLayout(
+    WaylandConnection& connection, const WaylandOutputs& outputs, std::chrono::milliseconds timeout)
+{
+    const Global* managerGlobal = connection.find(zwlr_screencopy_manager_v1_interface.name);
+    const Global* shmGlobal = connection.find(wl_shm_interface.name);
+    const OutputLayout layout = outputs.layout();
+    if (!managerGlobal || !shmGlobal || layout.empty())
+        return std::nullopt;
+    // Version 1 is all we need: one shared-memory buffer per output, asked for
+    // and filled once.
+    const auto manager
+        = connection.bind<zwlr_screencopy_manager_v1>(*managerGlobal, &zwlr_screencopy_manager_v1_interface, 1);
+    const auto shm = connection.bind<wl_shm>(*shmGlobal, &wl_shm_interface, 1);
+
+    // Every output's copy is asked for at once, so they take one wait together.
+    std::vector<std::unique_ptr<FrameCopy>> copies;
+    for (const OutputPlace& place : layout) {
+        wl_output* output = outputs.output(place.id);
+        if (!output)
+            return std::nullopt;
+        auto copy = std::make_unique<FrameCopy>();
+        copy->place = place;
+        copy->shm = shm.get();
+        copy->frame.reset(zwlr_screencopy_manager_v1_capture_output(manager.get(), 0, output));
+        zwlr_screencopy_frame_v1_add_listener(copy->frame.get(), &kFrameListener, copy.get());
+        copies.push_back(std::move(copy));
+    }
+    const auto settled = [&] {
+        for (const auto& copy : copies)
+            if (copy->state == FrameCopy::State::Waiting)
+                return false;
+        return true;
+    };
+    if (!connection.dispatchUntil(settled, timeout))
+        return std::nullopt;
+
+    std::vector<OutputPicture> pictures;
+    for (const auto& copy : copies) {
+        if (copy->state != FrameCopy::State::Ready)
+            return std::nullopt;
+        pictures.push_back({ copy->place, pixelsOf(*copy->buffer, copy->yInverted) });
+    }
+    return ComposeLayoutPicture(pictures);
+}
+
+} // namespace platform::wayland

@@ -1,0 +1,67 @@
+#pragma once
+
+// Owners of Wayland proxies: Owned<wl_surface> destroys its surface when it
+// goes, with the request each interface has for that. Include only from
+// platform/wayland and its tests.
+
+#include <wayland-client.h>
+
+// The layer-shell header names an argument `namespace`, a keyword of C++.
+#define namespace layerNamespace
+#include "protocols/wlr-layer-shell-unstable-v1-client-protocol.h"
+#undef namespace
+#include "protocols/wlr-screencopy-unstable-v1-client-protocol.h"
+#include "protocols/wlr-virtual-pointer-unstable-v1-client-protocol.h"
+#include "protocols/xdg-output-unstable-v1-client-protocol.h"
+
+#include <memory>
+
+namespace platform::wayland {
+
+inline void ReleaseProxy(wl_display* display) { wl_display_disconnect(display); }
+inline void ReleaseProxy(wl_registry* registry) { wl_registry_destroy(registry); }
+inline void ReleaseProxy(wl_callback* callback) { wl_callback_destroy(callback); }
+inline void ReleaseProxy(wl_compositor* compositor) { wl_compositor_destroy(compositor); }
+inline void ReleaseProxy(wl_surface* surface) { wl_surface_destroy(surface); }
+inline void ReleaseProxy(wl_shm* shm) { wl_shm_destroy(shm); }
+inline void ReleaseProxy(wl_shm_pool* pool) { wl_shm_pool_destroy(pool); }
+inline void ReleaseProxy(wl_buffer* buffer) { wl_buffer_destroy(buffer); }
+inline void ReleaseProxy(zxdg_output_manager_v1* manager) { zxdg_output_manager_v1_destroy(manager); }
+inline void ReleaseProxy(zxdg_output_v1* output) { zxdg_output_v1_destroy(output); }
+inline void ReleaseProxy(zwlr_screencopy_manager_v1* manager) { zwlr_screencopy_manager_v1_destroy(manager); }
+inline void ReleaseProxy(zwlr_screencopy_frame_v1* frame) { zwlr_screencopy_frame_v1_destroy(frame); }
+inline void ReleaseProxy(zwlr_layer_surface_v1* surface) { zwlr_layer_surface_v1_destroy(surface); }
+inline void ReleaseProxy(zwlr_virtual_pointer_v1* pointer) { zwlr_virtual_pointer_v1_destroy(pointer); }
+inline void ReleaseProxy(zwlr_virtual_pointer_manager_v1* manager) { zwlr_virtual_pointer_manager_v1_destroy(manager); }
+
+// Objects whose release request came in a later version: an older one is only
+// forgotten on our side.
+inline void ReleaseProxy(wl_output* output)
+{
+    if (wl_output_get_version(output) >= WL_OUTPUT_RELEASE_SINCE_VERSION)
+        wl_output_release(output);
+    else
+        wl_output_destroy(output);
+}
+inline void ReleaseProxy(wl_seat* seat)
+{
+    if (wl_seat_get_version(seat) >= WL_SEAT_RELEASE_SINCE_VERSION)
+        wl_seat_release(seat);
+    else
+        wl_seat_destroy(seat);
+}
+inline void ReleaseProxy(zwlr_layer_shell_v1* shell)
+{
+    if (zwlr_layer_shell_v1_get_version(shell) >= ZWLR_LAYER_SHELL_V1_DESTROY_SINCE_VERSION)
+        zwlr_layer_shell_v1_destroy(shell);
+    else
+        wl_proxy_destroy(reinterpret_cast<wl_proxy*>(shell));
+}
+
+struct ProxyRelease {
+    template <typename Proxy> void operator()(Proxy* proxy) const { ReleaseProxy(proxy); }
+};
+
+template <typename Proxy> using Owned = std::unique_ptr<Proxy, ProxyRelease>;
+
+} // namespace platform::wayland

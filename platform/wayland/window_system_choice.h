@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The window systems one Linux program can run on.
+enum class WindowSystem { X11, Wayland };
+
+// What a look at the Wayland compositor found.
+enum class WaylandProbe {
+    NoCompositor, // nothing answers on the socket
+    NoLayerShell, // a compositor answers but offers no zwlr_layer_shell_v1 (GNOME, Weston)
+    LayerShell, // a compositor that can show the saver above everything
+};
+
+// The environment's say in the choice; an unset variable is nullopt.
+struct WindowSystemEnvironment {
+    std::optional<std::string> forced; // LUMERO_PLATFORM
+    std::optional<std::string> waylandDisplay; // WAYLAND_DISPLAY
+};
+
+struct WindowSystemChoice {
+    // nullopt: the forced window system cannot run here, and the lines say why.
+    std::optional<WindowSystem> system;
+    // Lines for stderr, each without its newline; empty when nothing needs saying.
+    std::vector<std::string> lines;
+};
+
+// Wayland when WAYLAND_DISPLAY names a compositor that offers layer-shell, else
+// X11 (through XWayland under a compositor without layer-shell, which is said
+// in one line); LUMERO_PLATFORM=x11 or =wayland forces one. `probe` looks at
+// the compositor and is called at most once, and only when the choice depends
+// on it, so a forced X11 start never touches a Wayland socket.
+WindowSystemChoice ChooseWindowSystem(
+    const WindowSystemEnvironment& environment, const std::function<WaylandProbe()>& probe);
+
+} // namespace platform

@@ -1,0 +1,206 @@
+#include "tests/wayland/headless_sway.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr uid_t kSwayUser = 65534;
+
+bool asRoot() { return geteuid() == 0; }
+
+// Starts `arguments` with its standard output on a pipe; returns its pid.
+pid_t spawn(const std::vector<std::string>& arguments, int* outputFd, const std::string& directory)
+{
+    int pipeFds[2] = { -1, -1 };
+    if (outputFd && pipe(pipeFds) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (outputFd) {
+            dup2(pipeFds[1], STDOUT_FILENO);
+            close(pipeFds[0]);
+            close(pipeFds[1]);
+        }
+        if (!directory.empty() && chdir(directory.c_str()) != 0)
+            _exit(126);
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (outputFd) {
+        close(pipeFds[1]);
+        *outputFd = pipeFds[0];
+    }
+    return pid;
+}
+
+// Reads the child's output until it ends and reaps it; kills it at the deadline.
+int finish(pid_t pid, int outputFd, std::string* output, Clock::time_point deadline)
+{
+    char chunk[65536];
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        pollfd watched { outputFd, POLLIN, 0 };
+        if (left <= 0 || poll(&watched, 1, int(left)) <= 0) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        const ssize_t got = read(outputFd, chunk, sizeof chunk);
+        if (got <= 0)
+            break;
+        if (output)
+            output->append(chunk, size_t(got));
+    }
+    close(outputFd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string firstEntry(const std::string& directory, const std::string& prefix, const std::string& suffix)
+{
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(directory, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(prefix) && name.ends_with(suffix) && entry.is_socket())
+            return name;
+    }
+    return {};
+}
+
+} // namespace
+
+HeadlessSway::HeadlessSway(const HeadlessSway* host)
+{
+    char pattern[] = "/tmp/lumero32-sway-XXXXXX";
+    if (!mkdtemp(pattern)) {
+        m_failure = "no temporary folder";
+        return;
+    }
+    m_directory = pattern;
+    {
+        std::ofstream config(m_directory + "/config");
+        config << "xwayland disable\n";
+        if (!host)
+            config << "output HEADLESS-1 resolution 640x480 position 0 0\n";
+    }
+    if (asRoot()) {
+        fs::permissions(m_directory, fs::perms::owner_all);
+        for (const std::string& path : { m_directory, m_directory + "/config" })
+            if (chown(path.c_str(), kSwayUser, kSwayUser) != 0)
+                m_failure = "cannot hand " + path + " to the sway user";
+        if (!m_failure.empty())
+            return;
+    }
+    // Its messages go to sway.log in its folder, for a look when a test fails.
+    const std::string backend
+        = host ? "WLR_BACKENDS=wayland WAYLAND_DISPLAY=" + host->socket() : "WLR_BACKENDS=headless";
+    m_pid = spawn(asSwayUser({ "sh", "-c",
+                      backend + " WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 exec sway -c config >sway.log 2>&1" }),
+        nullptr, m_directory);
+    if (m_pid < 0) {
+        m_failure = "cannot start sway";
+        return;
+    }
+    // Sway is ready when both its sockets exist and it answers on its IPC one.
+    const bool up = waitFor([&] {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            return true;
+        }
+        m_socketName = firstEntry(m_directory, "wayland-", "");
+        m_ipcSocket = firstEntry(m_directory, "sway-ipc.", ".sock");
+        return !m_socketName.empty() && !m_ipcSocket.empty() && swaymsg("-t get_version");
+    });
+    if (m_pid < 0)
+        m_failure = "sway ended at its start (is it installed?)";
+    else if (!up)
+        m_failure = "sway did not come up within the time-out";
+}
+
+HeadlessSway::~HeadlessSway()
+{
+    if (m_pid > 0) {
+        kill(m_pid, SIGTERM);
+        int status = 0;
+        const bool ended = waitFor([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; });
+        if (!ended) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, &status, 0);
+        }
+    }
+    if (!m_directory.empty()) {
+        std::error_code ignored;
+        fs::remove_all(m_directory, ignored);
+    }
+}
+
+std::vector<std::string> HeadlessSway::asSwayUser(const std::vector<std::string>& command) const
+{
+    std::vector<std::string> full;
+    if (asRoot())
+        full = { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" };
+    full.insert(
+        full.end(), { "env", "-i", "HOME=" + m_directory, "XDG_RUNTIME_DIR=" + m_directory, "PATH=/usr/bin:/bin" });
+    if (!m_socketName.empty())
+        full.push_back("WAYLAND_DISPLAY=" + m_socketName);
+    if (!m_ipcSocket.empty())
+        full.push_back("SWAYSOCK=" + m_directory + "/" + m_ipcSocket);
+    full.insert(full.end(), command.begin(), command.end());
+    return full;
+}
+
+int HeadlessSway::run(const std::string& command, std::string* output) const
+{
+    int outputFd = -1;
+    const pid_t pid = spawn(asSwayUser({ "sh", "-c", command }), &outputFd, m_directory);
+    if (pid < 0)
+        return -1;
+    return finish(pid, outputFd, output, Clock::now() + std::chrono::seconds(20));
+}
+
+int HeadlessSway::runOwn(const std::vector<std::string>& arguments, std::string* output) const
+{
+    std::vector<std::string> full = { "env", "WAYLAND_DISPLAY=" + socket() };
+    full.insert(full.end(), arguments.begin(), arguments.end());
+    int outputFd = -1;
+    const pid_t pid = spawn(full, &outputFd, {});
+    if (pid < 0)
+        return -1;
+    return finish(pid, outputFd, output, Clock::now() + std::chrono::seconds(20));
+}
+
+bool HeadlessSway::swaymsg(const std::string& arguments, std::string* output) const
+{
+    std::string answer;
+    const int status = run("swaymsg " + arguments, &answer);
+    if (output)
+        *output = answer;
+    return status == 0 && answer.find("\"success\": false") == std::string::npos;
+}
+
+bool HeadlessSway::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    const Clock::time_point deadline = Clock::now() + timeout;
+    for (;;) {
+        if (condition())
+            return true;
+        if (Clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}

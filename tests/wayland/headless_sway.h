@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+// A headless sway of the test's own, with one output, HEADLESS-1 of 640x480
+// at 0,0; more with swaymsg create_output. Sway refuses to run as root, so
+// under root it runs as the unprivileged user 65534 in a folder that user
+// owns, its HOME and XDG_RUNTIME_DIR. The compositor ends and the folder goes
+// with the object.
+//
+// Given a host, sway runs nested instead, as a client of the host with each
+// output a window there (WL-1, WL-2, ...): closing such a window takes its
+// output away, which Debian 12's headless outputs cannot do (sway 1.7 fails
+// to disable them).
+class HeadlessSway {
+public:
+    explicit HeadlessSway(const HeadlessSway* host = nullptr);
+    ~HeadlessSway();
+    HeadlessSway(const HeadlessSway&) = delete;
+    HeadlessSway& operator=(const HeadlessSway&) = delete;
+
+    // Empty when sway is up; else what went wrong.
+    const std::string& failure() const { return m_failure; }
+    // The absolute path of its Wayland socket, for WaylandConnection::open.
+    std::string socket() const { return m_directory + "/" + m_socketName; }
+    const std::string& directory() const { return m_directory; }
+
+    // Runs `command` with sh as sway's user, with WAYLAND_DISPLAY and SWAYSOCK
+    // set, and returns its exit status (-1 when it had to be killed after 20
+    // seconds); its standard output in `output`.
+    int run(const std::string& command, std::string* output = nullptr) const;
+    // A program of ours, run as this process's user with the compositor named
+    // by its socket's path.
+    int runOwn(const std::vector<std::string>& arguments, std::string* output = nullptr) const;
+    // swaymsg with these arguments; true when sway says it succeeded.
+    bool swaymsg(const std::string& arguments, std::string* output = nullptr) const;
+
+    // Checks `condition` until it holds, at most `timeout`; false on a time-out.
+    static bool waitFor(
+        const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+private:
+    std::vector<std::string> asSwayUser(const std::vector<std::string>& command) const;
+
+    std::string m_directory;
+    std::string m_socketName;
+    std::string m_ipcSocket;
+    std::string m_failure;
+    int m_pid = -1;
+};

@@ -1,0 +1,101 @@
+// lumero32-wayland-pointer: moves and clicks the compositor's pointer through
+// zwlr_virtual_pointer_v1, as a person's mouse would, for the Wayland tests.
+//
+//   lumero32-wayland-pointer move X Y        to (X, Y) in the output layout's logical pixels
+//   lumero32-wayland-pointer click [BUTTON]  press and release (a Linux button code; left by default)
+//
+// Several commands may follow one another on one command line. The compositor
+// is WAYLAND_DISPLAY's. Exit status 0 when the compositor took every request.
+
+#include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_outputs.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <linux/input-event-codes.h>
+#include <string>
+#include <vector>
+
+using namespace platform;
+using namespace platform::wayland;
+
+namespace {
+
+constexpr auto kTimeout = std::chrono::seconds(5);
+
+uint32_t nowMilliseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return uint32_t(now.tv_sec * 1000 + now.tv_nsec / 1000000);
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: lumero32-wayland-pointer (move X Y | click [BUTTON])...\n");
+    return 2;
+}
+
+bool parseInt(const char* text, long* value)
+{
+    char* end = nullptr;
+    *value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0';
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto connection = WaylandConnection::open(nullptr, kTimeout);
+    if (!connection) {
+        std::fprintf(stderr, "lumero32-wayland-pointer: no Wayland compositor answers\n");
+        return 1;
+    }
+    const Global* managerGlobal = connection->find(zwlr_virtual_pointer_manager_v1_interface.name);
+    if (!managerGlobal) {
+        std::fprintf(stderr, "lumero32-wayland-pointer: the compositor offers no zwlr_virtual_pointer_manager_v1\n");
+        return 1;
+    }
+    WaylandOutputs outputs(*connection);
+    if (!connection->roundtrip(kTimeout) || !connection->roundtrip(kTimeout)) {
+        std::fprintf(stderr, "lumero32-wayland-pointer: the compositor does not answer\n");
+        return 1;
+    }
+    const TRect bounds = LayoutBounds(outputs.layout());
+    const auto manager = connection->bind<zwlr_virtual_pointer_manager_v1>(
+        *managerGlobal, &zwlr_virtual_pointer_manager_v1_interface, 1);
+    const Owned<zwlr_virtual_pointer_v1> pointer(
+        zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager.get(), nullptr));
+
+    for (int at = 1; at < argc; ++at) {
+        const std::string command = argv[at];
+        if (command == "move" && at + 2 < argc) {
+            long x = 0, y = 0;
+            if (!parseInt(argv[at + 1], &x) || !parseInt(argv[at + 2], &y) || bounds.isEmpty())
+                return usage();
+            at += 2;
+            // Absolute motion is a fraction of the whole layout's box.
+            zwlr_virtual_pointer_v1_motion_absolute(pointer.get(), nowMilliseconds(), uint32_t(x - bounds.Left),
+                uint32_t(y - bounds.Top), uint32_t(bounds.width()), uint32_t(bounds.height()));
+            zwlr_virtual_pointer_v1_frame(pointer.get());
+        } else if (command == "click") {
+            long button = BTN_LEFT;
+            if (at + 1 < argc && parseInt(argv[at + 1], &button))
+                ++at;
+            for (const auto state : { WL_POINTER_BUTTON_STATE_PRESSED, WL_POINTER_BUTTON_STATE_RELEASED }) {
+                zwlr_virtual_pointer_v1_button(pointer.get(), nowMilliseconds(), uint32_t(button), state);
+                zwlr_virtual_pointer_v1_frame(pointer.get());
+            }
+        } else {
+            return usage();
+        }
+    }
+    // The compositor has handled every request once it answers the last.
+    if (!connection->roundtrip(kTimeout)) {
+        std::fprintf(stderr, "lumero32-wayland-pointer: the compositor does not answer\n");
+        return 1;
+    }
+    return 0;
+}
