@@ -18,7 +18,7 @@ RUN_PACKAGES=(
 )
 # Tests, benchmarks, fuzzers and the Debian package besides.
 TEST_PACKAGES=(
-  clang libclang-rt-14-dev libxfixes-dev
+  clang clang-format libclang-rt-14-dev libxfixes-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick

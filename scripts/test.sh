@@ -54,6 +54,15 @@ export WINEPREFIX="$wine_dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,ms
 wineboot_pid=$!
 
 status=0
+# The sources' layout as .clang-format says: reported only, until the tree
+# has been formatted once; then format_check=strict makes a difference fail
+# the run (LUMERO_FORMAT_CHECK overrides it for one run).
+format_check=${LUMERO_FORMAT_CHECK:-report}
+if [ "$format_check" = strict ]; then
+  scripts/check-format.sh || status=1
+else
+  scripts/check-format.sh --report
+fi
 ctest --test-dir build-fuzz --output-on-failure || status=1
 wait "$wineboot_pid" || { cat "$wine_dir/wineboot.log"; status=1; }
 ctest --test-dir build --output-on-failure -j2 || status=1

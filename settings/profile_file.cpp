@@ -47,6 +47,10 @@ bool writeProfileStrings(const std::string& path, std::string_view section,
     DecodedProfile profile = decodeProfileText(file->text);
     std::string text = std::move(profile.text);
     for (const auto& [key, value] : values) {
+        // A key that already holds its value is left as it stands: each
+        // change copies the whole text, which may be large.
+        if (findProfileValue(text, section, key) == std::optional<std::string_view>(value))
+            continue;
         std::optional<std::string> next = setProfileValue(text, section, key, value, newProfileLineEnd());
         if (!next)
             return false;

@@ -27,6 +27,6 @@ std::string SettingsPath()
     // linked program finds the settings file beside the file that runs.
     std::optional<std::string> program = ProgramFilePath();
     if (!program)
-        throw PlatformError("/proc/self/exe cannot be read, so the settings file beside the program cannot be found");
+        throw PlatformError(ProgramFilePathFailure() + ", so the settings file beside the program cannot be found");
     return SettingsPathForUser(SettingsPathFor(*program));
 }

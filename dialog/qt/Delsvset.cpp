@@ -1,6 +1,5 @@
 #include "dialog/qt/Delsvset.h"
 
-#include "dialog/form/handler_guard.h"
 #include "dialog/qt/path_label.h"
 #include "dialog/qt/radio_group.h"
 #include "platform/ui/application.h"
@@ -22,18 +21,18 @@ TSpotSet::TSpotSet(std::string iniPath, QWidget* parent)
     buildForm();
     setTabOrder();
     connectHandlers();
-    RunHandler([this] { FormCreate(); });
+    platform::RunGuarded([this] { FormCreate(); });
 }
 
 void TSpotSet::connectHandlers()
 {
-    connect(OkButton, &QPushButton::clicked, this, [this] { RunHandler([this] { OkButtonClick(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunHandler([this] { BitBtn1Click(); }); });
-    connect(BmpSelectButton, &QToolButton::clicked, this, [this] { RunHandler([this] { BmpSelectButtonClick(); }); });
-    connect(WavSelectButton, &QToolButton::clicked, this, [this] { RunHandler([this] { WavSelectButtonClick(); }); });
-    connect(RadioGroup1, &RadioGroup::clicked, this, [this] { RunHandler([this] { RadioGroup1Click(); }); });
-    connect(RadioGroup2, &RadioGroup::clicked, this, [this] { RunHandler([this] { RadioGroup2Click(); }); });
-    connect(RadioGroup3, &RadioGroup::clicked, this, [this] { RunHandler([this] { RadioGroup3Click(); }); });
+    connect(OkButton, &QPushButton::clicked, this, [this] { platform::RunGuarded([this] { OkButtonClick(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { platform::RunGuarded([this] { BitBtn1Click(); }); });
+    connect(BmpSelectButton, &QToolButton::clicked, this, [this] { platform::RunGuarded([this] { BmpSelectButtonClick(); }); });
+    connect(WavSelectButton, &QToolButton::clicked, this, [this] { platform::RunGuarded([this] { WavSelectButtonClick(); }); });
+    connect(RadioGroup1, &RadioGroup::clicked, this, [this] { platform::RunGuarded([this] { RadioGroup1Click(); }); });
+    connect(RadioGroup2, &RadioGroup::clicked, this, [this] { platform::RunGuarded([this] { RadioGroup2Click(); }); });
+    connect(RadioGroup3, &RadioGroup::clicked, this, [this] { platform::RunGuarded([this] { RadioGroup3Click(); }); });
 }
 
 void TSpotSet::showSettings(const SettingsValues& values)
@@ -115,7 +114,7 @@ void TSpotSet::BitBtn1Click() { m_rules.BitBtn1Click(); }
 
 void TSpotSet::reject()
 {
-    RunHandler([this] { BitBtn1Click(); });
+    platform::RunGuarded([this] { BitBtn1Click(); });
 }
 
 bool TSpotSet::event(QEvent* event)
@@ -130,9 +129,9 @@ bool TSpotSet::event(QEvent* event)
         // As the main form the dialog is the active form once it shows, also
         // where no window manager hands it the focus.
         activateWindow();
-        RunHandler([this] { FormActivate(); });
+        platform::RunGuarded([this] { FormActivate(); });
     } else if (event->type() == QEvent::WindowActivate) {
-        RunHandler([this] { FormActivate(); });
+        platform::RunGuarded([this] { FormActivate(); });
     }
     return handled;
 }

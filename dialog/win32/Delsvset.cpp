@@ -1,7 +1,7 @@
 #include "dialog/win32/Delsvset.h"
 
-#include "dialog/form/handler_guard.h"
 #include "dialog/win32/glyph_buttons.h"
+#include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
 #include "platform/win32/wide_text.h"
 
@@ -117,7 +117,7 @@ INT_PTR CALLBACK TSpotSet::dialogProc(HWND window, UINT message, WPARAM wParam, 
         dialog->m_window = window;
     // No error may leave the window procedure: it would unwind through the system.
     INT_PTR result = FALSE;
-    RunHandler([&] { result = dialog->handleMessage(message, wParam, lParam); });
+    platform::RunGuarded([&] { result = dialog->handleMessage(message, wParam, lParam); });
     return result;
 }
 
@@ -126,13 +126,13 @@ INT_PTR TSpotSet::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_INITDIALOG:
         buildForm();
-        RunHandler([this] { FormCreate(); });
+        platform::RunGuarded([this] { FormCreate(); });
         placeOnScreen();
         ::SetFocus(windowOf(layout::tabSequence(m_form).front()->name));
         return FALSE; // the focus is set
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE)
-            RunHandler([this] { FormActivate(); });
+            platform::RunGuarded([this] { FormActivate(); });
         return FALSE;
     case WM_COMMAND:
         onCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
@@ -187,13 +187,13 @@ void TSpotSet::handleCommand(int id, int code, HWND control)
         // Enter comes as OK from the dialog manager; on Cancel it means Cancel.
         // A click on OK gives OK the focus before it arrives here.
         if (::GetFocus() == ::GetDlgItem(m_window, IDCANCEL))
-            RunHandler([this] { BitBtn1Click(); });
+            platform::RunGuarded([this] { BitBtn1Click(); });
         else
-            RunHandler([this] { OkButtonClick(); });
+            platform::RunGuarded([this] { OkButtonClick(); });
         return;
     }
     if (id == IDCANCEL) {
-        RunHandler([this] { BitBtn1Click(); });
+        platform::RunGuarded([this] { BitBtn1Click(); });
         return;
     }
     const auto named = m_controlOf.find(control);
@@ -201,17 +201,17 @@ void TSpotSet::handleCommand(int id, int code, HWND control)
         return;
     const std::string_view name = named->second->name;
     if (name == "BmpSelectButton")
-        RunHandler([this] { BmpSelectButtonClick(); });
+        platform::RunGuarded([this] { BmpSelectButtonClick(); });
     else if (name == "WavSelectButton")
-        RunHandler([this] { WavSelectButtonClick(); });
+        platform::RunGuarded([this] { WavSelectButtonClick(); });
     else if (m_items.contains(name)) {
         updateTabStop(name);
         if (name == "RadioGroup1")
-            RunHandler([this] { RadioGroup1Click(); });
+            platform::RunGuarded([this] { RadioGroup1Click(); });
         else if (name == "RadioGroup2")
-            RunHandler([this] { RadioGroup2Click(); });
+            platform::RunGuarded([this] { RadioGroup2Click(); });
         else if (name == "RadioGroup3")
-            RunHandler([this] { RadioGroup3Click(); });
+            platform::RunGuarded([this] { RadioGroup3Click(); });
     }
 }
 

@@ -7,7 +7,6 @@
 #include "platform/raster/blit.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -27,31 +26,6 @@ namespace {
 
     private:
         FileReader& m_file;
-    };
-
-    class MemorySource : public BmpByteSource {
-    public:
-        explicit MemorySource(std::span<const uint8_t> bytes)
-            : m_bytes(bytes)
-        {
-        }
-        uint64_t size() const override { return m_bytes.size(); }
-        std::optional<size_t> read(uint8_t* into, size_t count) override
-        {
-            size_t n = std::min(count, m_bytes.size() - m_at);
-            std::memcpy(into, m_bytes.data() + m_at, n);
-            m_at += n;
-            return n;
-        }
-        bool skip(uint64_t count) override
-        {
-            m_at += size_t(std::min<uint64_t>(count, m_bytes.size() - m_at));
-            return true;
-        }
-
-    private:
-        std::span<const uint8_t> m_bytes;
-        size_t m_at = 0;
     };
 
     // Out of memory while making a picture is out of resources to the user.
@@ -114,7 +88,7 @@ void TBitmap::LoadFromFile(const std::string& path)
 
 void TBitmap::LoadFromMemory(std::span<const uint8_t> bytes)
 {
-    MemorySource source(bytes);
+    BmpMemorySource source(bytes);
     loadWhole(source);
 }
 

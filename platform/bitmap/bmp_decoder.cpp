@@ -114,6 +114,20 @@ namespace {
 
 } // namespace
 
+std::optional<size_t> BmpMemorySource::read(uint8_t* into, size_t count)
+{
+    size_t n = std::min(count, m_bytes.size() - m_at);
+    std::copy_n(m_bytes.begin() + std::ptrdiff_t(m_at), n, into);
+    m_at += n;
+    return n;
+}
+
+bool BmpMemorySource::skip(uint64_t count)
+{
+    m_at += size_t(std::min<uint64_t>(count, m_bytes.size() - m_at));
+    return true;
+}
+
 // The source read through a buffer of its own.
 class BmpDecoder::Reader {
 public:

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -21,6 +22,22 @@ public:
     virtual std::optional<size_t> read(uint8_t* into, size_t count) = 0;
     // Moves on `count` bytes without reading them.
     virtual bool skip(uint64_t count) = 0;
+};
+
+// Bytes already in memory.
+class BmpMemorySource : public BmpByteSource {
+public:
+    explicit BmpMemorySource(std::span<const uint8_t> bytes)
+        : m_bytes(bytes)
+    {
+    }
+    uint64_t size() const override { return m_bytes.size(); }
+    std::optional<size_t> read(uint8_t* into, size_t count) override;
+    bool skip(uint64_t count) override;
+
+private:
+    std::span<const uint8_t> m_bytes;
+    size_t m_at = 0;
 };
 
 // What the headers of a BMP file say, with the colour table.

@@ -1,21 +1,22 @@
 #include "platform/ui/native_message_box.h"
 
-#include "platform/ui/cursor.h"
 #include "platform/ui/window_placement.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <vector>
+
 namespace {
 
 using namespace platform;
 
 // QMessageBox gives the close command the answer of its escape button. This
-// form remembers that the close command was used, so that it can answer None
+// box remembers that the close command was used, so that it can answer None
 // instead. Button clicks and Esc close the box without a close event reaching
 // closeEvent, so they are not mistaken for it.
-class MessageForm : public QMessageBox {
+class CloseAwareBox : public QMessageBox {
 public:
     using QMessageBox::QMessageBox;
     bool closedByCommand() const { return m_closedByCommand; }
@@ -39,33 +40,34 @@ private:
     bool m_closedByCommand = false;
 };
 
-QString captionFor(const MessageRequest& request)
+QMessageBox::Icon iconFor(MessageIcon icon)
 {
-    switch (request.kind) {
-    case MessageKind::Warning:
-        return QStringLiteral("警告");
-    case MessageKind::Information:
-        return QStringLiteral("情報");
-    case MessageKind::Plain:
-    case MessageKind::Error:
-        break;
-    }
-    return QString::fromStdString(request.caption);
-}
-
-QMessageBox::Icon iconFor(MessageKind kind)
-{
-    switch (kind) {
-    case MessageKind::Warning:
+    switch (icon) {
+    case MessageIcon::Exclamation:
         return QMessageBox::Warning;
-    case MessageKind::Information:
+    case MessageIcon::Information:
         return QMessageBox::Information;
-    case MessageKind::Error:
+    case MessageIcon::Stop:
         return QMessageBox::Critical;
-    case MessageKind::Plain:
+    case MessageIcon::None:
         break;
     }
     return QMessageBox::NoIcon;
+}
+
+// The role places the button where the desktop's style puts buttons of its kind.
+QMessageBox::ButtonRole roleFor(MessageAnswer answer)
+{
+    switch (answer) {
+    case MessageAnswer::Yes:
+        return QMessageBox::YesRole;
+    case MessageAnswer::No:
+        return QMessageBox::NoRole;
+    case MessageAnswer::Ok:
+    case MessageAnswer::None:
+        break;
+    }
+    return QMessageBox::AcceptRole;
 }
 
 // A lone carriage return would show as a box in a plain-text label.
@@ -77,57 +79,35 @@ QString displayText(const std::string& text)
     return shown;
 }
 
-MessageAnswer runForm(const MessageRequest& request)
+MessageAnswer runForm(const MessageForm& description)
 {
-    MessageForm form;
-    form.setWindowTitle(captionFor(request));
-    form.setIcon(iconFor(request.kind));
+    CloseAwareBox form;
+    form.setWindowTitle(QString::fromStdString(description.caption));
+    form.setIcon(iconFor(description.icon));
     form.setTextFormat(Qt::PlainText);
-    form.setText(displayText(request.text));
+    form.setText(displayText(description.text));
     form.setWindowModality(Qt::ApplicationModal);
 
-    QPushButton* yes = nullptr;
-    QPushButton* no = nullptr;
-    QPushButton* ok = nullptr;
-    switch (request.kind) {
-    case MessageKind::Warning:
-        yes = form.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-        no = form.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-        form.setDefaultButton(yes);
-        form.setEscapeButton(no);
-        break;
-    case MessageKind::Information:
-        yes = form.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-        form.setDefaultButton(yes);
-        form.setEscapeButton(yes);
-        break;
-    case MessageKind::Plain:
-    case MessageKind::Error:
-        ok = form.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-        form.setDefaultButton(ok);
-        form.setEscapeButton(ok);
-        break;
-    }
+    std::vector<QPushButton*> buttons;
+    for (const MessageButton& button : description.buttons)
+        buttons.push_back(form.addButton(QString::fromUtf8(button.text), roleFor(button.answer)));
+    form.setDefaultButton(buttons.at(description.defaultButton));
+    form.setEscapeButton(buttons.at(description.escapeButton));
 
-    // The saver hides the cursor; the box must be answerable with the pointer.
-    const ScopedCursorShown cursorShown;
     form.exec();
     if (form.closedByCommand())
         return MessageAnswer::None;
-    QAbstractButton* clicked = form.clickedButton();
-    if (clicked == nullptr)
-        return MessageAnswer::None;
-    if (clicked == yes)
-        return MessageAnswer::Yes;
-    if (clicked == no)
-        return MessageAnswer::No;
-    return MessageAnswer::Ok;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (form.clickedButton() == buttons[i])
+            return description.buttons[i].answer;
+    }
+    return MessageAnswer::None;
 }
 
 } // namespace
 
 namespace platform {
 
-MessageAnswer ShowNativeMessage(const MessageRequest& request) { return runForm(request); }
+MessageAnswer ShowNativeMessage(const MessageForm& form) { return runForm(form); }
 
 } // namespace platform

@@ -17,3 +17,7 @@ std::optional<std::string> ProgramFilePath()
         text.resize(text.size() - deletedMark.size());
     return text;
 }
+
+std::string ProgramFilePathFailure() { return "/proc/self/exe cannot be read"; }
+
+std::optional<std::string> ProgramCommandLine() { return std::nullopt; }

@@ -27,7 +27,6 @@ namespace {
 
 RowStretcher::RowStretcher(Surface& target, int32_t sourceWidth, int32_t sourceHeight)
     : m_target(target)
-    , m_sourceWidth(sourceWidth)
     , m_sourceHeight(sourceHeight)
     , m_shrinkAcross(sourceWidth > target.width())
 {

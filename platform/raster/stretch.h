@@ -32,7 +32,6 @@ public:
 
 private:
     Surface& m_target;
-    int32_t m_sourceWidth;
     int32_t m_sourceHeight;
     bool m_shrinkAcross;
     std::vector<int32_t> m_columns; // see sourceRanges in stretch.cpp

@@ -2,6 +2,8 @@
 
 #include "platform/ui/message_box.h"
 
+#include <stdexcept>
+
 // What every platform's application object shares: the title, the idle
 // handler and the message loop that calls it. Each platform supplies the
 // object's making, its queue (ProcessMessages, WaitForMessages, Terminate)
@@ -49,6 +51,11 @@ void ShowHandlerError(const std::exception& error)
 {
     if (const Application* app = Application::instance())
         app->ShowException(error);
+}
+
+void ShowUnknownHandlerError()
+{
+    ShowHandlerError(std::runtime_error(UnknownErrorText));
 }
 
 } // namespace platform

@@ -66,11 +66,19 @@ private:
     bool m_terminated = false;
 };
 
-// Runs an event handler so that an error raised inside it ends that handler
-// only: the application shows it in its error box and its loop goes on.
-// Nothing escapes into the system's dispatch of the event.
-void ShowHandlerError(const std::exception& error);
+// The message of an error of no known type.
+inline constexpr const char* UnknownErrorText = "Unknown error";
 
+// The one report of an error raised inside an event handler, for every
+// window on every platform: the application's error box (ShowException),
+// "Unknown error." for an error of no known type. Without an application
+// object (unit tests) there is no loop to go back to and nothing is shown.
+void ShowHandlerError(const std::exception& error);
+void ShowUnknownHandlerError();
+
+// The one guard around event handlers: an error raised inside the handler
+// ends that handler only; it is reported and the loop goes on. Nothing
+// escapes into the toolkit's or the system's dispatch of the event.
 template<typename Handler>
 void RunGuarded(Handler&& handler) noexcept
 {
@@ -79,6 +87,7 @@ void RunGuarded(Handler&& handler) noexcept
     } catch (const std::exception& error) {
         ShowHandlerError(error);
     } catch (...) {
+        ShowUnknownHandlerError();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -13,18 +14,45 @@ namespace platform {
 // its close command (close box, Alt+F4) rather than by a button or a key.
 enum class MessageAnswer { Yes, No, Ok, None };
 
-enum class MessageKind {
-    Warning, // caption "警告", exclamation icon, "はい(&Y)" (default) and "いいえ(&N)" (also Esc)
-    Information, // caption "情報", information icon, "はい(&Y)" alone (default)
-    Plain, // caption given by the caller, no icon, "OK" (default and Esc)
-    Error, // caption given by the caller, stop icon, "OK" (default and Esc)
-};
+// What each kind looks like is described once, in DescribeMessage.
+enum class MessageKind { Warning, Information, Plain, Error };
 
 struct MessageRequest {
     MessageKind kind = MessageKind::Plain;
     std::string caption;
     std::string text; // line breaks may be written "\r\n" or "\n"
 };
+
+enum class MessageIcon { None, Exclamation, Information, Stop };
+
+struct MessageButton {
+    const char* text; // "&" marks the access key
+    MessageAnswer answer;
+};
+
+// A box as every platform shows it: the backends only present this.
+struct MessageForm {
+    std::string caption;
+    MessageIcon icon = MessageIcon::None;
+    std::vector<MessageButton> buttons; // left to right, one or two
+    size_t defaultButton = 0; // pressed by Enter
+    size_t escapeButton = 0; // pressed by Esc
+    // The pointer shows over the box even while the saver hides it, so that
+    // the box can be answered with the pointer; afterwards the saver's
+    // choice holds again.
+    bool showsPointer = true;
+    std::string text; // as requested
+};
+
+// The kinds:
+// - Warning: caption "警告", exclamation icon, "はい(&Y)" (default) and
+//   "いいえ(&N)" (Esc);
+// - Information: caption "情報", information icon, "はい(&Y)" alone (default
+//   and Esc);
+// - Plain: the request's caption, no icon, "OK" (default and Esc);
+// - Error: the request's caption, stop icon, "OK" (default and Esc).
+// Every kind shows the pointer.
+MessageForm DescribeMessage(const MessageRequest& request);
 
 // Shows the box and returns the user's answer.
 MessageAnswer ShowMessage(const MessageRequest& request);

@@ -1,10 +1,12 @@
 #include "platform/ui/native_message_box.h"
 
-#include "platform/ui/cursor.h"
 #include "platform/win32/message_keys.h"
 #include "platform/win32/wide_text.h"
 
 #include <windows.h>
+
+#include <optional>
+#include <vector>
 
 namespace platform {
 
@@ -12,23 +14,25 @@ namespace {
 
     std::wstring wide(const std::string& text) { return win32::WideFromUtf8(text).value_or(L"?"); }
 
-    // The warning and information boxes name their buttons "はい(&Y)" and
-    // "いいえ(&N)" whatever the system's language: the buttons are renamed
-    // when the box is about to show. The hook lives on this thread only and
-    // only while the box is open.
-    HHOOK renameHook = nullptr;
-    bool renameOkButton = false;
+    using win32::ButtonIds;
 
-    // Keys that the box answers otherwise than the system's box, seen in the
-    // box's own message loop before its dialog handling (ButtonForKey).
+    // The buttons carry the form's texts whatever the system's language: they
+    // are renamed when the box is about to show. The hook lives on this thread
+    // only and only while the box is open.
+    HHOOK renameHook = nullptr;
+    const MessageForm* shownForm = nullptr;
+
+    // Keys that the box answers otherwise than the system's box (Esc in a
+    // Yes/No box), seen in the box's own message loop before its dialog
+    // handling. The hook lives on this thread only and only while the box is
+    // open.
     HHOOK keyHook = nullptr;
-    MessageKind keyKind = MessageKind::Plain;
 
     LRESULT CALLBACK answerKeys(int code, WPARAM wParam, LPARAM lParam)
     {
         const MSG* message = reinterpret_cast<const MSG*>(lParam);
-        if (code == MSGF_DIALOGBOX && message->message == WM_KEYDOWN) {
-            if (std::optional<int> button = win32::ButtonForKey(keyKind, unsigned(message->wParam))) {
+        if (code == MSGF_DIALOGBOX && shownForm != nullptr && message->message == WM_KEYDOWN) {
+            if (std::optional<int> button = win32::ButtonForKey(*shownForm, unsigned(message->wParam))) {
                 HWND box = ::GetAncestor(message->hwnd, GA_ROOT);
                 ::SendMessageW(box, WM_COMMAND, MAKEWPARAM(*button, BN_CLICKED),
                     reinterpret_cast<LPARAM>(::GetDlgItem(box, *button)));
@@ -40,60 +44,49 @@ namespace {
 
     LRESULT CALLBACK renameButtons(int code, WPARAM wParam, LPARAM lParam)
     {
-        if (code == HCBT_ACTIVATE) {
+        if (code == HCBT_ACTIVATE && shownForm != nullptr) {
             HWND box = reinterpret_cast<HWND>(wParam);
-            ::SetDlgItemTextW(box, IDYES, L"はい(&Y)");
-            ::SetDlgItemTextW(box, IDNO, L"いいえ(&N)");
-            if (renameOkButton)
-                ::SetDlgItemTextW(box, IDOK, L"はい(&Y)");
+            const std::vector<int> ids = ButtonIds(*shownForm);
+            for (size_t i = 0; i < ids.size(); ++i)
+                ::SetDlgItemTextW(box, ids[i], wide(shownForm->buttons[i].text).c_str());
         }
         return ::CallNextHookEx(renameHook, code, wParam, lParam);
     }
 
-    UINT styleOf(MessageKind kind)
+    UINT iconStyle(MessageIcon icon)
     {
-        switch (kind) {
-        case MessageKind::Warning:
-            return MB_ICONEXCLAMATION | MB_YESNO | MB_DEFBUTTON1;
-        case MessageKind::Information:
-            return MB_ICONINFORMATION | MB_OK;
-        case MessageKind::Plain:
-            return MB_OK;
-        case MessageKind::Error:
-            return MB_ICONSTOP | MB_OK;
+        switch (icon) {
+        case MessageIcon::Exclamation:
+            return MB_ICONEXCLAMATION;
+        case MessageIcon::Information:
+            return MB_ICONINFORMATION;
+        case MessageIcon::Stop:
+            return MB_ICONSTOP;
+        case MessageIcon::None:
+            break;
         }
-        return MB_OK;
+        return 0;
     }
 
-    std::string captionOf(const MessageRequest& request)
+    // Esc gives OK in a box of one button; in a Yes and No box the system
+    // offers none, and the key hook presses the form's escape button.
+    UINT buttonStyle(const MessageForm& form)
     {
-        switch (request.kind) {
-        case MessageKind::Warning:
-            return "警告";
-        case MessageKind::Information:
-            return "情報";
-        default:
-            return request.caption;
-        }
+        UINT buttons = form.buttons.size() == 2 ? MB_YESNO : MB_OK;
+        return buttons | (form.defaultButton == 1 ? MB_DEFBUTTON2 : MB_DEFBUTTON1);
     }
 
 } // namespace
 
-MessageAnswer ShowNativeMessage(const MessageRequest& request)
+MessageAnswer ShowNativeMessage(const MessageForm& form)
 {
-    bool renamed = request.kind == MessageKind::Warning || request.kind == MessageKind::Information;
-    if (renamed) {
-        renameOkButton = request.kind == MessageKind::Information;
-        renameHook = ::SetWindowsHookExW(WH_CBT, renameButtons, nullptr, ::GetCurrentThreadId());
-    }
-    keyKind = request.kind;
+    shownForm = &form;
+    renameHook = ::SetWindowsHookExW(WH_CBT, renameButtons, nullptr, ::GetCurrentThreadId());
     keyHook = ::SetWindowsHookExW(WH_MSGFILTER, answerKeys, nullptr, ::GetCurrentThreadId());
-    // The saver hides the cursor; the box must be answerable with the pointer.
-    const ScopedCursorShown cursorShown;
     // No owner window: the box is centred on the screen and holds up the
     // whole task until it is closed.
-    int answer = ::MessageBoxW(nullptr, wide(request.text).c_str(), wide(captionOf(request)).c_str(),
-        styleOf(request.kind) | MB_TASKMODAL | MB_SETFOREGROUND);
+    int answer = ::MessageBoxW(nullptr, wide(form.text).c_str(), wide(form.caption).c_str(),
+        iconStyle(form.icon) | buttonStyle(form) | MB_TASKMODAL | MB_SETFOREGROUND);
     if (keyHook) {
         ::UnhookWindowsHookEx(keyHook);
         keyHook = nullptr;
@@ -102,16 +95,13 @@ MessageAnswer ShowNativeMessage(const MessageRequest& request)
         ::UnhookWindowsHookEx(renameHook);
         renameHook = nullptr;
     }
-    switch (answer) {
-    case IDYES:
-        return MessageAnswer::Yes;
-    case IDNO:
-        return MessageAnswer::No;
-    case IDOK:
-        return request.kind == MessageKind::Information ? MessageAnswer::Yes : MessageAnswer::Ok;
-    default:
-        return MessageAnswer::None;
+    shownForm = nullptr;
+    const std::vector<int> ids = ButtonIds(form);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (answer == ids[i])
+            return form.buttons[i].answer;
     }
+    return MessageAnswer::None;
 }
 
 } // namespace platform

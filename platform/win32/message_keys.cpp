@@ -4,11 +4,18 @@
 
 namespace win32 {
 
-std::optional<int> ButtonForKey(platform::MessageKind kind, unsigned virtualKey)
+std::vector<int> ButtonIds(const platform::MessageForm& form)
 {
-    // The one-button boxes are MB_OK boxes, whose Esc is already their button.
-    if (kind == platform::MessageKind::Warning && virtualKey == VK_ESCAPE)
-        return IDNO;
+    if (form.buttons.size() == 2)
+        return { IDYES, IDNO };
+    return { IDOK };
+}
+
+std::optional<int> ButtonForKey(const platform::MessageForm& form, unsigned virtualKey)
+{
+    const std::vector<int> ids = ButtonIds(form);
+    if (virtualKey == VK_ESCAPE && ids.size() == 2 && form.escapeButton < ids.size())
+        return ids[form.escapeButton];
     return std::nullopt;
 }
 

@@ -1,17 +1,25 @@
 #pragma once
 
-// Keys that a message box answers otherwise than Windows' own box does.
+// The buttons of our message boxes as the system's box numbers them, and the
+// keys that our boxes answer otherwise than the system's box does.
 
 #include "platform/ui/message_box.h"
 
 #include <optional>
+#include <vector>
 
 namespace win32 {
 
-// The button (IDYES, IDNO, IDOK) that a key press presses in a box of this
-// kind, where it differs from the system's own handling; nothing where the
-// system's box already does what the kind asks. Windows' Yes/No box ignores
-// Esc, while our warning box answers "いいえ(&N)" to it.
-std::optional<int> ButtonForKey(platform::MessageKind kind, unsigned virtualKey);
+// The system's box offers fixed sets of buttons: a form's two buttons are
+// shown as its Yes and No, a lone button as its OK. These are their ids
+// (IDYES, IDNO, IDOK), left to right.
+std::vector<int> ButtonIds(const platform::MessageForm& form);
+
+// The button that a key press presses in a box of this form, where the
+// system's box does otherwise; nothing where it already does what the form
+// asks. Windows' Yes/No box ignores Esc, while the form names the button Esc
+// presses (the warning box's "いいえ(&N)"); a box of one button is an OK box,
+// whose Esc is already that button.
+std::optional<int> ButtonForKey(const platform::MessageForm& form, unsigned virtualKey);
 
 } // namespace win32

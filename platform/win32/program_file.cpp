@@ -20,3 +20,7 @@ std::optional<std::string> ProgramFilePath()
     }
     return std::nullopt;
 }
+
+std::string ProgramFilePathFailure() { return "GetModuleFileNameW gives no path for the program"; }
+
+std::optional<std::string> ProgramCommandLine() { return win32::Utf8FromWide(::GetCommandLineW()); }

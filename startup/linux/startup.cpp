@@ -3,7 +3,6 @@
 #include "platform/error.h"
 #include "platform/files/program_file.h"
 #include "platform/ui/application.h"
-#include "platform/ui/message_box.h"
 #include "platform/ui/saver_window.h"
 #include "platform/ui/termination_signals.h"
 #include "platform/ui/native_windows.h"
@@ -13,6 +12,7 @@
 #include "startup/cmdline/start_texts.h"
 #include "startup/cmdline/hosted_role.h"
 #include "startup/roles.h"
+#include "startup/unhandled_error.h"
 
 #include <cstdio>
 #include <optional>
@@ -77,18 +77,9 @@ int RunLumero(int argc, char** argv)
         return 1;
     }
 
-    std::string commandLine = ProcessCommandLine(argc, argv);
+    std::string commandLine = ProgramCommandLine().value_or(ProcessCommandLine(argc, argv));
     platform::Application app(argc, argv);
     // The title follows the program file, whatever name it was started by.
     app.SetTitle(defaultTitle(ProgramFilePath().value_or(argc > 0 ? argv[0] : "lumero32")));
-    try {
-        return dispatch(app, commandLine);
-    } catch (const std::exception& error) {
-        // Nothing is left to end in order: a signal while the report shows
-        // ends the process, as a daemon that ends a failed saver expects.
-        platform::RestoreTerminationSignals();
-        std::fprintf(stderr, "lumero32: %s\n", error.what());
-        platform::ShowErrorBox(UnhandledErrorTitle, error.what());
-        return 1;
-    }
+    return RunReportingUnhandledErrors([&] { return dispatch(app, commandLine); });
 }

@@ -1,15 +1,13 @@
 // The entry of Lumero32.scr: the roles of the program on the Win32 layer.
+// Windows hands the program its command line as one text, which the roles
+// cut themselves, so the arguments of main are not read.
 
 #include "platform/files/program_file.h"
 #include "platform/ui/application.h"
-#include "platform/ui/message_box.h"
-#include "platform/win32/wide_text.h"
 #include "startup/cmdline/start_texts.h"
 #include "startup/roles.h"
+#include "startup/unhandled_error.h"
 
-#include <windows.h>
-
-#include <exception>
 #include <string>
 
 namespace {
@@ -18,16 +16,11 @@ std::string fileNameOf(const std::string& path) { return path.substr(path.find_l
 
 } // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+int main()
 {
-    std::string commandLine = win32::Utf8FromWide(::GetCommandLineW());
+    std::string commandLine = ProgramCommandLine().value_or("");
     int argc = 0;
     platform::Application app(argc, nullptr);
     app.SetTitle(DefaultApplicationTitle(fileNameOf(ProgramFilePath().value_or("Lumero32.scr"))));
-    try {
-        return RunRole(app, commandLine, LaunchForms::Windows);
-    } catch (const std::exception& error) {
-        platform::ShowErrorBox(UnhandledErrorTitle, error.what());
-        return 1;
-    }
+    return RunReportingUnhandledErrors([&] { return RunRole(app, commandLine, LaunchForms::Windows); });
 }

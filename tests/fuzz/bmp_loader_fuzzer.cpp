@@ -1,35 +1,80 @@
 // Feeds arbitrary bytes to the BMP loader. Every input must end in a picture
 // whose size matches its pixels, or in one of the bitmap object's four error
 // texts: never a crash, a hang, or an allocation beyond the image bound.
+//
+// The bytes are drawn onto a small screen picture a row at a time, as the
+// saver draws a file; a picture small enough to hold whole is also loaded
+// whole, so that both ways are fuzzed without the fuzzer spending its time on
+// filling pictures of hundreds of megabytes.
 
 #include "platform/bitmap/bitmap.h"
 #include "platform/bitmap/bitmap_errors.h"
+#include "platform/bitmap/bmp_decoder.h"
 #include "platform/error.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <span>
 
+namespace {
+
+constexpr int64_t kWholeLoadPixels = int64_t(1) << 20;
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+void checkKnownError(const PlatformError& e)
+{
+    const char* known[] = { platform::kStreamReadErrorText, platform::kInvalidBitmapText, platform::kOutOfResourcesText };
+    for (const char* text : known)
+        if (std::strcmp(e.what(), text) == 0)
+            return;
+    std::abort();
+}
+
+void checkOpaque(const platform::Surface& s)
+{
+    for (int32_t y = 0; y < s.height(); ++y)
+        for (int32_t x = 0; x < s.width(); ++x)
+            check((s.pixel(x, y) >> 24) == 0xFF);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    std::span<const uint8_t> bytes(data, size);
+    if (size == 0)
+        return 0;
+    int64_t pixels = 0;
+    try {
+        platform::BmpMemorySource source(bytes);
+        platform::BmpDecoder decoder(source);
+        const platform::BmpLayout& layout = decoder.headers().layout;
+        pixels = int64_t(layout.width) * layout.height;
+        check(layout.width > 0 && layout.height > 0 && pixels <= platform::kMaxSurfacePixels);
+        platform::Surface screen(23, 17, 0x00000000u);
+        platform::RowStretcher rows(screen, layout.width, layout.height);
+        decoder.decodeInto(rows);
+        checkOpaque(screen); // every row reached the picture
+    } catch (const PlatformError& e) {
+        checkKnownError(e);
+        return 0;
+    }
+    if (pixels > kWholeLoadPixels)
+        return 0;
     platform::TBitmap bitmap;
     try {
-        bitmap.LoadFromMemory(std::span<const uint8_t>(data, size));
+        bitmap.LoadFromMemory(bytes);
     } catch (const PlatformError& e) {
-        const char* known[]
-            = { platform::kStreamReadErrorText, platform::kInvalidBitmapText, platform::kOutOfResourcesText };
-        for (const char* text : known)
-            if (std::strcmp(e.what(), text) == 0)
-                return 0;
-        std::abort();
+        checkKnownError(e);
+        return 0;
     }
     const platform::Surface& s = bitmap.surface();
-    if (size > 0 && (s.width() <= 0 || s.height() <= 0))
-        std::abort();
-    if (int64_t(s.width()) * s.height() > platform::kMaxSurfacePixels)
-        std::abort();
-    // Touch the last pixel so that a short image shows up under the sanitizer.
-    if (!s.isEmpty() && (s.pixel(s.width() - 1, s.height() - 1) >> 24) != 0xFF)
-        std::abort();
+    check(s.width() == bitmap.Width() && s.height() == bitmap.Height() && !s.isEmpty());
+    checkOpaque(s);
     return 0;
 }

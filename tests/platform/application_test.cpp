@@ -2,11 +2,14 @@
 // and the frame's wait, with ticks arriving as messages on the queue.
 
 #include "platform/ui/application.h"
+#include "platform/ui/message_box.h"
 #include "tests/platform/queue_timer.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 using testing_support::QueueTimer;
 
@@ -90,4 +93,28 @@ TEST_F(ApplicationTest, WaitReturnsEarlyWhenAMessageArrives)
     for (int i = 0; i < 100 && !arrived; ++i)
         app().WaitForMessages(60000);
     EXPECT_TRUE(arrived);
+}
+
+// The one guard around event handlers, on every platform: an error ends the
+// handler only and shows in the application's error box; nothing escapes.
+TEST_F(ApplicationTest, TheHandlerGuardShowsEveryErrorInTheApplicationsBoxAndLetsNothingEscape)
+{
+    std::vector<platform::MessageRequest> shown;
+    platform::ScopedMessageResponder responder([&shown](const platform::MessageRequest& request) {
+        shown.push_back(request);
+        return platform::MessageAnswer::Ok;
+    });
+    app().SetTitle("lumero32");
+    bool ranOn = false;
+    platform::RunGuarded([] { throw std::runtime_error("壊れました"); });
+    platform::RunGuarded([] { throw 42; });
+    platform::RunGuarded([&ranOn] { ranOn = true; });
+    ASSERT_EQ(shown.size(), 2u);
+    for (const platform::MessageRequest& request : shown) {
+        EXPECT_EQ(request.kind, platform::MessageKind::Error);
+        EXPECT_EQ(request.caption, "lumero32");
+    }
+    EXPECT_EQ(shown[0].text, "壊れました.");
+    EXPECT_EQ(shown[1].text, "Unknown error.");
+    EXPECT_TRUE(ranOn);
 }

@@ -34,8 +34,15 @@ TEST(MessageKeysTest, EscAnswersNoInTheWarningBoxAndNothingElseChanges)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(win32::ButtonForKey(c.kind, c.key), c.button);
+        const platform::MessageForm form = platform::DescribeMessage({ c.kind, "Lumero32", "text" });
+        EXPECT_EQ(win32::ButtonForKey(form, c.key), c.button);
     }
+}
+
+TEST(MessageKeysTest, ButtonsAreYesAndNoOrOk)
+{
+    EXPECT_EQ(win32::ButtonIds(platform::DescribeMessage({ MessageKind::Warning, "", "" })), (std::vector<int> { IDYES, IDNO }));
+    EXPECT_EQ(win32::ButtonIds(platform::DescribeMessage({ MessageKind::Information, "", "" })), (std::vector<int> { IDOK }));
 }
 
 } // namespace
