@@ -6,6 +6,7 @@
 #include "platform/sound/sound.h"
 #include "platform/ui/application.h"
 #include "platform/ui/cursor.h"
+#include "platform/ui/host_screen.h"
 #include "platform/ui/tick_count.h"
 #include "saver/core/frame_drawing.h"
 #include "saver/core/picture_setup.h"
@@ -79,17 +80,20 @@ std::unique_ptr<platform::SaverWindow> makeWindow(
 } // namespace
 
 TDesktopWindow::TDesktopWindow(std::string settingsPath)
-    : TDesktopWindow(std::move(settingsPath), std::nullopt)
+    : TDesktopWindow(std::move(settingsPath), std::nullopt, {})
 {
 }
 
-TDesktopWindow::TDesktopWindow(std::string settingsPath, platform::SaverWindow::Hosted hosted)
-    : TDesktopWindow(std::move(settingsPath), std::optional(hosted))
+TDesktopWindow::TDesktopWindow(
+    std::string settingsPath, platform::SaverWindow::Hosted hosted, SettingsOverrides overrides)
+    : TDesktopWindow(std::move(settingsPath), std::optional(hosted), std::move(overrides))
 {
 }
 
-TDesktopWindow::TDesktopWindow(std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted)
+TDesktopWindow::TDesktopWindow(
+    std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted, SettingsOverrides overrides)
     : m_settingsPath(std::move(settingsPath))
+    , m_overrides(std::move(overrides))
     , m_window(makeWindow(hosted, *this))
     , m_platform(std::make_unique<Platform>())
     , m_statistics(FrameStatistics::FromEnvironment())
@@ -117,8 +121,11 @@ void TDesktopWindow::FormCreate()
 
     {
         TIniFile ini(m_settingsPath);
-        TakeSettings(*this, readSettingsValues(ini));
+        SettingsValues values = readSettingsValues(ini);
+        m_overrides.applyTo(values);
+        TakeSettings(*this, values);
     }
+    m_fullScreenPace = PaceOf(*this);
 
     const TPoint size = m_window->PictureSize();
     preparePictures(size.X, size.Y);
@@ -133,14 +140,19 @@ void TDesktopWindow::FormCreate()
 void TDesktopWindow::preparePictures(int32_t width, int32_t height)
 {
     m_pictureSize = TPoint { width, height };
+    bool miniature = false;
+    if (m_host) {
+        TRect screen = platform::ScreenOfWindow(m_host).value_or(TRect {});
+        miniature = FitPaceToWindow(*this, m_fullScreenPace, { width, height }, { screen.width(), screen.height() });
+    }
     PlaceSpots(*this, width, height);
 
     // The window is still hidden, so a snapshot shows the screen as the user
     // left it; a daemon keeps that picture for its window. The window's
     // presenter takes it, and owns the picture whichever way it was made.
     PictureChoices choices;
-    choices.snapshot = [this]() -> std::optional<platform::Surface> {
-        m_window->TakeScreenPicture();
+    choices.snapshot = [this, miniature]() -> std::optional<platform::Surface> {
+        m_window->TakeScreenPicture(miniature);
         return std::nullopt;
     };
     if (std::optional<platform::Surface> picture = PrepareSpotPicture(*this, width, height, choices))
@@ -161,6 +173,8 @@ bool TDesktopWindow::followHostSize()
     BackBitmap.reset();
     try {
         preparePictures(m_window->Width(), m_window->Height());
+        // The spots of the old size would stay on the screen.
+        m_window->Presenter().PaintBlack(TRect { 0, 0, m_window->Width(), m_window->Height() });
         return true;
     } catch (const std::exception& error) {
         if (auto* app = platform::Application::instance()) {

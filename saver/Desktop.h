@@ -4,9 +4,11 @@
 // start positions, background picture) through the frames to destruction.
 
 #include "saver/core/input_rules.h"
+#include "saver/core/miniature.h"
 #include "saver/core/saver_fields.h"
 #include "saver/core/spot_motion.h"
 #include "platform/ui/saver_window.h"
+#include "settings/settings_overrides.h"
 
 #include <memory>
 #include <optional>
@@ -28,7 +30,8 @@ public:
     // Hosted by a screen-saver daemon in its window: pictures and spots take
     // that window's size, and again whenever it changes; input is the
     // daemon's, so nothing the user does ends the saver or steers the spots.
-    TDesktopWindow(std::string settingsPath, platform::SaverWindow::Hosted hosted);
+    // The daemon's options override the settings file's values.
+    TDesktopWindow(std::string settingsPath, platform::SaverWindow::Hosted hosted, SettingsOverrides overrides = {});
     ~TDesktopWindow() override;
 
     void FormCreate();
@@ -57,13 +60,15 @@ private:
     void LeftButtonReleased(bool inside) override;
     void PointerMoved(TPoint onScreen, TPoint inWindow) override;
 
-    TDesktopWindow(std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted);
+    TDesktopWindow(std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted,
+        SettingsOverrides overrides);
     bool fullScreen() const;
     void preparePictures(int32_t width, int32_t height);
     bool followHostSize();
 
     struct Platform;
     std::string m_settingsPath;
+    SettingsOverrides m_overrides;
     std::unique_ptr<platform::SaverWindow> m_window;
     std::unique_ptr<Platform> m_platform;
     std::unique_ptr<FrameDrawingHooks> m_drawing;
@@ -71,5 +76,6 @@ private:
     PointerRules m_pointer;
     uint32_t m_host = 0; // the daemon's window when hosted (never 0 then), else 0
     TPoint m_pictureSize {};
+    SpotPace m_fullScreenPace; // as the settings give it; a smaller host shows a miniature
     bool m_destroyed = false;
 };

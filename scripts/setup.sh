@@ -12,7 +12,7 @@ mode="${1:-all}"
 RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
-  libx11-dev libxext-dev libxss-dev
+  libx11-dev libxext-dev libxss-dev libxrender-dev
   libcanberra-dev libcanberra0 libcanberra-pulse
   fonts-ipafont-gothic sound-theme-freedesktop
 )
@@ -23,9 +23,9 @@ TEST_PACKAGES=(
   pulseaudio pulseaudio-utils
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
   fonts-liberation bc openbox
-  xscreensaver desktop-file-utils dpkg-dev file python3 procps libglib2.0-bin
+  xscreensaver desktop-file-utils dpkg-dev file python3 procps libglib2.0-bin lintian
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nsis
-  libwayland-dev libwayland-bin wayland-protocols
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   sway swaybg swayidle grim wtype
 )
 

@@ -2,7 +2,6 @@
 
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/termination_signals.h"
 #include "startup/cmdline/start_texts.h"
 
 #include <cstdio>
@@ -11,11 +10,10 @@
 
 namespace {
 
-int report(const std::string& message)
+int report(const std::string& message, const std::function<void()>& beforeReport)
 {
-    // Nothing is left to end in order: a signal while the report shows ends
-    // the process, as a daemon that ends a failed saver expects.
-    platform::RestoreTerminationSignals();
+    if (beforeReport)
+        beforeReport();
     std::fprintf(stderr, "lumero32: %s\n", message.c_str());
     platform::ShowErrorBox(UnhandledErrorTitle, message);
     return 1;
@@ -23,13 +21,13 @@ int report(const std::string& message)
 
 } // namespace
 
-int RunReportingUnhandledErrors(const std::function<int()>& role)
+int RunReportingUnhandledErrors(const std::function<int()>& role, const std::function<void()>& beforeReport)
 {
     try {
         return role();
     } catch (const std::exception& error) {
-        return report(error.what());
+        return report(error.what(), beforeReport);
     } catch (...) {
-        return report(platform::UnknownErrorText);
+        return report(platform::UnknownErrorText, beforeReport);
     }
 }

@@ -9,4 +9,6 @@
 // the role ends it: its message goes to the standard error stream (a
 // daemon's log; a Windows program without a console drops it) and into the
 // error box captioned "ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", and the exit code is 1.
-int RunReportingUnhandledErrors(const std::function<int()>& role);
+// beforeReport, when given, runs first: what an entry must undo before the
+// box shows.
+int RunReportingUnhandledErrors(const std::function<int()>& role, const std::function<void()>& beforeReport = {});

@@ -7,9 +7,9 @@
 #include "platform/raster/software_presenter.h"
 #include "platform/raster/surface.h"
 #include "platform/ui/application.h"
-#include "platform/ui/hosted_snapshot.h"
+#include "platform/linux/hosted_snapshot.h"
 #include "platform/ui/native_windows.h"
-#include "platform/ui/screensaver_inhibit.h"
+#include "platform/linux/screensaver_inhibit.h"
 #include "platform/ui/termination_signals.h"
 
 #include <QCursor>
@@ -195,13 +195,13 @@ public:
 
     FramePresenter& Presenter() override { return *this; }
 
-    void TakeScreenPicture() override
+    void TakeScreenPicture(bool miniature) override
     {
         std::optional<SnapshotSource> source;
         if (m_place.kind == SaverWindowPlace::Kind::Hosted) {
-            source = HostedSnapshotSource(m_place.host);
+            source = HostedSnapshotSource(m_place.host, miniature);
         } else if (uint32_t root = X11RootWindow()) {
-            source = SnapshotSource { root, TRect { 0, 0, ScreenWidth(), ScreenHeight() } };
+            source = SnapshotSource { root, TRect { 0, 0, ScreenWidth(), ScreenHeight() }, nullptr };
         }
         if (!source) {
             m_presenter->SetPicture(Surface());

@@ -12,7 +12,7 @@ namespace platform {
 
 namespace {
 
-struct WindowSystem {
+struct WindowSystemEntry {
     const char* name;
     bool (*available)();
     std::unique_ptr<SaverWindow> (*createSaverWindow)(const SaverWindowPlace&, SaverWindowEvents&);
@@ -20,16 +20,16 @@ struct WindowSystem {
 };
 
 // In the order they are tried; the first one that can be reached is used.
-constexpr WindowSystem kWindowSystems[] = {
+constexpr WindowSystemEntry kWindowSystems[] = {
     { "x11", X11Available, CreateX11SaverWindow, X11SaverWindowExists },
 };
 
 // Chosen once, at first use. Without any, the first one reports the error
 // when it is used.
-const WindowSystem& windowSystem()
+const WindowSystemEntry& windowSystemEntry()
 {
-    static const WindowSystem& chosen = []() -> const WindowSystem& {
-        for (const WindowSystem& system : kWindowSystems)
+    static const WindowSystemEntry& chosen = []() -> const WindowSystemEntry& {
+        for (const WindowSystemEntry& system : kWindowSystems)
             if (system.available())
                 return system;
         return *std::begin(kWindowSystems);
@@ -41,7 +41,7 @@ const WindowSystem& windowSystem()
 
 bool DisplayAvailable()
 {
-    for (const WindowSystem& system : kWindowSystems)
+    for (const WindowSystemEntry& system : kWindowSystems)
         if (system.available())
             return true;
     return false;
@@ -49,12 +49,12 @@ bool DisplayAvailable()
 
 std::unique_ptr<SaverWindow> CreateSaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events)
 {
-    return windowSystem().createSaverWindow(place, events);
+    return windowSystemEntry().createSaverWindow(place, events);
 }
 
 bool SaverWindowExists()
 {
-    return windowSystem().saverWindowExists();
+    return windowSystemEntry().saverWindowExists();
 }
 
 } // namespace platform

@@ -25,11 +25,24 @@ void copyBand(Surface& canvas, const Surface& picture, const TRect& band, int64_
         std::memcpy(canvas.row(int32_t(y)) + left, picture.row(int32_t(y)) + left, bytes);
 }
 
+// Black over the rectangle cut to the canvas. The bands beside a spot are
+// many short runs, which FillPixels writes two pixels at a time.
+void fillBlack(Surface& canvas, const TRect& rect)
+{
+    const int32_t left = std::max(rect.Left, 0);
+    const int32_t right = std::min(rect.Right, canvas.width());
+    const int32_t bottom = std::min(rect.Bottom, canvas.height());
+    if (left >= right)
+        return;
+    for (int32_t y = std::max(rect.Top, 0); y < bottom; ++y)
+        FillPixels(canvas.row(y) + left, size_t(right - left), kBlackPixel);
+}
+
 } // namespace
 
 void SoftwarePresenter::SetPicture(Surface picture) { m_picture = std::move(picture); }
 
-void SoftwarePresenter::PaintBlack(const TRect& rect) { FillRect(m_canvas, rect, kBlackPixel); }
+void SoftwarePresenter::PaintBlack(const TRect& rect) { fillBlack(m_canvas, rect); }
 
 void SoftwarePresenter::Resize(int32_t width, int32_t height)
 {
@@ -43,7 +56,7 @@ void SoftwarePresenter::Present(const Frame& frame)
 {
     Resize(frame.width, frame.height);
     for (const TRect& r : frame.black)
-        FillRect(m_canvas, r, kBlackPixel);
+        fillBlack(m_canvas, r);
     if (frame.spotSize <= 0 || m_picture.isEmpty())
         return;
     for (TPoint corner : frame.spots)

@@ -76,9 +76,10 @@ public:
 
     // The presenter's picture becomes what the screen shows now, the part
     // under the window when hosted (a daemon's kept picture of the screen
-    // where it keeps one); black spots when it cannot be read. Call it before
-    // Show, so that the saver is not on it.
-    virtual void TakeScreenPicture() = 0;
+    // where it keeps one, else the desktop's wallpaper); black spots when it
+    // cannot be read. A hosted `miniature` shows its whole screen's wallpaper
+    // shrunk to the window. Call it before Show, so that the saver is not on it.
+    virtual void TakeScreenPicture(bool miniature) = 0;
 
     // Waits until the window system has carried out everything sent so far.
     virtual void Sync() = 0;

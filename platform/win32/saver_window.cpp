@@ -122,7 +122,7 @@ public:
     FramePresenter& Presenter() override { return *m_presenter; }
 
     // The screen as it is now, every monitor, before our window shows.
-    void TakeScreenPicture() override { m_presenter->SetPictureFromScreen(); }
+    void TakeScreenPicture(bool) override { m_presenter->SetPictureFromScreen(); }
 
     void Sync() override { ::GdiFlush(); }
 

@@ -1,56 +1,159 @@
-#include "settings/settings_location.h"
+#include "platform/files/settings_place.h"
 
-#include "platform/files/file_text.h"
-#include "platform/win32/file_handle.h"
 #include "platform/win32/wide_text.h"
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <cwchar>
-#include <filesystem>
-#include <optional>
-#include <system_error>
+#include <memory>
+#include <vector>
 
 namespace {
 
-std::string folderOf(const std::string& path)
+struct HandleCloser {
+    void operator()(HANDLE handle) const { ::CloseHandle(handle); }
+};
+using TokenHandle = std::unique_ptr<void, HandleCloser>;
+
+// The file's or folder's owner and access list, as AccessCheck reads them.
+std::vector<unsigned char> securityOf(const std::wstring& path)
 {
-    std::string::size_type slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    const SECURITY_INFORMATION parts
+        = OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION;
+    DWORD needed = 0;
+    ::GetFileSecurityW(path.c_str(), parts, nullptr, 0, &needed);
+    std::vector<unsigned char> descriptor(needed);
+    if (needed == 0 || !::GetFileSecurityW(path.c_str(), parts, descriptor.data(), needed, &needed))
+        descriptor.clear();
+    return descriptor;
 }
 
-// Whether a file can be made in the folder: a trial file that goes when it
-// is closed. Windows answers for the folder's security only by trying.
-bool folderWritable(const std::string& folder)
+// The user's own token, in the form AccessCheck takes.
+TokenHandle userToken()
 {
-    std::optional<std::wstring> wide = win32::WidePath(folder);
-    if (!wide)
+    HANDLE process = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY | TOKEN_DUPLICATE, &process))
+        return nullptr;
+    TokenHandle processToken(process);
+    HANDLE impersonation = nullptr;
+    if (!::DuplicateToken(process, SecurityImpersonation, &impersonation))
+        return nullptr;
+    return TokenHandle(impersonation);
+}
+
+// Whether the system would grant `wanted` on the object: the question asked
+// of its access list, without opening or creating anything.
+bool granted(PSECURITY_DESCRIPTOR descriptor, HANDLE token, DWORD wanted)
+{
+    GENERIC_MAPPING mapping = { FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS };
+    ::MapGenericMask(&wanted, &mapping);
+    PRIVILEGE_SET privileges {};
+    DWORD privilegesSize = sizeof privileges;
+    DWORD grantedAccess = 0;
+    BOOL status = FALSE;
+    return ::AccessCheck(descriptor, token, wanted, &mapping, &privileges, &privilegesSize, &grantedAccess, &status)
+        && status;
+}
+
+// The user's own SID and the SID that owns what the user creates (for an
+// administrator, the Administrators group).
+bool ownedBy(PSECURITY_DESCRIPTOR descriptor, HANDLE token)
+{
+    PSID owner = nullptr;
+    BOOL defaulted = FALSE;
+    if (!::GetSecurityDescriptorOwner(descriptor, &owner, &defaulted) || owner == nullptr)
         return false;
-    if (!wide->empty() && wide->back() != L'\\' && wide->back() != L'/')
-        *wide += L'\\';
-    std::wstring trial = *wide + L".lumero32-write-test-" + std::to_wstring(::GetCurrentProcessId());
-    win32::FileHandle file(::CreateFileW(trial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-        FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-    return file.valid();
+    for (TOKEN_INFORMATION_CLASS kind : { TokenUser, TokenOwner }) {
+        DWORD needed = 0;
+        ::GetTokenInformation(token, kind, nullptr, 0, &needed);
+        std::vector<unsigned char> info(needed);
+        if (needed == 0 || !::GetTokenInformation(token, kind, info.data(), needed, &needed))
+            continue;
+        PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(info.data())->User.Sid
+                                     : reinterpret_cast<TOKEN_OWNER*>(info.data())->Owner;
+        if (::EqualSid(owner, sid))
+            return true;
+    }
+    return false;
+}
+
+std::wstring environment(const wchar_t* name)
+{
+    const wchar_t* value = ::_wgetenv(name);
+    return value ? value : L"";
+}
+
+std::wstring windowsFolder()
+{
+    wchar_t folder[MAX_PATH + 1] = {};
+    UINT length = ::GetWindowsDirectoryW(folder, MAX_PATH + 1);
+    return length > 0 && length <= MAX_PATH ? std::wstring(folder, length) : std::wstring();
+}
+
+bool separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// Whether `path` is `folder` or lies inside it; names compared as the file
+// system does, without regard to letter case.
+bool inside(const std::wstring& path, std::wstring folder)
+{
+    while (!folder.empty() && separator(folder.back()))
+        folder.pop_back();
+    if (folder.size() < 2 || path.size() < folder.size())
+        return false;
+    if (::CompareStringOrdinal(path.c_str(), int(folder.size()), folder.c_str(), int(folder.size()), TRUE)
+        != CSTR_EQUAL)
+        return false;
+    return path.size() == folder.size() || separator(path[folder.size()]);
 }
 
 } // namespace
 
-// A saver installed in the Windows folder, where users may not write, keeps
-// each user's settings in that user's application data folder instead.
-std::string SettingsPathForUser(const std::string& besideProgram)
+namespace platform {
+
+PathAccess AccessOf(const std::string& path)
 {
-    if (folderWritable(folderOf(besideProgram)) || fileIsWritable(besideProgram))
-        return besideProgram;
-    const wchar_t* appData = ::_wgetenv(L"APPDATA");
-    if (appData == nullptr || std::wcslen(appData) < 3)
-        return besideProgram;
-    return win32::Utf8FromWide(appData) + "\\Lumero32\\Lumero32.INI";
+    PathAccess access;
+    std::optional<std::wstring> wide = win32::WidePath(path);
+    if (!wide)
+        return access;
+    DWORD attributes = ::GetFileAttributesW(wide->c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return access;
+    access.exists = true;
+    std::vector<unsigned char> descriptor = securityOf(*wide);
+    TokenHandle token = userToken();
+    if (descriptor.empty() || !token)
+        return access;
+    bool folder = attributes & FILE_ATTRIBUTE_DIRECTORY;
+    if (folder)
+        access.writable = granted(descriptor.data(), token.get(), FILE_ADD_FILE);
+    else
+        access.writable
+            = !(attributes & FILE_ATTRIBUTE_READONLY) && granted(descriptor.data(), token.get(), FILE_WRITE_DATA);
+    access.ownedByUs = ownedBy(descriptor.data(), token.get());
+    return access;
 }
 
-void MakeSettingsFolder(const std::string& settingsPath)
+bool InSystemFolder(const std::string& path)
 {
-    std::string folder = folderOf(settingsPath);
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(std::u8string(folder.begin(), folder.end())), ignored);
+    std::optional<std::wstring> wide = win32::WidePath(path);
+    if (!wide)
+        return false;
+    for (const std::wstring& folder : { windowsFolder(), environment(L"ProgramFiles"),
+             environment(L"ProgramFiles(x86)"), environment(L"ProgramW6432") }) {
+        if (inside(*wide, folder))
+            return true;
+    }
+    return false;
 }
+
+std::optional<std::string> UserSettingsFolder()
+{
+    std::wstring appData = environment(L"APPDATA");
+    if (appData.size() < 3)
+        return std::nullopt;
+    return win32::Utf8FromWide(appData) + "\\Lumero32";
+}
+
+} // namespace platform

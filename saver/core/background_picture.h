@@ -7,13 +7,13 @@
 // The steps of the saver window's creation that build the background picture
 // without a display. Each raises PlatformError with the text the user sees;
 // the window's creation stops at the step that raised. The steps that do not
-// apply to the current ImageMode do nothing, so they can be called in order:
+// apply to the current ImageMode do nothing; PrepareSpotPicture
+// (picture_setup.h) runs them in their order:
 //
 //   EarlyLoadBackground, CreatePictures, (snapshot or) LoadBackgroundFile,
 //   and in RGB mode, after choosing the pattern, PaintBackgroundGradient.
 //
-// ImageMode 0 is RGB, 1 BMP and 2 SCREEN; the snapshot of the screen belongs
-// to the window layer, which stores it in ScreenShot.
+// ImageMode 0 is RGB, 1 BMP and 2 SCREEN.
 
 // BMP mode with a path: a first reading of the file into a bitmap of its own,
 // released again. Its only effect is that a file which cannot be read fails

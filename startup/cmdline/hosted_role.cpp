@@ -4,11 +4,28 @@
 
 #include <charconv>
 
+namespace {
+
+bool isWindowIdOption(std::string_view argument) { return argument == "--window-id" || argument == "-window-id"; }
+
+} // namespace
+
 std::optional<std::string> HostWindowText(std::string_view commandLine, const char* xscreensaverWindow)
 {
     std::string first = CommandLineArgument(commandLine, 1);
-    if (first == "--window-id" || first == "-window-id")
+    if (isWindowIdOption(first))
         return CommandLineArgument(commandLine, 2);
+    if (first == "--root" || first == "-root") {
+        // xscreensaver's settings program runs its preview pane's saver as
+        // the programs: line followed by "--window-id ID".
+        for (int i = 2;; ++i) {
+            std::string argument = CommandLineArgument(commandLine, i);
+            if (argument.empty())
+                break;
+            if (isWindowIdOption(argument))
+                return CommandLineArgument(commandLine, i + 1);
+        }
+    }
     bool daemonWindow = xscreensaverWindow && *xscreensaverWindow;
     if (daemonWindow && (first.empty() || first == "--root" || first == "-root"))
         return std::string(xscreensaverWindow);

@@ -10,7 +10,10 @@
 #include "settings/settings.h"
 #include "startup/cmdline/command_line.h"
 #include "startup/cmdline/start_texts.h"
+#include "startup/cmdline/hosted_options.h"
 #include "startup/cmdline/hosted_role.h"
+#include "startup/cmdline/runtime_folder.h"
+#include "startup/cmdline/terminal_answers.h"
 #include "startup/roles.h"
 #include "startup/unhandled_error.h"
 
@@ -21,6 +24,8 @@
 #include <cstring>
 #include <langinfo.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -43,31 +48,60 @@ void useUtf8Characters()
 
 // Hosted by a screen-saver daemon: the daemon decides when the saver runs, so
 // there is no running-saver check, and it owns the input.
-int runHosted(platform::Application& app, const std::string& windowText)
+int runHosted(platform::Application& app, const std::string& windowText, const SettingsOverrides& overrides)
 {
     // A daemon may end the saver at any moment, even while it starts.
     platform::InstallTerminationSignals([] { platform::Application::Terminate(); });
     std::optional<uint32_t> host = ParseWindowId(windowText);
     if (!host)
         throw PlatformError(NotAnIntegerMessage(windowText));
-    TDesktopWindow window(SettingsPath(), platform::SaverWindow::Hosted { *host });
+    TDesktopWindow window(SettingsPath(), platform::SaverWindow::Hosted { *host }, overrides);
     return RunWithoutStopInputs(app, window);
 }
 
 // The hosted role comes first: a daemon's window id in the environment or on
 // the command line. Every other role is the same on every platform.
-int dispatch(platform::Application& app, const std::string& commandLine)
+int dispatch(platform::Application& app, const std::string& commandLine, const HostedOptions& hosted)
 {
     if (auto hostText = HostWindowText(commandLine, std::getenv("XSCREENSAVER_WINDOW")))
-        return runHosted(app, *hostText);
+        return runHosted(app, *hostText, hosted.overrides);
     return RunRole(app, commandLine, LaunchForms::Exact);
+}
+
+// A daemon that starts savers without the session's runtime folder (MATE's
+// screen saver) would leave the sound server unfound: the folder the session
+// would have given, when it is the user's own.
+void useSessionRuntimeFolder()
+{
+    RuntimeFolderFacts facts;
+    struct stat info;
+    if (::stat(SessionRuntimeFolder(::getuid()).c_str(), &info) == 0) {
+        facts.isFolder = S_ISDIR(info.st_mode);
+        facts.owner = info.st_uid;
+        facts.permissions = info.st_mode & 07777;
+    }
+    if (auto folder = RuntimeFolderToSet(std::getenv("XDG_RUNTIME_DIR"), ::getuid(), facts))
+        setenv("XDG_RUNTIME_DIR", folder->c_str(), 1);
 }
 
 } // namespace
 
 int RunLumero(int argc, char** argv)
 {
+    std::string commandLine = ProgramCommandLine().value_or(ProcessCommandLine(argc, argv));
+    if (auto answer = TerminalAnswer(CommandLineArgument(commandLine, 1), LUMERO_VERSION)) {
+        std::fputs(answer->c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    // A daemon's options are checked before anything shows: a wrong one is
+    // the daemon's configuration, said on stderr, which the daemon logs.
+    HostedOptions hosted = ParseHostedOptions(commandLine);
+    if (HostWindowText(commandLine, std::getenv("XSCREENSAVER_WINDOW")) && !hosted.error.empty()) {
+        std::fprintf(stderr, "lumero32: %s (lumero32 --help lists the options)\n", hosted.error.c_str());
+        return 1;
+    }
     useUtf8Characters();
+    useSessionRuntimeFolder();
     // The saver draws on X11; under a Wayland session it runs through XWayland.
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -77,9 +111,12 @@ int RunLumero(int argc, char** argv)
         return 1;
     }
 
-    std::string commandLine = ProgramCommandLine().value_or(ProcessCommandLine(argc, argv));
     platform::Application app(argc, argv);
     // The title follows the program file, whatever name it was started by.
     app.SetTitle(defaultTitle(ProgramFilePath().value_or(argc > 0 ? argv[0] : "lumero32")));
-    return RunReportingUnhandledErrors([&] { return dispatch(app, commandLine); });
+    // Nothing is left to end in order once an error escaped: a signal while
+    // the report shows ends the process, as a daemon that ends a failed saver
+    // expects.
+    return RunReportingUnhandledErrors(
+        [&] { return dispatch(app, commandLine, hosted); }, [] { platform::RestoreTerminationSignals(); });
 }

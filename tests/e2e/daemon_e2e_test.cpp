@@ -61,3 +61,23 @@ TEST_F(DaemonTest, TheDialogSavesIntoANewConfigFolderWhenTheProgramsFolderIsNotW
     std::getline(in, first);
     EXPECT_EQ(first.substr(0, 10), "[Lumero32]");
 }
+
+// xscreensaver's settings program writes Lumero32's settings as options onto
+// the programs: line; they win over the settings file for that run.
+TEST_F(DaemonTest, TheOptionsOnTheProgramsLineOverrideTheSettingsFile)
+{
+    std::filesystem::path program = folder.installBuiltProgram();
+    folder.writeUserSettings("[Lumero32]\nRGBorBmp=2\nSize=40\nWaveYesorNo=0\n");
+    XScreenSaverDaemon daemon(folder, program.string() + " --root --mode rgb --size 180 --no-sound");
+    ASSERT_TRUE(daemon.ready()) << "xscreensaver did not start";
+    daemon.command("-activate");
+    ASSERT_TRUE(waitForProcess(program, true, 5000)) << "the daemon did not start the program";
+    sleepMs(1500);
+    // Two gradient spots of 180 pixels, none of the desktop: two spots of 40
+    // would show at most 2 * 1257 pixels.
+    Census census = countColours(Screenshot::ofRoot());
+    EXPECT_LT(census.root, 200) << "the spots show the desktop: --mode rgb was not taken";
+    EXPECT_GT(census.other, 15000) << "the spots are not of size 180";
+    daemon.command("-deactivate");
+    EXPECT_TRUE(waitForProcess(program, false, 6000)) << "still running after deactivation";
+}

@@ -30,11 +30,7 @@ void ownedByNobody(const fs::path& path)
 constexpr Rgb RootColour { 0x33, 0x66, 0x99 };
 constexpr Rgb Black { 0, 0, 0 };
 
-struct Census {
-    int black = 0;
-    int root = 0;
-    int other = 0;
-};
+} // namespace
 
 Census countColours(const Screenshot& shot)
 {
@@ -47,8 +43,6 @@ Census countColours(const Screenshot& shot)
     }
     return c;
 }
-
-} // namespace
 
 DaemonFolder::DaemonFolder()
 {

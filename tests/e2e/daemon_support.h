@@ -56,6 +56,15 @@ std::optional<int> processOf(const std::filesystem::path& program);
 // (`running` true) or none does; whether that happened in time.
 bool waitForProcess(const std::filesystem::path& program, bool running, int timeoutMs);
 
+// The pixels of a screenshot: black, the test's root colour #336699, and
+// everything else (the spots of a gradient or a picture).
+struct Census {
+    int black = 0;
+    int root = 0;
+    int other = 0;
+};
+Census countColours(const Screenshot& shot);
+
 struct TopLevelWindow {
     unsigned long id = 0;
     int pid = 0; // _NET_WM_PID, 0 when not set

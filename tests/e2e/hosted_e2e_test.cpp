@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <sstream>
 #include <unistd.h>
 
@@ -79,6 +80,7 @@ protected:
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests need an X display";
         run("xsetroot -solid '#336699'");
+        run("xprop -root -remove _XROOTPMAP_ID");
         movePointer(5, 5);
         // A title of its own, so that a host of an earlier test that is still
         // going away is never taken for this one.
@@ -102,7 +104,8 @@ protected:
 
 TEST_F(HostedTest, FillsItsHostFollowsItsSizeTakesNoInputAndEndsWithIt)
 {
-    install.writeSettings("[Lumero32]\nRGBorBmp=0\nControl=1\n");
+    // Size 180 makes spots of 47 pixels in this host, a miniature of the screen.
+    install.writeSettings("[Lumero32]\nRGBorBmp=0\nControl=1\nSize=180\n");
     Process saver(install.program(), {}, { hostEnvironment() });
     ASSERT_TRUE(waitForChildGeometry(hostWindow, "320x200+0+0", 5000)) << saver.standardError();
     sleepMs(800);
@@ -163,7 +166,7 @@ TEST_F(HostedTest, ScreenModeShowsThePartOfTheDaemonsScreenshotUnderTheWindow)
                                       .find("pixmap id") == std::string::npos;
          ++i)
         sleepMs(100);
-    install.writeSettings("[Lumero32]\nRGBorBmp=2\n");
+    install.writeSettings("[Lumero32]\nRGBorBmp=2\nSize=180\n");
     Process saver(install.program(), { "--root" }, { hostEnvironment() });
     ASSERT_TRUE(waitForChildGeometry(hostWindow, "320x200+0+0", 5000)) << saver.standardError();
     sleepMs(800);
@@ -172,6 +175,116 @@ TEST_F(HostedTest, ScreenModeShowsThePartOfTheDaemonsScreenshotUnderTheWindow)
     EXPECT_EQ(right, lit) << "a spot shows something other than the screenshot's part under the window";
     kill(saver.pid(), SIGTERM);
     EXPECT_EQ(saver.waitForExit(3000), 0);
+}
+
+TEST_F(HostedTest, ScreenModeWithoutAScreenshotShowsTheWallpaperAndAPaneAMiniature)
+{
+    // A wallpaper as a file manager sets it: its left half in one colour, its
+    // right half in another.
+    const Rgb left { 0xc0, 0x30, 0x20 }, right { 0x20, 0xa0, 0x40 };
+    Process wallpaper("/usr/bin/python3",
+        { LUMERO_SOURCE_DIR "/tests/e2e/x_probe.py", "wallpaper-pixmap", "c03020", "20a040" });
+    for (int i = 0; i < 50 && capture("xprop -root _XROOTPMAP_ID").find("pixmap id") == std::string::npos; ++i)
+        sleepMs(100);
+    install.writeSettings("[Lumero32]\nRGBorBmp=2\n");
+
+    struct Case {
+        const char* name;
+        const char* geometry;
+        int spotSize;     // of the settings' 100 on this 1024 x 768 screen
+        bool miniature;   // the whole screen's wallpaper stretched into the window
+    };
+    const Case cases[] = {
+        // The host sits in the right half: the part under it would be all
+        // `right`, so a spot in its left half proves the stretch.
+        { "a pane of 320 x 200", "320x200+600+300", 26, true },
+        { "a window over the whole screen", "1024x768+0+0", 100, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string size = std::string(c.geometry).substr(0, std::string(c.geometry).find('+'));
+        int x = 0, y = 0, width = 0, height = 0;
+        std::sscanf(c.geometry, "%dx%d+%d+%d", &width, &height, &x, &y);
+        run("xdotool windowmove " + std::to_string(hostWindow) + " " + std::to_string(x) + " " + std::to_string(y)
+            + " windowsize " + std::to_string(hostWindow) + " " + std::to_string(width) + " "
+            + std::to_string(height));
+        Process saver(install.program(), {}, { hostEnvironment() });
+        ASSERT_TRUE(waitForChildGeometry(hostWindow, size + "+0+0", 5000)) << saver.standardError();
+        sleepMs(800);
+
+        Box box = boxOf(hostWindow);
+        int middle = c.miniature ? box.x + box.width / 2 : 512;
+        Screenshot shot = Screenshot::ofRoot();
+        int lit = 0, wrong = 0;
+        for (int py = box.y; py < box.y + box.height; ++py) {
+            for (int px = box.x; px < box.x + box.width; ++px) {
+                Rgb p = shot.at(px, py);
+                if (p == Black)
+                    continue;
+                ++lit;
+                // The stretch may blend the two colours where they meet.
+                if ((px < middle - 2 && p != left) || (px > middle + 2 && p != right))
+                    ++wrong;
+            }
+        }
+        // Two round spots of that size, apart or overlapping.
+        double round = 3.1416 / 4 * c.spotSize * c.spotSize;
+        EXPECT_GT(lit, int(round * 0.9)) << "the spots are smaller than " << c.spotSize;
+        EXPECT_LT(lit, int(round * 2 * 1.1)) << "the spots are larger than " << c.spotSize;
+        EXPECT_EQ(wrong, 0) << "a spot shows something other than the wallpaper";
+        kill(saver.pid(), SIGTERM);
+        EXPECT_EQ(saver.waitForExit(3000), 0);
+    }
+    kill(wallpaper.pid(), SIGTERM);
+    wallpaper.waitForExit(3000);
+}
+
+// Two monitors side by side on the one X screen, as RandR describes them,
+// for as long as this lives.
+class TwoMonitors {
+public:
+    TwoMonitors()
+    {
+        run("xrandr --setmonitor lumero-left 512/135x768/203+0+0 screen");
+        run("xrandr --setmonitor lumero-right 512/135x768/203+512+0 none");
+    }
+    ~TwoMonitors()
+    {
+        run("xrandr --delmonitor lumero-right");
+        run("xrandr --delmonitor lumero-left");
+    }
+};
+
+TEST_F(HostedTest, TheShareIsTakenOfTheMonitorThatHoldsTheWindow)
+{
+    TwoMonitors monitors;
+    install.writeSettings("[Lumero32]\nRGBorBmp=0\nWaveYesorNo=1\n");
+    struct Case {
+        const char* name;
+        int x, y, width, height;
+        int spotSize; // of the settings' 100
+    };
+    const Case cases[] = {
+        // As xscreensaver covers each monitor with a window of its own.
+        { "a window over the right monitor", 512, 0, 512, 768, 100 },
+        { "a pane of half its monitor", 600, 300, 256, 384, 50 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run("xdotool windowmove " + std::to_string(hostWindow) + " " + std::to_string(c.x) + " "
+            + std::to_string(c.y) + " windowsize " + std::to_string(hostWindow) + " " + std::to_string(c.width) + " "
+            + std::to_string(c.height));
+        Process saver(install.program(), {}, { hostEnvironment() });
+        std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        ASSERT_TRUE(waitForChildGeometry(hostWindow, size + "+0+0", 5000)) << saver.standardError();
+        sleepMs(800);
+        int lit = litPixels(boxOf(hostWindow), Black).first;
+        double round = 3.1416 / 4 * c.spotSize * c.spotSize;
+        EXPECT_GT(lit, int(round * 0.9)) << "the spots are smaller than " << c.spotSize;
+        EXPECT_LT(lit, int(round * 2 * 1.1)) << "the spots are larger than " << c.spotSize;
+        kill(saver.pid(), SIGTERM);
+        EXPECT_EQ(saver.waitForExit(3000), 0);
+    }
 }
 
 TEST_F(HostedTest, BadWindowIdsReportAnErrorAndExitWithOne)

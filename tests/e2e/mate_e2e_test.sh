@@ -3,7 +3,11 @@
 # package, runs mate-screensaver as an unprivileged user in a D-Bus session
 # of its own with our program as its one theme, activates it, checks that our
 # spots show in its window, deactivates it and checks that our process ends.
-# Everything installed here is removed again. Exit 77: skipped.
+# Then once more in SCREEN mode, the default, with a wallpaper on the root
+# window as a file manager sets it: MATE keeps no screenshot, so the spots
+# show the wallpaper. Last, the preview pane of MATE's preferences shows a
+# miniature: spots scaled by the pane's share of the screen. Everything
+# installed here is removed again. Exit 77: skipped.
 #
 #   mate_e2e_test.sh PACKAGE_FOLDER
 set -uo pipefail
@@ -21,7 +25,12 @@ chmod 755 "$work"
 had_mate=0; installed mate-screensaver && had_mate=1
 had_ours=0; installed lumero32 && had_ours=1
 session_pid=""
+wallpaper_pid=""
+preferences_pid=""
+here=$(cd "$(dirname "$0")" && pwd)
 cleanup() {
+  [ -n "$preferences_pid" ] && kill "$preferences_pid" 2>/dev/null
+  [ -n "$wallpaper_pid" ] && kill "$wallpaper_pid" 2>/dev/null && wait "$wallpaper_pid" 2>/dev/null
   # Ending mate-screensaver ends its D-Bus session too.
   [ -s "$work/out/pid" ] && kill "$(cat "$work/out/pid")" 2>/dev/null
   [ -n "$session_pid" ] && wait "$session_pid" 2>/dev/null
@@ -91,4 +100,53 @@ as_user mate-screensaver-command --deactivate >/dev/null
 for _ in $(seq 120); do pgrep -f "^$program" >/dev/null || break; sleep 0.05; done
 check "our process ends on deactivation" '! pgrep -f "^$program" >/dev/null'
 echo "program gone $(( ($(date +%s%N) - began) / 1000000 )) ms after --deactivate"
+
+# SCREEN mode with a wallpaper of two colours, left and right.
+python3 "$here/x_probe.py" wallpaper-pixmap c03020 20a040 >"$work/wallpaper.out" 2>&1 &
+wallpaper_pid=$!
+for _ in $(seq 50); do grep -q ready "$work/wallpaper.out" && break; sleep 0.1; done
+printf '[Lumero32]\nWaveYesorNo=1\n' > "$work/home/.config/lumero32/lumero32.INI"
+as_user mate-screensaver-command --activate >/dev/null
+for _ in $(seq 100); do pgrep -f "^$program" >/dev/null && break; sleep 0.1; done
+sleep 1.5
+import -window root "$work/screen.png"
+lit=$(convert "$work/screen.png" -fill white +opaque black -fill black -opaque black -format '%[fx:mean]' info:)
+wallpaper=$(convert "$work/screen.png" -fill white -opaque '#c03020' -opaque '#20a040' -fill black +opaque white \
+  -format '%[fx:mean]' info:)
+echo "share of the screen that is not black: $lit, in the wallpaper's colours: $wallpaper"
+check "the spots show the wallpaper in SCREEN mode" \
+  "awk -v f=$lit -v w=$wallpaper 'BEGIN {exit !(f > 0.01 && w > f * 0.99)}'"
+as_user mate-screensaver-command --deactivate >/dev/null
+for _ in $(seq 120); do pgrep -f "^$program" >/dev/null || break; sleep 0.05; done
+
+# The preferences, whose pane runs our program in a window of its own.
+# Started without a shell in between, so that its id is the program's.
+setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/home" XDG_RUNTIME_DIR="$work/run" \
+  DBUS_SESSION_BUS_ADDRESS="$(cat "$work/out/bus")" GSETTINGS_BACKEND=keyfile NO_AT_BRIDGE=1 \
+  mate-screensaver-preferences >"$work/preferences.log" 2>&1 &
+preferences_pid=$!
+for _ in $(seq 100); do pgrep -f "^$program" >/dev/null && break; sleep 0.1; done
+pid=$(pgrep -f "^$program" | head -n1)
+check "the preferences' pane started our program" '[ -n "$pid" ]'
+sleep 1.5
+pane=$(tr '\0' '\n' < /proc/"$pid"/environ 2>/dev/null | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+read -r px py pw ph < <(xwininfo -id "$pane" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+  /Width/ {w=$NF} /Height/ {h=$NF} END {print x, y, w, h}')
+read -r sw sh < <(xwininfo -root | awk '/Width/ {w=$NF} /Height/ {h=$NF} END {print w, h}')
+import -window root "$work/pane.png"
+convert "$work/pane.png" -crop "${pw}x${ph}+${px}+${py}" +repage "$work/pane.png"
+lit=$(convert "$work/pane.png" -fill white +opaque black -format '%[fx:round(mean*w*h)]' info:)
+wallpaper=$(convert "$work/pane.png" -fill white -opaque '#c03020' -opaque '#20a040' -fill black +opaque white \
+  -format '%[fx:round(mean*w*h)]' info:)
+# The settings' size 100 times the smaller share of the screen, across or down.
+size=$(awk -v w="$pw" -v h="$ph" -v sw="$sw" -v sh="$sh" 'BEGIN {s = w / sw; if (h / sh < s) s = h / sh;
+  print int(100 * s + 0.5)}')
+echo "pane ${pw}x${ph} on a ${sw}x${sh} screen: spots of $size pixels expected, $lit pixels lit, $wallpaper of the wallpaper"
+check "the pane is smaller than the screen" '[ "$pw" -lt "$sw" ] && [ "$ph" -lt "$sh" ]'
+check "the pane's spots are scaled by its share of the screen" \
+  "awk -v n=$lit -v d=$size 'BEGIN {a = 3.1416 / 4 * d * d; exit !(n > 0.9 * a && n < 2.2 * a)}'"
+check "the pane's spots show the wallpaper" "awk -v n=$lit -v w=$wallpaper 'BEGIN {exit !(w > 0.9 * n)}'"
+kill "$preferences_pid"
+for _ in $(seq 100); do pgrep -f "^$program" >/dev/null || break; sleep 0.05; done
+check "our process ends with the preferences" '! pgrep -f "^$program" >/dev/null'
 exit $status

@@ -60,6 +60,8 @@ TEST_F(PackageTest, HoldsTheProgramItsSoundManPageIconsAndEntries)
         "./usr/share/applications/lumero32.desktop",
         "./usr/share/applications/screensavers/lumero32.desktop",
         "./usr/share/xscreensaver/config/lumero32.xml",
+        "./usr/share/doc/lumero32/copyright",
+        "./usr/share/doc/lumero32/changelog.gz",
         "./usr/share/icons/hicolor/scalable/apps/lumero32.svg",
     };
     for (int size : { 16, 24, 32, 48, 64, 128, 256 })

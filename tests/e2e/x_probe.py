@@ -10,6 +10,10 @@ made through libX11 with ctypes.
       root's size, as a screen-saver daemon does: its left half in the colour
       LEFT, its right half in RIGHT (both RRGGBB). Prints "ready" and keeps the
       pixmap until it is ended.
+  x_probe.py wallpaper-pixmap LEFT RIGHT
+      the same for the desktop's wallpaper, as a file manager sets it: the
+      root window's property _XROOTPMAP_ID and its background. Takes both
+      away again when it is ended.
 """
 import ctypes
 import signal
@@ -41,6 +45,10 @@ x.XInternAtom.restype = ctypes.c_ulong
 x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
 x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
                               ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
+x.XDeleteProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+x.XSetWindowBackgroundPixmap.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+x.XSetWindowBackground.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+x.XClearWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
 
 GRAB_SUCCESS = 0
 XA_PIXMAP = 20
@@ -61,7 +69,7 @@ def grabbed(dpy):
     print(" ".join(held) if held else "none")
 
 
-def screenshot_pixmap(dpy, window, left, right):
+def halves_pixmap(dpy, left, right):
     screen = x.XDefaultScreen(dpy)
     root = x.XDefaultRootWindow(dpy)
     width, height = x.XDisplayWidth(dpy, screen), x.XDisplayHeight(dpy, screen)
@@ -71,13 +79,46 @@ def screenshot_pixmap(dpy, window, left, right):
     x.XFillRectangle(dpy, pixmap, gc, 0, 0, width // 2, height)
     x.XSetForeground(dpy, gc, right)
     x.XFillRectangle(dpy, pixmap, gc, width // 2, 0, width - width // 2, height)
+    return pixmap
+
+
+def set_pixmap_property(dpy, window, name, pixmap):
     value = ctypes.c_ulong(pixmap)
-    atom = x.XInternAtom(dpy, b"_SCREENSAVER_SCREENSHOT", 0)
+    atom = x.XInternAtom(dpy, name, 0)
     x.XChangeProperty(dpy, window, atom, XA_PIXMAP, 32, 0, ctypes.byref(value), 1)
+    return atom
+
+
+def hold_until_ended(dpy, on_end=lambda: None):
     x.XSync(dpy, 0)
     print("ready", flush=True)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+
+    def end(*_):
+        on_end()
+        sys.exit(0)
+    signal.signal(signal.SIGTERM, end)
+    signal.signal(signal.SIGINT, end)
     signal.pause()
+
+
+def screenshot_pixmap(dpy, window, left, right):
+    set_pixmap_property(dpy, window, b"_SCREENSAVER_SCREENSHOT", halves_pixmap(dpy, left, right))
+    hold_until_ended(dpy)
+
+
+def wallpaper_pixmap(dpy, left, right):
+    root = x.XDefaultRootWindow(dpy)
+    pixmap = halves_pixmap(dpy, left, right)
+    atom = set_pixmap_property(dpy, root, b"_XROOTPMAP_ID", pixmap)
+    x.XSetWindowBackgroundPixmap(dpy, root, pixmap)
+    x.XClearWindow(dpy, root)
+
+    def take_away():
+        x.XDeleteProperty(dpy, root, atom)
+        x.XSetWindowBackground(dpy, root, 0)
+        x.XClearWindow(dpy, root)
+        x.XSync(dpy, 0)
+    hold_until_ended(dpy, take_away)
 
 
 def main():
@@ -88,6 +129,8 @@ def main():
         grabbed(dpy)
     elif sys.argv[1:2] == ["screenshot-pixmap"] and len(sys.argv) == 5:
         screenshot_pixmap(dpy, int(sys.argv[2], 0), int(sys.argv[3], 16), int(sys.argv[4], 16))
+    elif sys.argv[1:2] == ["wallpaper-pixmap"] and len(sys.argv) == 4:
+        wallpaper_pixmap(dpy, int(sys.argv[2], 16), int(sys.argv[3], 16))
     else:
         sys.exit(__doc__)
 

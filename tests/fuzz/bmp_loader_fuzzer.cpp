@@ -3,9 +3,10 @@
 // texts: never a crash, a hang, or an allocation beyond the image bound.
 //
 // The bytes are drawn onto a small screen picture a row at a time, as the
-// saver draws a file; a picture small enough to hold whole is also loaded
-// whole, so that both ways are fuzzed without the fuzzer spending its time on
-// filling pictures of hundreds of megabytes.
+// saver draws a file, and loaded whole as well. Only the headers of a
+// picture claimed beyond kDecodedPixels are checked: decoding one pixel costs
+// the same at any size, and a fuzzer that spends a second on each huge claim
+// finds nothing more (the hostile-file tests and benchmark cover those).
 
 #include "platform/bitmap/bitmap.h"
 #include "platform/bitmap/bitmap_errors.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int64_t kWholeLoadPixels = int64_t(1) << 20;
+constexpr int64_t kDecodedPixels = int64_t(1) << 18;
 
 void check(bool condition)
 {
@@ -56,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const platform::BmpLayout& layout = decoder.headers().layout;
         pixels = int64_t(layout.width) * layout.height;
         check(layout.width > 0 && layout.height > 0 && pixels <= platform::kMaxSurfacePixels);
+        if (pixels > kDecodedPixels)
+            return 0;
         platform::Surface screen(23, 17, 0x00000000u);
         platform::RowStretcher rows(screen, layout.width, layout.height);
         decoder.decodeInto(rows);
@@ -64,8 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkKnownError(e);
         return 0;
     }
-    if (pixels > kWholeLoadPixels)
-        return 0;
     platform::TBitmap bitmap;
     try {
         bitmap.LoadFromMemory(bytes);

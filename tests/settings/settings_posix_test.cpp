@@ -3,11 +3,15 @@
 
 #include "settings/profile_file.h"
 #include "settings/settings.h"
+#include "settings/settings_location.h"
 
 #include "platform/files/file_text.h"
+#include "platform/files/settings_place.h"
 #include "temp_folder.h"
 
 #include <csignal>
+#include <cstdlib>
+#include <optional>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -144,6 +148,82 @@ TEST_F(ProfileFilePosixTest, AWritableFileInAReadOnlyFolderIsRewrittenInPlace)
     EXPECT_EQ(readFile(writable), "; mine\n[Lumero32]\nSpeed=30\nSize=2\n");
     EXPECT_EQ(readFile(readOnly), "[Lumero32]\nSpeed=1\n");
     EXPECT_EQ(folderNames(), (Names { "SPOTS.INI", "readonly.INI" }));
+}
+
+// Sets an environment variable (nothing: unsets it) for the test's life.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        value ? ::setenv(name, value, 1) : ::unsetenv(name);
+    }
+    ~ScopedVariable() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
+TEST(UserSettingsFolderTest, XdgConfigHomeElseTheHomeFoldersConfig)
+{
+    const struct {
+        const char* name;
+        const char* configHome;
+        const char* home;
+        std::optional<std::string> expected;
+    } cases[] = {
+        { "XDG_CONFIG_HOME set", "/x/cfg", "/home/u", "/x/cfg/lumero32" },
+        { "XDG_CONFIG_HOME unset", nullptr, "/home/u", "/home/u/.config/lumero32" },
+        { "XDG_CONFIG_HOME empty", "", "/home/u", "/home/u/.config/lumero32" },
+        { "XDG_CONFIG_HOME relative", "cfg", "/home/u", "/home/u/.config/lumero32" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedVariable configHome("XDG_CONFIG_HOME", c.configHome);
+        ScopedVariable home("HOME", c.home);
+        EXPECT_EQ(platform::UserSettingsFolder(), c.expected);
+    }
+}
+
+TEST(UserSettingsFolderTest, SystemFoldersAreTheSystemsProgramsAndData)
+{
+    for (const char* path : { "/usr/libexec/xscreensaver/lumero32.INI", "/usr/local/bin/lumero32.INI", "/usr",
+             "/opt/lumero32/lumero32.INI", "/bin/lumero32.INI", "/var/lib/x/lumero32.INI" })
+        EXPECT_TRUE(platform::InSystemFolder(path)) << path;
+    for (const char* path : { "/home/u/bin/lumero32.INI", "/tmp/lumero32.INI", "/usrx/lumero32.INI", "/root/lumero32.INI" })
+        EXPECT_FALSE(platform::InSystemFolder(path)) << path;
+}
+
+// The program installed for the whole system, run by whoever runs it (root
+// included, who may write there): the user's own file, and nothing written.
+TEST(SettingsPathPosixTest, ASystemInstalledProgramUsesTheUsersFile)
+{
+    ScopedVariable configHome("XDG_CONFIG_HOME", nullptr);
+    ScopedVariable home("HOME", "/home/someone");
+    EXPECT_EQ(SettingsPathForUser("/usr/libexec/xscreensaver/lumero32.INI"), "/home/someone/.config/lumero32/lumero32.INI");
+    EXPECT_FALSE(std::filesystem::exists("/usr/libexec/xscreensaver/lumero32.INI"));
+}
+
+// Another user runs a program from a folder that user may write but does not
+// own (as in /tmp): the user's own file, unless a settings file that user may
+// write already stands beside the program.
+TEST_F(ProfileFilePosixTest, AnotherUsersFolderIsLeftAloneUnlessItsFileIsWritable)
+{
+    if (!runsAsRoot())
+        GTEST_SKIP() << "acting as another user needs root";
+    ::chmod(m_folder.c_str(), 0777);
+    ScopedVariable configHome("XDG_CONFIG_HOME", "/x/cfg");
+    std::string beside = pathOf("lumero32.INI");
+    EXPECT_TRUE(asUnprivilegedUser([&] { return SettingsPathForUser(beside) == "/x/cfg/lumero32/lumero32.INI"; }));
+    writeFile(beside, "[Lumero32]\n");
+    ::chmod(beside.c_str(), 0644);
+    EXPECT_TRUE(asUnprivilegedUser([&] { return SettingsPathForUser(beside) == "/x/cfg/lumero32/lumero32.INI"; }));
+    ::chmod(beside.c_str(), 0666);
+    EXPECT_TRUE(asUnprivilegedUser([&] { return SettingsPathForUser(beside) == beside; }));
+    // Root itself owns the folder: the file beside the program.
+    EXPECT_EQ(SettingsPathForUser(beside), beside);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "settings/profile_file.h"
 #include "settings/settings.h"
+#include "settings/settings_location.h"
 
 #include "temp_folder.h"
 
@@ -41,6 +42,27 @@ TEST(SettingsPathWin32Test, RunningProgramUsesItsOwnFile)
     EXPECT_TRUE(settings.is_absolute());
     EXPECT_EQ(settings.filename(), "settings_tests.INI");
     EXPECT_TRUE(std::filesystem::equivalent(settings.parent_path(), LUMERO_BUILD_DIR));
+}
+
+std::wstring windowsFolder()
+{
+    wchar_t folder[MAX_PATH + 1] = {};
+    ::GetWindowsDirectoryW(folder, MAX_PATH + 1);
+    return folder;
+}
+
+// A saver in the Windows folder (where Wine, unlike Windows, lets the user
+// write) keeps the user's settings in %APPDATA%\Lumero32 under its own name,
+// and looking for them creates nothing there.
+TEST(SettingsPathWin32Test, ASaverInTheWindowsFolderUsesTheUsersFileOfItsName)
+{
+    std::filesystem::path system32 = std::filesystem::path(windowsFolder()) / L"system32";
+    auto before = std::filesystem::last_write_time(system32);
+    std::string appData = utf8Of(std::filesystem::path(_wgetenv(L"APPDATA")));
+    EXPECT_EQ(SettingsPathForUser(utf8Of(system32 / L"SPOTS.INI")), appData + "\\Lumero32\\SPOTS.INI");
+    EXPECT_EQ(SettingsPathForUser(utf8Of(system32 / L"Lumero32.INI")), appData + "\\Lumero32\\Lumero32.INI");
+    EXPECT_EQ(std::filesystem::last_write_time(system32), before);
+    EXPECT_FALSE(std::filesystem::exists(system32 / L"SPOTS.INI"));
 }
 
 TEST_F(SettingsWin32Test, NonAsciiPathsAndValuesRoundTrip)

@@ -14,7 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/ui/screensaver_inhibit.h"
+#include "platform/linux/screensaver_inhibit.h"
 
 extern char** environ;
 

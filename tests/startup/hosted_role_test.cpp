@@ -33,6 +33,10 @@ TEST(HostedRoleTest, ChoosesTheHostedRoleOnlyAsDaemonsAskForIt)
         { "empty daemon value", "lumero32", "", std::nullopt },
         { "nothing at all", "lumero32", nullptr, std::nullopt },
         { "--ROOT is no daemon's", "lumero32 --ROOT", "0x600008", std::nullopt },
+        { "xscreensaver's preview pane", "lumero32 --root --size 50 --window-id 0x801727", "0x801727", "0x801727" },
+        { "--window-id after --root wins", "lumero32 --root --window-id 42", "0x600008", "42" },
+        { "--window-id after --root, no daemon", "lumero32 -root -window-id 42", nullptr, "42" },
+        { "--window-id after another first argument", "lumero32 /s --window-id 42", "0x600008", std::nullopt },
     };
     for (const HostCase& c : cases) {
         SCOPED_TRACE(c.name);

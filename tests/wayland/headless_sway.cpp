@@ -1,7 +1,9 @@
 #include "tests/wayland/headless_sway.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
@@ -18,19 +20,21 @@ constexpr uid_t kSwayUser = 65534;
 
 bool asRoot() { return geteuid() == 0; }
 
-// Starts `arguments` with its standard output on a pipe; returns its pid.
-pid_t spawn(const std::vector<std::string>& arguments, int* outputFd, const std::string& directory)
+// Starts `arguments`, with its standard output on a pipe when `outputFd` is
+// given, its standard input on one when `inputFd` is; returns its pid.
+pid_t spawn(
+    const std::vector<std::string>& arguments, int* outputFd, const std::string& directory, int* inputFd = nullptr)
 {
     int pipeFds[2] = { -1, -1 };
-    if (outputFd && pipe(pipeFds) != 0)
+    int inputFds[2] = { -1, -1 };
+    if ((outputFd && pipe2(pipeFds, O_CLOEXEC) != 0) || (inputFd && pipe2(inputFds, O_CLOEXEC) != 0))
         return -1;
     const pid_t pid = fork();
     if (pid == 0) {
-        if (outputFd) {
+        if (outputFd)
             dup2(pipeFds[1], STDOUT_FILENO);
-            close(pipeFds[0]);
-            close(pipeFds[1]);
-        }
+        if (inputFd)
+            dup2(inputFds[0], STDIN_FILENO);
         if (!directory.empty() && chdir(directory.c_str()) != 0)
             _exit(126);
         std::vector<char*> argv;
@@ -43,6 +47,10 @@ pid_t spawn(const std::vector<std::string>& arguments, int* outputFd, const std:
     if (outputFd) {
         close(pipeFds[1]);
         *outputFd = pipeFds[0];
+    }
+    if (inputFd) {
+        close(inputFds[0]);
+        *inputFd = inputFds[1];
     }
     return pid;
 }
@@ -171,6 +179,26 @@ int HeadlessSway::run(const std::string& command, std::string* output) const
     if (pid < 0)
         return -1;
     return finish(pid, outputFd, output, Clock::now() + std::chrono::seconds(20));
+}
+
+int HeadlessSway::start(const std::string& command) const
+{
+    return spawn(asSwayUser({ "sh", "-c", command }), nullptr, m_directory);
+}
+
+bool HeadlessSway::ended(int pid)
+{
+    int status = 0;
+    const pid_t reaped = waitpid(pid, &status, WNOHANG);
+    // Reaped now, or before (no such child any more).
+    return pid <= 0 || reaped == pid || (reaped < 0 && errno == ECHILD);
+}
+
+int HeadlessSway::startOwn(const std::vector<std::string>& arguments, int* input) const
+{
+    std::vector<std::string> full = { "env", "WAYLAND_DISPLAY=" + socket() };
+    full.insert(full.end(), arguments.begin(), arguments.end());
+    return spawn(full, nullptr, {}, input);
 }
 
 int HeadlessSway::runOwn(const std::vector<std::string>& arguments, std::string* output) const

@@ -32,6 +32,15 @@ public:
     // set, and returns its exit status (-1 when it had to be killed after 20
     // seconds); its standard output in `output`.
     int run(const std::string& command, std::string* output = nullptr) const;
+    // Starts `command` as run() does but returns at once: its pid, for ended().
+    int start(const std::string& command) const;
+    // Whether the command start() began has ended; reaps it. Ask again as
+    // often as you like.
+    static bool ended(int pid);
+    // Starts a program of ours as runOwn() does but returns at once: its pid,
+    // for ended(); its standard input is a pipe, whose writing end lands in
+    // `input`.
+    int startOwn(const std::vector<std::string>& arguments, int* input) const;
     // A program of ours, run as this process's user with the compositor named
     // by its socket's path.
     int runOwn(const std::vector<std::string>& arguments, std::string* output = nullptr) const;

@@ -4,8 +4,11 @@
 //   lumero32-wayland-pointer move X Y        to (X, Y) in the output layout's logical pixels
 //   lumero32-wayland-pointer click [BUTTON]  press and release (a Linux button code; left by default)
 //
-// Several commands may follow one another on one command line. The compositor
-// is WAYLAND_DISPLAY's. Exit status 0 when the compositor took every request.
+// Several commands may follow one another on one command line. With "-" the
+// commands come from standard input instead, a line at a time, and the
+// pointer lives until its end: a test can wait for the compositor to announce
+// the new pointer before moving it. The compositor is WAYLAND_DISPLAY's. Exit
+// status 0 when the compositor took every request.
 
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_outputs.h"
@@ -13,7 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <iostream>
+#include <iterator>
 #include <linux/input-event-codes.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,7 +39,7 @@ uint32_t nowMilliseconds()
 
 int usage()
 {
-    std::fprintf(stderr, "usage: lumero32-wayland-pointer (move X Y | click [BUTTON])...\n");
+    std::fprintf(stderr, "usage: lumero32-wayland-pointer (move X Y | click [BUTTON])... | -\n");
     return 2;
 }
 
@@ -42,6 +48,34 @@ bool parseInt(const char* text, long* value)
     char* end = nullptr;
     *value = std::strtol(text, &end, 10);
     return end != text && *end == '\0';
+}
+
+// Sends the commands' requests; false when they do not parse.
+bool perform(zwlr_virtual_pointer_v1* pointer, const TRect& bounds, const std::vector<std::string>& commands)
+{
+    for (size_t at = 0; at < commands.size(); ++at) {
+        if (commands[at] == "move" && at + 2 < commands.size()) {
+            long x = 0, y = 0;
+            if (!parseInt(commands[at + 1].c_str(), &x) || !parseInt(commands[at + 2].c_str(), &y) || bounds.isEmpty())
+                return false;
+            at += 2;
+            // Absolute motion is a fraction of the whole layout's box.
+            zwlr_virtual_pointer_v1_motion_absolute(pointer, nowMilliseconds(), uint32_t(x - bounds.Left),
+                uint32_t(y - bounds.Top), uint32_t(bounds.width()), uint32_t(bounds.height()));
+            zwlr_virtual_pointer_v1_frame(pointer);
+        } else if (commands[at] == "click") {
+            long button = BTN_LEFT;
+            if (at + 1 < commands.size() && parseInt(commands[at + 1].c_str(), &button))
+                ++at;
+            for (const auto state : { WL_POINTER_BUTTON_STATE_PRESSED, WL_POINTER_BUTTON_STATE_RELEASED }) {
+                zwlr_virtual_pointer_v1_button(pointer, nowMilliseconds(), uint32_t(button), state);
+                zwlr_virtual_pointer_v1_frame(pointer);
+            }
+        } else {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -69,28 +103,20 @@ int main(int argc, char** argv)
     const Owned<zwlr_virtual_pointer_v1> pointer(
         zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager.get(), nullptr));
 
-    for (int at = 1; at < argc; ++at) {
-        const std::string command = argv[at];
-        if (command == "move" && at + 2 < argc) {
-            long x = 0, y = 0;
-            if (!parseInt(argv[at + 1], &x) || !parseInt(argv[at + 2], &y) || bounds.isEmpty())
+    if (argc == 2 && std::string(argv[1]) == "-") {
+        // The compositor learns of the pointer before the first command comes.
+        if (!connection->roundtrip(kTimeout))
+            return 1;
+        for (std::string line; std::getline(std::cin, line);) {
+            std::istringstream words(line);
+            std::vector<std::string> commands { std::istream_iterator<std::string>(words), {} };
+            if (!perform(pointer.get(), bounds, commands))
                 return usage();
-            at += 2;
-            // Absolute motion is a fraction of the whole layout's box.
-            zwlr_virtual_pointer_v1_motion_absolute(pointer.get(), nowMilliseconds(), uint32_t(x - bounds.Left),
-                uint32_t(y - bounds.Top), uint32_t(bounds.width()), uint32_t(bounds.height()));
-            zwlr_virtual_pointer_v1_frame(pointer.get());
-        } else if (command == "click") {
-            long button = BTN_LEFT;
-            if (at + 1 < argc && parseInt(argv[at + 1], &button))
-                ++at;
-            for (const auto state : { WL_POINTER_BUTTON_STATE_PRESSED, WL_POINTER_BUTTON_STATE_RELEASED }) {
-                zwlr_virtual_pointer_v1_button(pointer.get(), nowMilliseconds(), uint32_t(button), state);
-                zwlr_virtual_pointer_v1_frame(pointer.get());
-            }
-        } else {
-            return usage();
+            if (!connection->roundtrip(kTimeout))
+                break;
         }
+    } else if (!perform(pointer.get(), bounds, std::vector<std::string>(argv + 1, argv + argc))) {
+        return usage();
     }
     // The compositor has handled every request once it answers the last.
     if (!connection->roundtrip(kTimeout)) {

@@ -4,14 +4,20 @@
 
 #include "platform/wayland/compositor_probe.h"
 #include "platform/wayland/output_capture.h"
+#include "platform/wayland/overlay_surface.h"
+#include "platform/wayland/seat_input.h"
+#include "platform/wayland/shm_buffer.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_outputs.h"
 #include "platform/wayland/window_system_choice.h"
 #include "tests/wayland/headless_sway.h"
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
+#include <unistd.h>
 
 using namespace platform;
 using namespace platform::wayland;
@@ -140,11 +146,12 @@ TEST(NestedSwayTest, LayoutLosesAnOutputThatGoesAway)
     EXPECT_TRUE(connection->roundtrip(kTimeout));
 }
 
-// grim's picture of one output, as pixels; an empty surface when grim fails.
-Surface grimShot(const HeadlessSway& sway, const std::string& output)
+// grim's picture (of what its options choose), as pixels; an empty surface
+// when grim fails.
+Surface grimShot(const HeadlessSway& sway, const std::string& options)
 {
     std::string ppm;
-    if (sway.run("grim -t ppm -o " + output + " -", &ppm) != 0)
+    if (sway.run("grim -t ppm " + options + " -", &ppm) != 0)
         return {};
     std::istringstream header(ppm);
     std::string magic;
@@ -190,11 +197,163 @@ TEST_F(SwayTest, ScreenCopyComposesWhatEachOutputShowsIntoOnePictureOfTheLayout)
         }
 
     // grim, sway's own screenshot tool, sees the first output as we do.
-    const Surface shot = grimShot(sway, "HEADLESS-1");
+    const Surface shot = grimShot(sway, "-o HEADLESS-1");
     ASSERT_EQ(shot.bounds(), (TRect { 0, 0, 640, 480 }));
     for (int32_t y = 0; y < 480; ++y)
         for (int32_t x = 0; x < 640; ++x)
             ASSERT_EQ(shot.pixel(x, y), picture->pixel(x, y)) << x << "," << y;
+}
+
+// Our overlays over a sway with two outputs side by side, shown black once
+// the blue backgrounds are on screen, and what the seat reports.
+struct Desk {
+    explicit Desk(const HeadlessSway& sway)
+        : sway(sway)
+    {
+    }
+
+    void cover()
+    {
+        ASSERT_TRUE(sway.swaymsg("create_output"));
+        ASSERT_TRUE(sway.swaymsg("output HEADLESS-2 resolution 320x240 position 640 0"));
+        ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
+        connection = WaylandConnection::open(sway.socket().c_str(), kTimeout);
+        ASSERT_TRUE(connection);
+        outputs = std::make_unique<WaylandOutputs>(*connection);
+        const std::string layout = "HEADLESS-1 0,0 640x480 @1; HEADLESS-2 640,0 320x240 @1; ";
+        ASSERT_EQ(awaitLayout(*connection, *outputs, layout), layout);
+        const Global* compositorGlobal = connection->find(wl_compositor_interface.name);
+        const Global* shellGlobal = connection->find(zwlr_layer_shell_v1_interface.name);
+        const Global* shmGlobal = connection->find(wl_shm_interface.name);
+        const Global* seatGlobal = connection->find(wl_seat_interface.name);
+        ASSERT_TRUE(compositorGlobal && shellGlobal && shmGlobal && seatGlobal);
+        compositor = connection->bind<wl_compositor>(*compositorGlobal, &wl_compositor_interface, 4);
+        shell = connection->bind<zwlr_layer_shell_v1>(*shellGlobal, &zwlr_layer_shell_v1_interface, 3);
+        shm = connection->bind<wl_shm>(*shmGlobal, &wl_shm_interface, 1);
+        seat = std::make_unique<SeatInput>(
+            *connection, *seatGlobal, [this](wl_surface* surface) { return originOf(surface); },
+            SeatEvents { [this](TPoint at) { moves.push_back(at); },
+                [this](bool pressed) { buttons.push_back(pressed); }, [this](KeyPress key) { keys.push_back(key); } });
+
+        // The backgrounds first, so that black on screen is ours.
+        ASSERT_TRUE(HeadlessSway::waitFor([&] {
+            const std::optional<Surface> picture = CaptureLayout(*connection, *outputs);
+            return picture && picture->pixel(5, 5) == kBlue && picture->pixel(700, 5) == kBlue;
+        }));
+        for (const OutputPlace& place : outputs->layout()) {
+            overlays.push_back(
+                std::make_unique<OverlaySurface>(compositor.get(), shell.get(), outputs->output(place.id)));
+            origins.push_back({ place.logical.Left, place.logical.Top });
+        }
+        ASSERT_TRUE(connection->dispatchUntil(
+            [&] {
+                return std::all_of(
+                    overlays.begin(), overlays.end(), [](const auto& overlay) { return overlay->configured(); });
+            },
+            kTimeout));
+        // Black is a fresh buffer's zeros.
+        for (const auto& overlay : overlays) {
+            buffers.push_back(std::make_unique<ShmBuffer>(
+                shm.get(), overlay->width(), overlay->height(), overlay->width() * 4, WL_SHM_FORMAT_XRGB8888));
+            overlay->show(buffers.back()->buffer());
+        }
+    }
+
+    TPoint originOf(wl_surface* surface) const
+    {
+        for (size_t at = 0; at < overlays.size(); ++at)
+            if (overlays[at]->surface() == surface)
+                return origins[at];
+        return {};
+    }
+
+    // Dispatches until `done` or the time-out, also while nothing arrives.
+    bool await(const std::function<bool()>& done)
+    {
+        return HeadlessSway::waitFor([&] {
+            (void)connection->dispatchUntil(done, std::chrono::milliseconds(20));
+            return done();
+        });
+    }
+
+    const HeadlessSway& sway;
+    std::unique_ptr<WaylandConnection> connection;
+    std::unique_ptr<WaylandOutputs> outputs;
+    Owned<wl_compositor> compositor;
+    Owned<zwlr_layer_shell_v1> shell;
+    Owned<wl_shm> shm;
+    std::unique_ptr<SeatInput> seat;
+    std::vector<std::unique_ptr<OverlaySurface>> overlays;
+    std::vector<TPoint> origins;
+    std::vector<std::unique_ptr<ShmBuffer>> buffers;
+    std::vector<TPoint> moves;
+    std::vector<bool> buttons;
+    std::vector<KeyPress> keys;
+};
+
+TEST_F(SwayTest, OverlaysCoverEveryOutputAndTakeTheKeys)
+{
+    Desk desk(sway);
+    ASSERT_NO_FATAL_FAILURE(desk.cover());
+    for (size_t at = 0; at < desk.overlays.size(); ++at) {
+        EXPECT_EQ(desk.overlays[at]->width(), desk.outputs->layout()[at].logical.width());
+        EXPECT_EQ(desk.overlays[at]->height(), desk.outputs->layout()[at].logical.height());
+    }
+    std::optional<Surface> picture;
+    EXPECT_TRUE(HeadlessSway::waitFor([&] {
+        picture = CaptureLayout(*desk.connection, *desk.outputs);
+        return picture && picture->pixel(5, 5) == kBlackPixel && picture->pixel(700, 5) == kBlackPixel;
+    }));
+    ASSERT_TRUE(picture.has_value());
+    for (const OutputPlace& place : desk.outputs->layout())
+        for (int32_t y = place.logical.Top; y < place.logical.Bottom; ++y)
+            for (int32_t x = place.logical.Left; x < place.logical.Right; ++x)
+                ASSERT_EQ(picture->pixel(x, y), kBlackPixel) << x << "," << y;
+
+    // Keys typed reach us, read with the compositor's keymap. A headless sway
+    // has a keyboard only while wtype's virtual one lives, from before its
+    // pause to its keys; a pause too short for us to take the new keyboard in
+    // time is tried again, longer.
+    for (int pause = 100; pause <= 3200 && desk.keys.size() < 2; pause *= 2) {
+        desk.keys.clear();
+        const int wtype = sway.start("wtype -s " + std::to_string(pause) + " -k x -M alt -k F4 -m alt");
+        ASSERT_GT(wtype, 0);
+        (void)desk.await([&] { return HeadlessSway::ended(wtype); });
+        (void)desk.connection->roundtrip(kTimeout);
+    }
+    ASSERT_EQ(desk.keys.size(), 2u);
+    EXPECT_FALSE(desk.keys[0].alt || desk.keys[0].f4);
+    EXPECT_TRUE(desk.keys[1].alt && desk.keys[1].f4);
+}
+
+TEST_F(SwayTest, SeatReportsThePointerInLayoutPixelsAndItsClicks)
+{
+    Desk desk(sway);
+    ASSERT_NO_FATAL_FAILURE(desk.cover());
+    // Our pointer lives while its input is open: wait until the seat has it.
+    int commands = -1;
+    const int pointer = sway.startOwn({ LUMERO_BUILD_DIR "/lumero32-wayland-pointer", "-" }, &commands);
+    ASSERT_GT(pointer, 0);
+    ASSERT_TRUE(desk.await([&] { return desk.seat->hasPointer(); }));
+    const auto send
+        = [&](const std::string& line) { ASSERT_EQ(write(commands, line.data(), line.size()), ssize_t(line.size())); };
+
+    // On the second output, then on the first: the layout's pixels either way.
+    send("move 700 100\n");
+    EXPECT_TRUE(desk.await([&] { return !desk.moves.empty() && desk.moves.back() == TPoint { 700, 100 }; }));
+    send("move 100 50\n");
+    EXPECT_TRUE(desk.await([&] { return !desk.moves.empty() && desk.moves.back() == TPoint { 100, 50 }; }));
+    // The pointer is hidden over us: grim, asked to draw it, finds it nowhere.
+    const Surface underPointer = grimShot(sway, "-c -g '90,40 30x30'");
+    ASSERT_EQ(underPointer.bounds(), (TRect { 0, 0, 30, 30 }));
+    for (int32_t y = 0; y < 30; ++y)
+        for (int32_t x = 0; x < 30; ++x)
+            ASSERT_EQ(underPointer.pixel(x, y), kBlackPixel) << x << "," << y;
+    send("click\n");
+    EXPECT_TRUE(desk.await([&] { return desk.buttons.size() == 2; }));
+    EXPECT_EQ(desk.buttons, (std::vector<bool> { true, false }));
+    close(commands);
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(pointer); }));
 }
 
 bool focusedOutputIs(const HeadlessSway& sway, const std::string& name)
@@ -227,6 +386,18 @@ TEST_F(SwayTest, VirtualPointerMovesSwaysCursorAndClicksAndWtypeTypes)
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return std::filesystem::exists(clicked); }));
     ASSERT_EQ(sway.run("wtype -k x"), 0);
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return std::filesystem::exists(typed); }));
+}
+
+// swayidle, the idle tool that will start the saver, sees the headless
+// sway's idleness: its command runs after the timeout.
+TEST_F(SwayTest, SwayidleRunsItsCommandAfterItsTimeout)
+{
+    const std::string idle = sway.directory() + "/idle";
+    const int swayidle = sway.start("exec swayidle timeout 1 'touch " + idle + "'");
+    ASSERT_GT(swayidle, 0);
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return std::filesystem::exists(idle); }));
+    kill(swayidle, SIGTERM);
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(swayidle); }));
 }
 
 } // namespace

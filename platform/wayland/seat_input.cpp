@@ -1,0 +1,147 @@
+#include "platform/wayland/seat_input.h"
+
+#include <linux/input-event-codes.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <xkbcommon/xkbcommon.h>
+
+namespace platform::wayland {
+
+namespace {
+
+    struct XkbRelease {
+        void operator()(xkb_context* context) const { xkb_context_unref(context); }
+        void operator()(xkb_keymap* keymap) const { xkb_keymap_unref(keymap); }
+        void operator()(xkb_state* state) const { xkb_state_unref(state); }
+    };
+
+    // The keymap the compositor sends: a file to map and read once.
+    xkb_keymap* readKeymap(xkb_context* context, int fd, uint32_t size)
+    {
+        void* text = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        close(fd);
+        if (text == MAP_FAILED)
+            return nullptr;
+        xkb_keymap* keymap = xkb_keymap_new_from_string(
+            context, static_cast<const char*>(text), XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
+        munmap(text, size);
+        return keymap;
+    }
+
+} // namespace
+
+struct SeatInput::Keys {
+    std::unique_ptr<xkb_context, XkbRelease> context { xkb_context_new(XKB_CONTEXT_NO_FLAGS) };
+    std::unique_ptr<xkb_keymap, XkbRelease> keymap;
+    std::unique_ptr<xkb_state, XkbRelease> state;
+};
+
+struct SeatListeners {
+    static SeatInput& input(void* data) { return *static_cast<SeatInput*>(data); }
+
+    static void moved(SeatInput& seat, wl_fixed_t x, wl_fixed_t y)
+    {
+        if (seat.m_events.pointerMoved)
+            seat.m_events.pointerMoved({ seat.m_origin.X + wl_fixed_to_int(x), seat.m_origin.Y + wl_fixed_to_int(y) });
+    }
+
+    static constexpr wl_pointer_listener kPointer = {
+        .enter =
+            [](void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+                SeatInput& seat = input(data);
+                // No cursor image: the pointer is hidden over the saver.
+                wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+                seat.m_origin = seat.m_surfaceOrigin(surface);
+                moved(seat, x, y);
+            },
+        .leave = [](void*, wl_pointer*, uint32_t, wl_surface*) {},
+        .motion = [](void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) { moved(input(data), x, y); },
+        .button =
+            [](void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
+                SeatInput& seat = input(data);
+                if (button == BTN_LEFT && seat.m_events.leftButton)
+                    seat.m_events.leftButton(state == WL_POINTER_BUTTON_STATE_PRESSED);
+            },
+        .axis = [](void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {},
+        .frame = [](void*, wl_pointer*) {},
+        .axis_source = [](void*, wl_pointer*, uint32_t) {},
+        .axis_stop = [](void*, wl_pointer*, uint32_t, uint32_t) {},
+        .axis_discrete = [](void*, wl_pointer*, uint32_t, int32_t) {},
+        .axis_value120 = [](void*, wl_pointer*, uint32_t, int32_t) {},
+    };
+
+    static constexpr wl_keyboard_listener kKeyboard = {
+        .keymap =
+            [](void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
+                SeatInput::Keys& keys = *input(data).m_keys;
+                if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+                    close(fd);
+                    return;
+                }
+                keys.keymap.reset(readKeymap(keys.context.get(), fd, size));
+                keys.state.reset(keys.keymap ? xkb_state_new(keys.keymap.get()) : nullptr);
+            },
+        .enter = [](void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {},
+        .leave = [](void*, wl_keyboard*, uint32_t, wl_surface*) {},
+        .key =
+            [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+                SeatInput& seat = input(data);
+                if (state != WL_KEYBOARD_KEY_STATE_PRESSED || !seat.m_events.keyPressed)
+                    return;
+                KeyPress press;
+                if (xkb_state* keys = seat.m_keys->state.get()) {
+                    // Wayland sends evdev codes; xkb counts from 8, as X does.
+                    press.f4 = xkb_state_key_get_one_sym(keys, key + 8) == XKB_KEY_F4;
+                    press.alt = xkb_state_mod_name_is_active(keys, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+                }
+                seat.m_events.keyPressed(press);
+            },
+        .modifiers =
+            [](void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
+                uint32_t group) {
+                if (xkb_state* keys = input(data).m_keys->state.get())
+                    xkb_state_update_mask(keys, depressed, latched, locked, 0, 0, group);
+            },
+        .repeat_info = [](void*, wl_keyboard*, int32_t, int32_t) {},
+    };
+};
+
+SeatInput::SeatInput(const WaylandConnection& connection, const Global& seat,
+    std::function<TPoint(wl_surface*)> surfaceOrigin, SeatEvents events)
+    : m_surfaceOrigin(std::move(surfaceOrigin))
+    , m_events(std::move(events))
+    , m_seat(connection.bind<wl_seat>(seat, &wl_seat_interface, 5))
+    , m_keys(std::make_unique<Keys>())
+{
+    static const wl_seat_listener listener = {
+        .capabilities = &SeatInput::onCapabilities,
+        .name = [](void*, wl_seat*, const char*) {},
+    };
+    wl_seat_add_listener(m_seat.get(), &listener, this);
+}
+
+SeatInput::~SeatInput()
+{
+    // The pointer and keyboard go before the seat they came from.
+    m_pointer.reset();
+    m_keyboard.reset();
+}
+
+void SeatInput::onCapabilities(void* data, wl_seat* seat, uint32_t capabilities)
+{
+    auto& input = *static_cast<SeatInput*>(data);
+    if (!(capabilities & WL_SEAT_CAPABILITY_POINTER)) {
+        input.m_pointer.reset();
+    } else if (!input.m_pointer) {
+        input.m_pointer.reset(wl_seat_get_pointer(seat));
+        wl_pointer_add_listener(input.m_pointer.get(), &SeatListeners::kPointer, &input);
+    }
+    if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD)) {
+        input.m_keyboard.reset();
+    } else if (!input.m_keyboard) {
+        input.m_keyboard.reset(wl_seat_get_keyboard(seat));
+        wl_keyboard_add_listener(input.m_keyboard.get(), &SeatListeners::kKeyboard, &input);
+    }
+}
+
+} // namespace platform::wayland

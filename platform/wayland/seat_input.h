@@ -1,0 +1,66 @@
+#pragma once
+
+#include "common/types.h"
+#include "platform/wayland/wayland_connection.h"
+
+#include <functional>
+#include <memory>
+
+struct xkb_context;
+struct xkb_keymap;
+struct xkb_state;
+
+namespace platform::wayland {
+
+// A key press as the saver's rules need to know it.
+struct KeyPress {
+    bool alt = false;
+    bool f4 = false;
+};
+
+// What the seat reports, in the saver's terms. The rules of what ends the
+// saver live with whoever listens.
+struct SeatEvents {
+    // The pointer came over one of our surfaces or moved there, in the output
+    // layout's logical pixels.
+    std::function<void(TPoint onLayout)> pointerMoved;
+    // The left button went down or came up over our surfaces.
+    std::function<void(bool pressed)> leftButton;
+    std::function<void(KeyPress key)> keyPressed;
+};
+
+// The seat's pointer and keyboard, taken whenever the seat has them (a
+// keyboard or mouse may be plugged in later), their events translated into
+// SeatEvents. The pointer is hidden over our surfaces. Keys are read with the
+// compositor's keymap (xkbcommon), so Alt is Alt on every layout.
+class SeatInput {
+public:
+    // `surfaceOrigin` gives where a surface of ours lies in the layout (its
+    // output's logical corner).
+    SeatInput(const WaylandConnection& connection, const Global& seat, std::function<TPoint(wl_surface*)> surfaceOrigin,
+        SeatEvents events);
+    ~SeatInput();
+    SeatInput(const SeatInput&) = delete;
+    SeatInput& operator=(const SeatInput&) = delete;
+
+    bool hasPointer() const { return m_pointer != nullptr; }
+    bool hasKeyboard() const { return m_keyboard != nullptr; }
+
+    // The listeners' state; defined beside them.
+    struct Keys;
+
+private:
+    static void onCapabilities(void* data, wl_seat* seat, uint32_t capabilities);
+
+    std::function<TPoint(wl_surface*)> m_surfaceOrigin;
+    SeatEvents m_events;
+    TPoint m_origin;
+    Owned<wl_seat> m_seat;
+    Owned<wl_pointer> m_pointer;
+    Owned<wl_keyboard> m_keyboard;
+    std::unique_ptr<Keys> m_keys;
+
+    friend struct SeatListeners;
+};
+
+} // namespace platform::wayland

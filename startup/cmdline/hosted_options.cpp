@@ -1,0 +1,146 @@
+#include "startup/cmdline/hosted_options.h"
+
+#include "settings/settings.h"
+#include "startup/cmdline/command_line.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <utility>
+
+namespace {
+
+using Setter = std::function<std::string(SettingsOverrides&, const std::string& value)>;
+
+struct Option {
+    std::string_view name;
+    bool takesValue;
+    Setter set; // returns an error text, empty when the value was taken
+};
+
+Setter number(std::optional<int32_t> SettingsOverrides::*field, std::string_view name, int32_t low, int32_t high)
+{
+    return [=](SettingsOverrides& o, const std::string& value) -> std::string {
+        std::optional<int32_t> n = ParseIntegerText(value);
+        if (!n || *n < low || *n > high)
+            return std::string(name) + " needs a number from " + std::to_string(low) + " to " + std::to_string(high)
+                + ", not '" + value + "'";
+        o.*field = *n;
+        return {};
+    };
+}
+
+template <typename T> Setter fixed(std::optional<T> SettingsOverrides::*field, T value)
+{
+    return [=](SettingsOverrides& o, const std::string&) -> std::string {
+        o.*field = value;
+        return {};
+    };
+}
+
+Setter text(std::optional<std::string> SettingsOverrides::*field)
+{
+    return [=](SettingsOverrides& o, const std::string& value) -> std::string {
+        o.*field = value;
+        return {};
+    };
+}
+
+Setter mode()
+{
+    return [](SettingsOverrides& o, const std::string& value) -> std::string {
+        const std::pair<std::string_view, int32_t> modes[] = { { "rgb", 0 }, { "bmp", 1 }, { "screen", 2 } };
+        for (auto [word, number] : modes) {
+            if (value == word) {
+                o.RGBorBmp = number;
+                return {};
+            }
+        }
+        return "--mode needs rgb, bmp or screen, not '" + value + "'";
+    };
+}
+
+const std::array<Option, 19>& options()
+{
+    using O = SettingsOverrides;
+    static const std::array<Option, 19> table = { {
+        { "--speed", true, number(&O::Speed, "--speed", 0, 40) },
+        { "--size", true, number(&O::Size, "--size", 20, 180) },
+        { "--cross", false, fixed(&O::Action, 0) },
+        { "--reflection", false, fixed(&O::Action, 1) },
+        { "--mode", true, mode() },
+        { "--bmp", true, text(&O::BackBmpFile) },
+        { "--sound", false, fixed(&O::WaveYesorNo, 0) },
+        { "--no-sound", false, fixed(&O::WaveYesorNo, 1) },
+        { "--wave", true, text(&O::WaveFile) },
+        { "--normal", false, fixed(&O::Control, 0) },
+        { "--play", false, fixed(&O::Control, 1) },
+        { "--stop-on-key", false, fixed(&O::StopOnKey, true) },
+        { "--no-stop-on-key", false, fixed(&O::StopOnKey, false) },
+        { "--stop-on-mouse-move", false, fixed(&O::StopOnMouseMove, true) },
+        { "--no-stop-on-mouse-move", false, fixed(&O::StopOnMouseMove, false) },
+        { "--stop-on-mouse-click", false, fixed(&O::StopOnMouseClick, true) },
+        { "--no-stop-on-mouse-click", false, fixed(&O::StopOnMouseClick, false) },
+        // The host window among the options (HostWindowText reads it).
+        { "--window-id", true, [](O&, const std::string&) { return std::string(); } },
+        { "-window-id", true, [](O&, const std::string&) { return std::string(); } },
+    } };
+    return table;
+}
+
+// Where the options begin: after "--root", or after "--window-id ID".
+int firstOptionIndex(std::string_view commandLine)
+{
+    std::string first = CommandLineArgument(commandLine, 1);
+    if (first == "--window-id" || first == "-window-id")
+        return 3;
+    if (first == "--root" || first == "-root")
+        return 2;
+    return 1;
+}
+
+} // namespace
+
+const char* const HostedOptionsUsage = "  --speed N        frame time in milliseconds, 0 (fast) to 40 (slow)\n"
+                                       "  --size N         spot diameter in pixels, 20 to 180\n"
+                                       "  --cross          the spots pass through each other when they meet\n"
+                                       "  --reflection     the spots rebound when they meet\n"
+                                       "  --mode MODE      what the spots show: rgb, bmp or screen\n"
+                                       "  --bmp FILE       the BMP picture of the bmp mode\n"
+                                       "  --sound          play the meeting sound\n"
+                                       "  --no-sound       keep quiet\n"
+                                       "  --wave FILE      the meeting sound's file\n"
+                                       "  --normal, --play, --[no-]stop-on-key, --[no-]stop-on-mouse-move,\n"
+                                       "  --[no-]stop-on-mouse-click\n"
+                                       "                   taken as the settings file's keys; a daemon owns the\n"
+                                       "                   input, so these change nothing while hosted\n";
+
+HostedOptions ParseHostedOptions(std::string_view commandLine)
+{
+    HostedOptions result;
+    for (int i = firstOptionIndex(commandLine);; ++i) {
+        std::string argument = CommandLineArgument(commandLine, i);
+        if (argument.empty())
+            return result;
+        const Option* option = nullptr;
+        for (const Option& candidate : options()) {
+            if (argument == candidate.name)
+                option = &candidate;
+        }
+        if (!option) {
+            result.error = "unknown option '" + argument + "'";
+            return result;
+        }
+        std::string value;
+        if (option->takesValue) {
+            value = CommandLineArgument(commandLine, ++i);
+            if (value.empty()) {
+                result.error = argument + " needs a value";
+                return result;
+            }
+        }
+        result.error = option->set(result.overrides, value);
+        if (!result.error.empty())
+            return result;
+    }
+}
