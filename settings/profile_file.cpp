@@ -51,7 +51,7 @@ bool writeProfileStrings(const std::string& path, std::string_view section,
         // change copies the whole text, which may be large.
         if (findProfileValue(text, section, key) == std::optional<std::string_view>(value))
             continue;
-        std::optional<std::string> next = setProfileValue(text, section, key, value);
+        std::optional<std::string> next = setProfileValue(text, section, key, value, newProfileLineEnd());
         if (!next)
             return false;
         text = std::move(*next);

@@ -127,10 +127,12 @@ KeyPlace locateKey(std::string_view text, std::string_view section, std::string_
     return place;
 }
 
-std::string_view lineEndOf(std::string_view text)
+std::string_view lineEndOf(std::string_view text, std::string_view newLineEnd)
 {
     size_t lf = text.find('\n');
-    return (lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r') ? "\r\n" : "\n";
+    if (lf == std::string_view::npos)
+        return newLineEnd;
+    return (lf > 0 && text[lf - 1] == '\r') ? "\r\n" : "\n";
 }
 
 // A name must come back as itself from a line we compose: no line break, and
@@ -153,11 +155,16 @@ std::optional<std::string_view> findProfileValue(std::string_view text, std::str
     KeyPlace place = locateKey(text, trim(section), trim(key));
     if (!place.keyFound)
         return std::nullopt;
-    return text.substr(place.valueBegin, place.valueEnd - place.valueBegin);
+    std::string_view value = text.substr(place.valueBegin, place.valueEnd - place.valueBegin);
+    // As Windows' profile calls read it: a value in a matching pair of
+    // double (or single) quotes is what stands between them.
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return value;
 }
 
-std::optional<std::string> setProfileValue(
-    std::string_view text, std::string_view section, std::string_view key, std::string_view value)
+std::optional<std::string> setProfileValue(std::string_view text, std::string_view section, std::string_view key,
+    std::string_view value, std::string_view newLineEnd)
 {
     section = trim(section);
     key = trim(key);
@@ -175,7 +182,7 @@ std::optional<std::string> setProfileValue(
         return result;
     }
 
-    std::string_view lineEnd = lineEndOf(text);
+    std::string_view lineEnd = lineEndOf(text, newLineEnd);
     size_t insertAt = place.sectionFound ? place.insertAt : text.size();
     result.append(text.substr(0, insertAt));
     // The last line of the text may lack its line end, or half of it.

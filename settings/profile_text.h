@@ -11,13 +11,16 @@
 #include <string_view>
 
 // The value of the first line for `key` inside a section named `section`, or
-// nothing when there is none. One pass over the text.
+// nothing when there is none. A value in a matching pair of double (or
+// single) quotes comes without them, as Windows' profile calls read it. One
+// pass over the text.
 std::optional<std::string_view> findProfileValue(std::string_view text, std::string_view section, std::string_view key);
 
 // The text with `key` set to `value`: the first line for the key has its value
 // replaced in place; otherwise the key is added after the last key of the
 // first such section, or a new section is added at the end. Every other byte
-// stays as it was, and new lines take the line end the text already uses.
+// stays as it was, and new lines take the line end the text already uses,
+// `newLineEnd` in a text without one. The value is stored as it is given.
 // Nothing when the names or the value cannot be stored in a profile line.
-std::optional<std::string> setProfileValue(
-    std::string_view text, std::string_view section, std::string_view key, std::string_view value);
+std::optional<std::string> setProfileValue(std::string_view text, std::string_view section, std::string_view key,
+    std::string_view value, std::string_view newLineEnd = "\n");

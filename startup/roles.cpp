@@ -9,6 +9,7 @@
 #include "saver/Desktop.h"
 #include "settings/settings.h"
 #include "startup/cmdline/command_line.h"
+#include "startup/cmdline/launch_request.h"
 #include "startup/cmdline/start_texts.h"
 
 #include <optional>
@@ -56,19 +57,21 @@ int RunWithoutStopInputs(platform::Application& app, TDesktopWindow& window)
     return 0;
 }
 
-int RunRole(platform::Application& app, const std::string& commandLine)
+int RunRole(platform::Application& app, const std::string& commandLine, LaunchForms forms)
 {
     if (SaverAlreadyRunning())
         return 0;
-    switch (RoleFromArgument(CommandLineArgument(commandLine, 1))) {
+    const LaunchRequest request = LaunchRequestOf(commandLine, forms);
+    switch (request.mode) {
     case SaverMode::Configure:
         app.SetTitle(ConfigureTitle);
-        RunSettingsDialog(SettingsPath());
+        // A caller's window that names no window, or is no number, is none.
+        RunSettingsDialog(SettingsPath(), uint32_t(ParseIntegerText(request.windowText).value_or(0)));
         return 0;
     case SaverMode::Saver:
         return runSaver(app);
     case SaverMode::Preview:
-        return runPreview(app, CommandLineArgument(commandLine, 2));
+        return runPreview(app, request.windowText);
     case SaverMode::Password:
         platform::ShowPlainMessage(app.Title(), PasswordNotSupportedText);
         return 0;

@@ -4,7 +4,8 @@
 #include "platform/ui/application.h"
 #include "platform/ui/native_windows.h"
 
-void RunSettingsDialog(const std::string& settingsPath)
+// No caller on X11 names a window of its own: the dialog stands alone.
+void RunSettingsDialog(const std::string& settingsPath, uint32_t)
 {
     TSpotSet SpotSet(settingsPath);
     SpotSet.show();

@@ -83,7 +83,7 @@ TSpotSet::TSpotSet(std::string iniPath)
     registerPanelClass();
 }
 
-void TSpotSet::showModal()
+void TSpotSet::showModal(HWND owner)
 {
     EmptyDialogTemplate dialog {};
     dialog.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -91,8 +91,8 @@ void TSpotSet::showModal()
         dialog.header.style |= WS_THICKFRAME;
     if (m_form.minMaxBoxes)
         dialog.header.style |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-    dialog.header.dwExtendedStyle = WS_EX_APPWINDOW | WS_EX_CONTROLPARENT;
-    ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), &dialog.header, nullptr, dialogProc,
+    dialog.header.dwExtendedStyle = (owner ? 0 : WS_EX_APPWINDOW) | WS_EX_CONTROLPARENT;
+    ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), &dialog.header, owner, dialogProc,
         reinterpret_cast<LPARAM>(this));
 }
 

@@ -28,7 +28,9 @@ public:
     TSpotSet& operator=(const TSpotSet&) = delete;
 
     // Shows the dialog centred on the screen and returns when it has closed.
-    void showModal();
+    // With an owner, the owner carries the task-bar button; without one, the
+    // dialog does.
+    void showModal(HWND owner = nullptr);
 
     // The handlers, each bound to its control's event. An error raised inside
     // one is shown in the error box and the dialog goes on.

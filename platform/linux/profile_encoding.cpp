@@ -6,3 +6,5 @@
 DecodedProfile decodeProfileText(std::string bytes) { return { std::move(bytes), ProfileEncoding::Utf8 }; }
 
 std::string encodeProfileText(std::string text, ProfileEncoding) { return text; }
+
+std::string_view newProfileLineEnd() { return "\n"; }

@@ -6,6 +6,7 @@
 
 #include <commdlg.h>
 
+#include <cwchar>
 #include <vector>
 
 namespace {
@@ -34,19 +35,29 @@ std::wstring filterParts(const std::string& filter)
     return parts;
 }
 
-// Centres the dialog on the screen, frame included, once it is laid out.
-UINT_PTR CALLBACK centreOnScreen(HWND child, UINT message, WPARAM, LPARAM lParam)
+// Centres the picker on the screen, frame included, when it first becomes
+// active: a hook on this thread while the picker is open, so that the
+// picker stays the system's current one (a hook procedure of the picker's
+// own would make it the old style).
+HHOOK centreHook = nullptr;
+
+LRESULT CALLBACK centreOnScreen(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
-        HWND dialog = ::GetParent(child);
+    HWND dialog = reinterpret_cast<HWND>(wParam);
+    wchar_t className[16] = {};
+    if (code == HCBT_ACTIVATE && ::GetClassNameW(dialog, className, 16) && std::wcscmp(className, L"#32770") == 0) {
         RECT frame;
         ::GetWindowRect(dialog, &frame);
         const int width = frame.right - frame.left;
         const int height = frame.bottom - frame.top;
         ::SetWindowPos(dialog, nullptr, (::GetSystemMetrics(SM_CXSCREEN) - width) / 2,
             (::GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // Once is enough; later activations are the user's own doing.
+        ::UnhookWindowsHookEx(centreHook);
+        centreHook = nullptr;
+        return 0;
     }
-    return 0;
+    return ::CallNextHookEx(centreHook, code, wParam, lParam);
 }
 
 } // namespace
@@ -78,9 +89,14 @@ std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request)
     dialog.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     // No option checks that the file exists or keeps the current folder: a
     // typed name is taken as it is.
-    dialog.Flags = OFN_EXPLORER | OFN_ENABLEHOOK;
-    dialog.lpfnHook = centreOnScreen;
-    if (!::GetOpenFileNameW(&dialog))
+    dialog.Flags = OFN_EXPLORER;
+    centreHook = ::SetWindowsHookExW(WH_CBT, centreOnScreen, nullptr, ::GetCurrentThreadId());
+    const BOOL chosen = ::GetOpenFileNameW(&dialog);
+    if (centreHook) {
+        ::UnhookWindowsHookEx(centreHook);
+        centreHook = nullptr;
+    }
+    if (!chosen)
         return std::nullopt;
     return win32::Utf8FromWide(file.data());
 }

@@ -1,9 +1,11 @@
 #include "platform/ui/native_message_box.h"
 
+#include "platform/win32/message_keys.h"
 #include "platform/win32/wide_text.h"
 
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 namespace platform {
@@ -12,15 +14,7 @@ namespace {
 
     std::wstring wide(const std::string& text) { return win32::WideFromUtf8(text).value_or(L"?"); }
 
-    // The system's box offers fixed sets of buttons: a form's two buttons are
-    // shown as its Yes and No, a lone button as its OK. These are their ids,
-    // left to right.
-    std::vector<int> buttonIds(const MessageForm& form)
-    {
-        if (form.buttons.size() == 2)
-            return { IDYES, IDNO };
-        return { IDOK };
-    }
+    using win32::ButtonIds;
 
     // The buttons carry the form's texts whatever the system's language: they
     // are renamed when the box is about to show. The hook lives on this thread
@@ -28,11 +22,31 @@ namespace {
     HHOOK renameHook = nullptr;
     const MessageForm* shownForm = nullptr;
 
+    // Keys that the box answers otherwise than the system's box (Esc in a
+    // Yes/No box), seen in the box's own message loop before its dialog
+    // handling. The hook lives on this thread only and only while the box is
+    // open.
+    HHOOK keyHook = nullptr;
+
+    LRESULT CALLBACK answerKeys(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const MSG* message = reinterpret_cast<const MSG*>(lParam);
+        if (code == MSGF_DIALOGBOX && shownForm != nullptr && message->message == WM_KEYDOWN) {
+            if (std::optional<int> button = win32::ButtonForKey(*shownForm, unsigned(message->wParam))) {
+                HWND box = ::GetAncestor(message->hwnd, GA_ROOT);
+                ::SendMessageW(box, WM_COMMAND, MAKEWPARAM(*button, BN_CLICKED),
+                    reinterpret_cast<LPARAM>(::GetDlgItem(box, *button)));
+                return TRUE; // handled: the box never sees the key
+            }
+        }
+        return ::CallNextHookEx(keyHook, code, wParam, lParam);
+    }
+
     LRESULT CALLBACK renameButtons(int code, WPARAM wParam, LPARAM lParam)
     {
         if (code == HCBT_ACTIVATE && shownForm != nullptr) {
             HWND box = reinterpret_cast<HWND>(wParam);
-            const std::vector<int> ids = buttonIds(*shownForm);
+            const std::vector<int> ids = ButtonIds(*shownForm);
             for (size_t i = 0; i < ids.size(); ++i)
                 ::SetDlgItemTextW(box, ids[i], wide(shownForm->buttons[i].text).c_str());
         }
@@ -54,8 +68,8 @@ namespace {
         return 0;
     }
 
-    // The escape button is the system's own choice: Esc gives OK in a box of
-    // one button and is not offered in a Yes and No box.
+    // Esc gives OK in a box of one button; in a Yes and No box the system
+    // offers none, and the key hook presses the form's escape button.
     UINT buttonStyle(const MessageForm& form)
     {
         UINT buttons = form.buttons.size() == 2 ? MB_YESNO : MB_OK;
@@ -68,16 +82,21 @@ MessageAnswer ShowNativeMessage(const MessageForm& form)
 {
     shownForm = &form;
     renameHook = ::SetWindowsHookExW(WH_CBT, renameButtons, nullptr, ::GetCurrentThreadId());
+    keyHook = ::SetWindowsHookExW(WH_MSGFILTER, answerKeys, nullptr, ::GetCurrentThreadId());
     // No owner window: the box is centred on the screen and holds up the
     // whole task until it is closed.
     int answer = ::MessageBoxW(nullptr, wide(form.text).c_str(), wide(form.caption).c_str(),
         iconStyle(form.icon) | buttonStyle(form) | MB_TASKMODAL | MB_SETFOREGROUND);
+    if (keyHook) {
+        ::UnhookWindowsHookEx(keyHook);
+        keyHook = nullptr;
+    }
     if (renameHook) {
         ::UnhookWindowsHookEx(renameHook);
         renameHook = nullptr;
     }
     shownForm = nullptr;
-    const std::vector<int> ids = buttonIds(form);
+    const std::vector<int> ids = ButtonIds(form);
     for (size_t i = 0; i < ids.size(); ++i) {
         if (answer == ids[i])
             return form.buttons[i].answer;

@@ -103,3 +103,5 @@ std::string encodeProfileText(std::string text, ProfileEncoding encoding)
             return *ansi;
     return utf16Bytes(*wide);
 }
+
+std::string_view newProfileLineEnd() { return "\r\n"; }

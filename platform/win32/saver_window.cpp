@@ -10,6 +10,7 @@
 #include "platform/ui/native_windows.h"
 #include "platform/win32/gdi_picture.h"
 #include "platform/win32/native_window.h"
+#include "platform/win32/timer_period.h"
 #include "platform/win32/wide_text.h"
 
 #include <windows.h>
@@ -23,6 +24,14 @@ namespace {
 
 constexpr const char* CreateWindowFailedText = "ｳｨﾝﾄﾞｳの作成でｴﾗｰが発生しました";
 constexpr UINT_PTR HostWatchTimer = 1;
+constexpr UINT_PTR ForegroundWatchTimer = 2;
+
+bool belongsToThisProcess(HWND window)
+{
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    return process == ::GetCurrentProcessId();
+}
 
 // The class by which other programs, and a second start of this one, know
 // the saver window.
@@ -94,6 +103,9 @@ public:
                 SWP_SHOWWINDOW);
             ::SetForegroundWindow(m_window);
             ::SetFocus(m_window);
+            // Wine does not tell a program that another one took the
+            // foreground (no WM_ACTIVATEAPP): the saver looks itself.
+            ::SetTimer(m_window, ForegroundWatchTimer, 250, nullptr);
         } else {
             // Maximized in the host: its whole client area.
             RECT host {};
@@ -169,6 +181,28 @@ private:
             m_painted = true;
             return 0;
         }
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE && !m_parent)
+                m_hadForeground = true;
+            break;
+        case WM_ACTIVATEAPP:
+            // Another program took the foreground (a notification, a UAC
+            // prompt): the keyboard is gone, so the saver ends, as Windows'
+            // own savers do, in Play mode too. Nothing holds the keyboard
+            // on Windows as a grab does on X11. Before the saver has been
+            // active (an error box while it is made) nothing of it shows.
+            if (!wParam && m_hadForeground)
+                close();
+            break;
+        case WM_DISPLAYCHANGE:
+            // A new resolution or another set of monitors: the saver covers
+            // the new virtual screen.
+            if (!m_parent) {
+                const TRect screen = win32::VirtualScreen();
+                ::SetWindowPos(m_window, HWND_TOPMOST, screen.Left, screen.Top, screen.width(), screen.height(),
+                    SWP_NOACTIVATE);
+            }
+            break;
         case WM_SYSCOMMAND:
             // No second screen saver over this one.
             if ((wParam & 0xFFF0) == SC_SCREENSAVE)
@@ -207,6 +241,8 @@ private:
         case WM_TIMER:
             if (wParam == HostWatchTimer && !::IsWindow(m_parent))
                 Application::Terminate();
+            if (wParam == ForegroundWatchTimer)
+                watchForeground();
             return 0;
         case WM_DESTROY:
             // The host took the preview with it, or the window was destroyed
@@ -223,6 +259,20 @@ private:
         return ::DefWindowProcW(window, message, wParam, lParam);
     }
 
+    // Once the saver has had the foreground, another program's window
+    // taking it ends the saver, as WM_ACTIVATEAPP does. Our own boxes (the
+    // error box) do not count, nor the desktop, which Wine makes the
+    // foreground while a window of no Windows program has the focus.
+    void watchForeground()
+    {
+        HWND foreground = ::GetForegroundWindow();
+        if (foreground == m_window)
+            m_hadForeground = true;
+        else if (m_hadForeground && foreground && foreground != ::GetDesktopWindow()
+            && !belongsToThisProcess(foreground))
+            close();
+    }
+
     RECT clientRect() const
     {
         RECT r {};
@@ -232,11 +282,13 @@ private:
     }
 
     SaverWindowEvents& m_events;
+    win32::FineTimerPeriod m_timerPeriod; // frames wait to the millisecond
     HWND m_parent;
     HWND m_window = nullptr;
     HDC m_dc = nullptr; // the window's own (CS_OWNDC), never given back
     std::optional<win32::GdiPresenter> m_presenter;
     bool m_painted = false;
+    bool m_hadForeground = false; // the saver window has been active
 };
 
 } // namespace

@@ -65,7 +65,7 @@ int dispatch(platform::Application& app, const std::string& commandLine, const H
 {
     if (auto hostText = HostWindowText(commandLine, std::getenv("XSCREENSAVER_WINDOW")))
         return runHosted(app, *hostText, hosted.overrides);
-    return RunRole(app, commandLine);
+    return RunRole(app, commandLine, LaunchForms::Exact);
 }
 
 // A daemon that starts savers without the session's runtime folder (MATE's

@@ -22,5 +22,5 @@ int main()
     int argc = 0;
     platform::Application app(argc, nullptr);
     app.SetTitle(DefaultApplicationTitle(fileNameOf(ProgramFilePath().value_or("Lumero32.scr"))));
-    return RunReportingUnhandledErrors([&] { return RunRole(app, commandLine); });
+    return RunReportingUnhandledErrors([&] { return RunRole(app, commandLine, LaunchForms::Windows); });
 }

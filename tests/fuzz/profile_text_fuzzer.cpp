@@ -1,5 +1,6 @@
 // Reads and writes keys in arbitrary INI text. A written key must read back
-// as written, every other key must keep its value, and the bytes of the text
+// as written (without the blanks around it and a matching pair of quotes
+// around that, as Windows' profile calls read it), every other key must keep its value, and the bytes of the text
 // may change inside one line only.
 
 #include "settings/profile_text.h"
@@ -26,6 +27,15 @@ std::string_view trimmed(std::string_view value)
     if (first == std::string_view::npos)
         return {};
     return value.substr(first, value.find_last_not_of(" \t") - first + 1);
+}
+
+// What a read gives for a written value.
+std::string_view asRead(std::string_view value)
+{
+    value = trimmed(value);
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        value = value.substr(1, value.size() - 2);
+    return value;
 }
 
 bool sameName(std::string_view a, std::string_view b)
@@ -72,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(badValue || badKey);
         return 0;
     }
-    check(findProfileValue(*after, Section, key) == trimmed(value));
+    check(findProfileValue(*after, Section, key) == asRead(value));
     for (std::string_view other : Keys) {
         if (!sameName(other, trimmed(key)))
             check(findProfileValue(*after, Section, other) == findProfileValue(text, Section, other));

@@ -1,11 +1,26 @@
 #include "settings/settings.h"
 
 #include "platform/error.h"
+#include "platform/files/profile_encoding.h"
 #include "temp_folder.h"
 
 #include <climits>
 
 namespace {
+
+// The text of a new settings file: its lines end as the system's own profile
+// calls end them (CRLF on Windows).
+std::string newFileText(std::string_view lines)
+{
+    std::string text;
+    for (char c : lines) {
+        if (c == '\n')
+            text += newProfileLineEnd();
+        else
+            text += c;
+    }
+    return text;
+}
 
 class IniFileTest : public TempFolderTest {
 protected:
@@ -102,8 +117,8 @@ TEST_F(IniFileTest, WritingTheDefaultsCreatesTheFileInWriteOrder)
     TIniFile file(iniPath());
     writeSettingsValues(file, defaultSettingsValues());
     EXPECT_EQ(readFile(iniPath()),
-        "[Lumero32]\nSpeed=20\nSize=100\nStopOnKey=1\nStopOnMouseMove=1\nStopOnMouseClick=1\nAction=0\n"
-        "RGBorBmp=2\nBackBmpFile=\nWaveFile=Tada.wav\nWaveYesorNo=0\nControl=0\n");
+        newFileText("[Lumero32]\nSpeed=20\nSize=100\nStopOnKey=1\nStopOnMouseMove=1\nStopOnMouseClick=1\nAction=0\n"
+                    "RGBorBmp=2\nBackBmpFile=\nWaveFile=Tada.wav\nWaveYesorNo=0\nControl=0\n"));
 }
 
 TEST_F(IniFileTest, AllValuesRoundTrip)
@@ -123,7 +138,7 @@ TEST_F(IniFileTest, AllValuesRoundTrip)
     TIniFile file(iniPath());
     writeSettingsValues(file, values);
     EXPECT_EQ(readSettingsValues(file), values);
-    EXPECT_NE(readText(iniPath()).find("\nSize=-2147483648\n"), std::string::npos);
+    EXPECT_NE(readText(iniPath()).find(newFileText("\nSize=-2147483648\n")), std::string::npos);
 }
 
 TEST_F(IniFileTest, FailedWriteThrowsAndWritesNothing)

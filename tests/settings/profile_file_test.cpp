@@ -1,6 +1,7 @@
 #include "settings/profile_file.h"
 
 #include "platform/files/file_text.h"
+#include "platform/files/profile_encoding.h"
 #include "temp_folder.h"
 
 namespace {
@@ -22,7 +23,9 @@ TEST_F(ProfileFileTest, WriteCreatesTheFileAndReadsBack)
     std::string path = pathOf("SPOTS.INI");
     ASSERT_TRUE(writeProfileString(path, "Lumero32", "Speed", "20"));
     ASSERT_TRUE(writeProfileString(path, "Lumero32", "WaveFile", "/home/ユーザー/音.wav"));
-    EXPECT_EQ(readText(path), "[Lumero32]\nSpeed=20\nWaveFile=/home/ユーザー/音.wav\n");
+    // A new file takes the line end of the system's own profile calls.
+    const std::string eol(newProfileLineEnd());
+    EXPECT_EQ(readText(path), "[Lumero32]" + eol + "Speed=20" + eol + "WaveFile=/home/ユーザー/音.wav" + eol);
     EXPECT_EQ(readProfileString(path, "lumero32", "wavefile"), "/home/ユーザー/音.wav");
     EXPECT_EQ(folderNames(), Names { "SPOTS.INI" });
 }

@@ -41,6 +41,15 @@ TEST(ProfileTextTest, FindsTheValueOfAKey)
         { "nul bytes and garbage", "\0\xff\xfe[\0]\n=\n[Lumero32]\n\x01\x02=\x03\nSpeed=\0x\0\n"s, "\0x\0"s },
         { "empty text", "", std::nullopt },
         { "old mac line ends are one line", "[Lumero32]\rSpeed=1\r", std::nullopt },
+        // Quotes as Windows' profile calls read them.
+        { "double quotes dropped", "[Lumero32]\nSpeed=\"C:\\My pictures\\a.bmp\"\n", "C:\\My pictures\\a.bmp" },
+        { "single quotes dropped", "[Lumero32]\nSpeed='30'\n", "30" },
+        { "blanks outside the quotes", "[Lumero32]\r\nSpeed = \" 30 \" \r\n", " 30 " },
+        { "empty quotes", "[Lumero32]\nSpeed=\"\"\n", "" },
+        { "quotes that do not match", "[Lumero32]\nSpeed=\"30'\n", "\"30'" },
+        { "one quote", "[Lumero32]\nSpeed=\"\n", "\"" },
+        { "quote at one end", "[Lumero32]\nSpeed=\"30\n", "\"30" },
+        { "only the outer pair", "[Lumero32]\nSpeed=\"a\" \"b\"\n", "a\" \"b" },
     };
     for (const FindCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,6 +112,15 @@ TEST(ProfileTextTest, SetsOneKeyAndLeavesEveryOtherByte)
         ASSERT_TRUE(readBack);
         EXPECT_EQ(*readBack, trimmed(c.value));
     }
+}
+
+TEST(ProfileTextTest, NewLinesTakeTheGivenLineEndOnlyInATextWithoutOne)
+{
+    EXPECT_EQ(setProfileValue("", Section, "Speed", "20", "\r\n"), "[Lumero32]\r\nSpeed=20\r\n");
+    EXPECT_EQ(setProfileValue("; note", Section, "Speed", "20", "\r\n"), "; note\r\n[Lumero32]\r\nSpeed=20\r\n");
+    EXPECT_EQ(setProfileValue("[Lumero32]\nA=1\n", Section, "Speed", "20", "\r\n"), "[Lumero32]\nA=1\nSpeed=20\n");
+    // A written value is stored as it is given, quotes included.
+    EXPECT_EQ(setProfileValue("", Section, "WaveFile", "\"a.wav\"", "\n"), "[Lumero32]\nWaveFile=\"a.wav\"\n");
 }
 
 TEST(ProfileTextTest, RefusesWhatALineCannotHold)

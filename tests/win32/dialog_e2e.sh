@@ -34,12 +34,20 @@ cp "$scr" "$folder/Lumero32.scr"
 ini="$folder/Lumero32.INI"
 fail() { echo "FAIL: $*"; exit 1; }
 
+# The program's visible X windows but the application's own window without
+# size (1x1 under Wine), which carries the task-bar button.
+program_windows() {
+  xdotool search --onlyvisible --classname '^lumero32\.scr$' 2>/dev/null | while read -r w; do
+    xwininfo -id "$w" | grep -q 'Width: 1$' || echo "$w"
+  done
+}
+
 # Starts the dialog and reads it back into $folder/probe.txt.
 open_dialog() {
   "$run" "$folder/Lumero32.scr" /c &
   pid=$!
   "$run" "$probe" "$caption" | tr -d '\r' >"$folder/probe.txt" || fail "no dialog"
-  window=$(xdotool search --onlyvisible --classname '^lumero32\.scr$' | head -n1)
+  window=$(program_windows | head -n1)
   [ -n "$window" ] || fail "no X window of Lumero32.scr"
   xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
@@ -147,12 +155,12 @@ xdotool key --clearmodifiers Return
 box=$("$run" "$box_probe" "遊べる セーバー  ルメロ ３２" | tr -d '\r') || fail "no error box"
 grep -Eqx 'text=[A-Z]:\\.*\\Lumero32\.INI に書き込めません\.' <<<"$box" || { echo "$box"; fail "error box text"; }
 grep -qx 'icon=yes' <<<"$box" || fail "error box without its icon"
-box_window=$(xdotool search --onlyvisible --classname '^lumero32\.scr$' | grep -vx "$window" | head -n1)
+box_window=$(program_windows | grep -vx "$window" | head -n1)
 [ -n "$box_window" ] || fail "no X window of the error box"
 xdotool windowfocus --sync "$box_window" 2>/dev/null || true
 xdotool key --clearmodifiers Return
-for _ in $(seq 50); do xdotool search --onlyvisible --classname '^lumero32\.scr$' | grep -qx "$box_window" || break; sleep 0.1; done
-xdotool search --onlyvisible --classname '^lumero32\.scr$' | grep -qx "$box_window" && fail "Enter did not close the error box"
+for _ in $(seq 50); do program_windows | grep -qx "$box_window" || break; sleep 0.1; done
+program_windows | grep -qx "$box_window" && fail "Enter did not close the error box"
 kill -0 "$pid" 2>/dev/null || fail "the dialog closed after the error"
 xdotool windowfocus --sync "$window" 2>/dev/null || true
 press_and_end Escape

@@ -1,0 +1,79 @@
+; The Windows installer of Lumero32, built with NSIS (makensis) by the build
+; tree's lumero32_installer target, which defines VERSION, SCR, WAV and
+; OUTFILE.
+;
+; It puts Lumero32.scr and its default sound into the system folder, where
+; Windows' Screen Saver Settings look for savers, offers to make it the
+; current screen saver, and registers an uninstaller in the list of installed
+; programs. Silent: Setup.exe /S installs with every choice at its default.
+
+Unicode true
+; A 64-bit installer for a 64-bit saver: $SYSDIR is the real system folder
+; and the registry the 64-bit one, without redirection.
+Target amd64-unicode
+SetCompressor /SOLID lzma
+
+!include "LogicLib.nsh"
+!include "WinMessages.nsh"
+
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumero32"
+!define DESKTOP_KEY "Control Panel\Desktop"
+
+Name "Lumero32 ${VERSION}"
+OutFile "${OUTFILE}"
+RequestExecutionLevel admin
+; The uninstaller's folder; the saver itself goes into the system folder.
+InstallDir "$PROGRAMFILES64\Lumero32"
+ShowInstDetails show
+ShowUninstDetails show
+VIProductVersion "${VERSION}.0"
+VIAddVersionKey /LANG=1033 "ProductName" "Lumero32"
+VIAddVersionKey /LANG=1033 "FileDescription" "Lumero32 Setup"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "CompanyName" "Lumero32 developers"
+
+Page components
+Page instfiles
+UninstPage uninstConfirm
+UninstPage instfiles
+
+Section "Lumero32 screen saver" SaverSection
+  SectionIn RO
+  SetOutPath "$SYSDIR"
+  File "/oname=Lumero32.scr" "${SCR}"
+  File "/oname=Tada.wav" "${WAV}"
+
+  SetOutPath "$INSTDIR"
+  WriteUninstaller "$INSTDIR\Uninstall.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Lumero32 screen saver"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "Lumero32 developers"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$SYSDIR\Lumero32.scr,0"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+SectionEnd
+
+; The offer: a choice on the components page, taken by default.
+Section "Make Lumero32 the current screen saver" CurrentSection
+  WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" "$SYSDIR\Lumero32.scr"
+  ; Running programs (the Screen Saver Settings among them) hear of it now.
+  SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:${DESKTOP_KEY}" /TIMEOUT=2000
+SectionEnd
+
+Section "Uninstall"
+  ; The current screen saver is no more, if it was this one.
+  ReadRegStr $0 HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+  ${If} $0 == "$SYSDIR\Lumero32.scr"
+    DeleteRegValue HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE"
+    SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:${DESKTOP_KEY}" /TIMEOUT=2000
+  ${EndIf}
+  Delete "$SYSDIR\Lumero32.scr"
+  Delete "$SYSDIR\Tada.wav"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  Delete "$INSTDIR\Uninstall.exe"
+  RMDir "$INSTDIR"
+SectionEnd
