@@ -36,7 +36,8 @@ const std::filesystem::path& folder()
 std::string write(const char* name, const std::vector<uint8_t>& bytes)
 {
     std::string path = (folder() / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return path;
 }
 
@@ -56,7 +57,8 @@ std::string pathFor(int which)
     case 4:
         return bmptest::WriteSparse(folder() / "zeros.bmp", {}, bmptest::kTenGigabytes);
     case 5:
-        return bmptest::WriteSparse(folder() / "huge24.bmp", bmptest::HeadersOnly24(8192, 8191), bmptest::kTenGigabytes);
+        return bmptest::WriteSparse(
+            folder() / "huge24.bmp", bmptest::HeadersOnly24(8192, 8191), bmptest::kTenGigabytes);
     case 6:
         return write("claim8.bmp", bmptest::HugeClaimRle(8));
     default:

@@ -4,12 +4,12 @@
 
 #include "platform/bitmap/bitmap.h"
 #include "platform/raster/blit.h"
-#include "platform/raster/surface.h"
 #include "platform/raster/software_presenter.h"
-#include "saver/core/offline_frame_host.h"
+#include "platform/raster/surface.h"
 #include "saver/core/frame_drawing.h"
-#include "saver/core/picture_setup.h"
 #include "saver/core/gradient.h"
+#include "saver/core/offline_frame_host.h"
+#include "saver/core/picture_setup.h"
 #include "saver/core/saver_fields.h"
 #include "saver/core/spot_motion.h"
 

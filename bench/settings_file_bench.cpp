@@ -15,9 +15,9 @@ namespace {
 
 std::string largeSettingsFile(int64_t megabytes)
 {
-    std::string path = (std::filesystem::temp_directory_path()
-        / ("lumero_settings_bench-" + std::to_string(::getpid()) + ".INI"))
-                           .string();
+    std::string path
+        = (std::filesystem::temp_directory_path() / ("lumero_settings_bench-" + std::to_string(::getpid()) + ".INI"))
+              .string();
     std::ofstream out(path, std::ios::binary);
     std::string line = "Key=" + std::string(75, 'v') + "\n";
     out << "[Other]\n";

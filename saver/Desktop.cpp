@@ -17,7 +17,6 @@
 
 #include <optional>
 
-
 uint32_t PreviewParent = 0;
 
 namespace {
@@ -26,8 +25,8 @@ namespace {
 // as shown once the window system has carried it out.
 class MeasuredFrames : public FrameDrawingHooks {
 public:
-    MeasuredFrames(const SaverFields& fields, FrameHost& host, platform::SaverWindow& window,
-        FrameStatistics* statistics)
+    MeasuredFrames(
+        const SaverFields& fields, FrameHost& host, platform::SaverWindow& window, FrameStatistics* statistics)
         : m_window(window)
         , m_statistics(statistics)
         , m_drawing(fields, host, window.Presenter())
@@ -107,10 +106,7 @@ TDesktopWindow::TDesktopWindow(
     }
 }
 
-TDesktopWindow::~TDesktopWindow()
-{
-    FormDestroy();
-}
+TDesktopWindow::~TDesktopWindow() { FormDestroy(); }
 
 void TDesktopWindow::FormCreate()
 {
@@ -185,15 +181,9 @@ bool TDesktopWindow::followHostSize()
     }
 }
 
-bool TDesktopWindow::fullScreen() const
-{
-    return m_host == 0 && PreviewParent == 0;
-}
+bool TDesktopWindow::fullScreen() const { return m_host == 0 && PreviewParent == 0; }
 
-void TDesktopWindow::FormPaint(TRect exposed)
-{
-    m_window->Presenter().PaintBlack(exposed);
-}
+void TDesktopWindow::FormPaint(TRect exposed) { m_window->Presenter().PaintBlack(exposed); }
 
 void TDesktopWindow::AppIdle(bool& done)
 {
@@ -244,15 +234,9 @@ void TDesktopWindow::FormDestroy()
 
 // The window's input, the daemon's when hosted: then nothing the user does
 // reaches the saver.
-void TDesktopWindow::WindowExposed(TRect exposed)
-{
-    FormPaint(exposed);
-}
+void TDesktopWindow::WindowExposed(TRect exposed) { FormPaint(exposed); }
 
-void TDesktopWindow::WindowShown(TPoint pointerOnScreen)
-{
-    m_pointer.Shown(pointerOnScreen);
-}
+void TDesktopWindow::WindowShown(TPoint pointerOnScreen) { m_pointer.Shown(pointerOnScreen); }
 
 void TDesktopWindow::KeyPressed(platform::PressedKey key)
 {
@@ -263,10 +247,7 @@ void TDesktopWindow::KeyPressed(platform::PressedKey key)
         Close();
 }
 
-void TDesktopWindow::LeftButtonPressed()
-{
-    m_pointer.LeftPressed();
-}
+void TDesktopWindow::LeftButtonPressed() { m_pointer.LeftPressed(); }
 
 void TDesktopWindow::LeftButtonReleased(bool inside)
 {
@@ -280,25 +261,13 @@ void TDesktopWindow::PointerMoved(TPoint onScreen, TPoint inWindow)
         FormMouseMove(inWindow.X, inWindow.Y);
 }
 
-void TDesktopWindow::Close()
-{
-    m_window->Close();
-}
+void TDesktopWindow::Close() { m_window->Close(); }
 
-uint32_t TDesktopWindow::TickCount()
-{
-    return platform::TickCount();
-}
+uint32_t TDesktopWindow::TickCount() { return platform::TickCount(); }
 
-int32_t TDesktopWindow::Width()
-{
-    return m_window->Width();
-}
+int32_t TDesktopWindow::Width() { return m_window->Width(); }
 
-int32_t TDesktopWindow::Height()
-{
-    return m_window->Height();
-}
+int32_t TDesktopWindow::Height() { return m_window->Height(); }
 
 void TDesktopWindow::WaitForMessages(int timeoutMs)
 {
@@ -306,7 +275,4 @@ void TDesktopWindow::WaitForMessages(int timeoutMs)
         app->WaitForMessages(timeoutMs);
 }
 
-void TDesktopWindow::PlayMeetingSound(const char* waveName)
-{
-    m_platform->sound.PlayNoStop(waveName);
-}
+void TDesktopWindow::PlayMeetingSound(const char* waveName) { m_platform->sound.PlayNoStop(waveName); }

@@ -3,11 +3,11 @@
 // The saver window: owner of the whole saver state, from creation (settings,
 // start positions, background picture) through the frames to destruction.
 
+#include "platform/ui/saver_window.h"
 #include "saver/core/input_rules.h"
 #include "saver/core/miniature.h"
 #include "saver/core/saver_fields.h"
 #include "saver/core/spot_motion.h"
-#include "platform/ui/saver_window.h"
 #include "settings/settings_overrides.h"
 
 #include <memory>
@@ -60,8 +60,8 @@ private:
     void LeftButtonReleased(bool inside) override;
     void PointerMoved(TPoint onScreen, TPoint inWindow) override;
 
-    TDesktopWindow(std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted,
-        SettingsOverrides overrides);
+    TDesktopWindow(
+        std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted, SettingsOverrides overrides);
     bool fullScreen() const;
     void preparePictures(int32_t width, int32_t height);
     bool followHostSize();

@@ -38,12 +38,6 @@ FrameStatistics::~FrameStatistics()
     }
 }
 
-void FrameStatistics::SetFirstFrameShown()
-{
-    m_firstShown = std::chrono::system_clock::now();
-}
+void FrameStatistics::SetFirstFrameShown() { m_firstShown = std::chrono::system_clock::now(); }
 
-void FrameStatistics::FrameStarted()
-{
-    m_starts.push_back(std::chrono::steady_clock::now());
-}
+void FrameStatistics::FrameStarted() { m_starts.push_back(std::chrono::steady_clock::now()); }

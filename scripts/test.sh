@@ -79,10 +79,9 @@ export WINEPREFIX="$wine_dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,ms
 wineboot_pid=$!
 
 status=0
-# The sources' layout as .clang-format says: reported only, until the tree
-# has been formatted once; then format_check=strict makes a difference fail
-# the run (LUMERO_FORMAT_CHECK overrides it for one run).
-format_check=${LUMERO_FORMAT_CHECK:-report}
+# The sources' layout as .clang-format says: a file that differs fails the
+# run (LUMERO_FORMAT_CHECK=report only lists them, for one run).
+format_check=${LUMERO_FORMAT_CHECK:-strict}
 if [ "$format_check" = strict ]; then
   scripts/check-format.sh || status=1
 else

@@ -30,8 +30,8 @@ bool writeProfileString(const std::string& path, std::string_view section, std::
     return writeProfileStrings(path, section, one);
 }
 
-bool writeProfileStrings(const std::string& path, std::string_view section,
-    std::span<const std::pair<std::string_view, std::string>> values)
+bool writeProfileStrings(
+    const std::string& path, std::string_view section, std::span<const std::pair<std::string_view, std::string>> values)
 {
     std::optional<std::string> target = writeTargetOf(path);
     if (!target)

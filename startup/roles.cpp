@@ -4,8 +4,8 @@
 #include "platform/error.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
-#include "platform/ui/saver_window.h"
 #include "platform/ui/native_windows.h"
+#include "platform/ui/saver_window.h"
 #include "saver/Desktop.h"
 #include "settings/settings.h"
 #include "startup/cmdline/command_line.h"
@@ -42,10 +42,7 @@ int runPreview(platform::Application& app, const std::string& handleText)
 
 } // namespace
 
-bool SaverAlreadyRunning()
-{
-    return platform::SaverWindowExists();
-}
+bool SaverAlreadyRunning() { return platform::SaverWindowExists(); }
 
 int RunWithoutStopInputs(platform::Application& app, TDesktopWindow& window)
 {

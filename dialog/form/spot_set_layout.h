@@ -20,36 +20,36 @@ namespace spot_set_layout {
 // The form's name and its controls' names, as the front ends and the rules
 // look controls up: by these constants, never by a literal of their own.
 namespace names {
-inline constexpr std::string_view SpotSet = "SpotSet";
-inline constexpr std::string_view GroupBox1 = "GroupBox1";
-inline constexpr std::string_view Label1 = "Label1";
-inline constexpr std::string_view Label2 = "Label2";
-inline constexpr std::string_view Label5 = "Label5";
-inline constexpr std::string_view SpeedSet = "SpeedSet";
-inline constexpr std::string_view Label3 = "Label3";
-inline constexpr std::string_view Label4 = "Label4";
-inline constexpr std::string_view Label6 = "Label6";
-inline constexpr std::string_view SizeSet = "SizeSet";
-inline constexpr std::string_view Label8 = "Label8";
-inline constexpr std::string_view Label9 = "Label9";
-inline constexpr std::string_view OkButton = "OkButton";
-inline constexpr std::string_view BitBtn1 = "BitBtn1";
-inline constexpr std::string_view RadioGroupCh = "RadioGroupCh";
-inline constexpr std::string_view RadioGroup1 = "RadioGroup1";
-inline constexpr std::string_view Panel1 = "Panel1";
-inline constexpr std::string_view BmpSelectButton = "BmpSelectButton";
-inline constexpr std::string_view BMPLabel = "BMPLabel";
-inline constexpr std::string_view RadioGroup2 = "RadioGroup2";
-inline constexpr std::string_view Panel2 = "Panel2";
-inline constexpr std::string_view WavSelectButton = "WavSelectButton";
-inline constexpr std::string_view WaveLabel = "WaveLabel";
-inline constexpr std::string_view GroupBox3 = "GroupBox3";
-inline constexpr std::string_view RadioGroup3 = "RadioGroup3";
-inline constexpr std::string_view GroupBox2 = "GroupBox2";
-inline constexpr std::string_view CheckKey = "CheckKey";
-inline constexpr std::string_view CheckMouseMove = "CheckMouseMove";
-inline constexpr std::string_view CheckMouseClick = "CheckMouseClick";
-inline constexpr std::string_view Label7 = "Label7";
+    inline constexpr std::string_view SpotSet = "SpotSet";
+    inline constexpr std::string_view GroupBox1 = "GroupBox1";
+    inline constexpr std::string_view Label1 = "Label1";
+    inline constexpr std::string_view Label2 = "Label2";
+    inline constexpr std::string_view Label5 = "Label5";
+    inline constexpr std::string_view SpeedSet = "SpeedSet";
+    inline constexpr std::string_view Label3 = "Label3";
+    inline constexpr std::string_view Label4 = "Label4";
+    inline constexpr std::string_view Label6 = "Label6";
+    inline constexpr std::string_view SizeSet = "SizeSet";
+    inline constexpr std::string_view Label8 = "Label8";
+    inline constexpr std::string_view Label9 = "Label9";
+    inline constexpr std::string_view OkButton = "OkButton";
+    inline constexpr std::string_view BitBtn1 = "BitBtn1";
+    inline constexpr std::string_view RadioGroupCh = "RadioGroupCh";
+    inline constexpr std::string_view RadioGroup1 = "RadioGroup1";
+    inline constexpr std::string_view Panel1 = "Panel1";
+    inline constexpr std::string_view BmpSelectButton = "BmpSelectButton";
+    inline constexpr std::string_view BMPLabel = "BMPLabel";
+    inline constexpr std::string_view RadioGroup2 = "RadioGroup2";
+    inline constexpr std::string_view Panel2 = "Panel2";
+    inline constexpr std::string_view WavSelectButton = "WavSelectButton";
+    inline constexpr std::string_view WaveLabel = "WaveLabel";
+    inline constexpr std::string_view GroupBox3 = "GroupBox3";
+    inline constexpr std::string_view RadioGroup3 = "RadioGroup3";
+    inline constexpr std::string_view GroupBox2 = "GroupBox2";
+    inline constexpr std::string_view CheckKey = "CheckKey";
+    inline constexpr std::string_view CheckMouseMove = "CheckMouseMove";
+    inline constexpr std::string_view CheckMouseClick = "CheckMouseClick";
+    inline constexpr std::string_view Label7 = "Label7";
 } // namespace names
 
 enum class ControlKind {

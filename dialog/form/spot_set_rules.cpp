@@ -103,8 +103,8 @@ void SpotSetRules::WavSelectButtonClick()
     }
 }
 
-bool SpotSetRules::choosePath(const std::string& current, const char* filter, const char* title,
-    std::string startFolder, std::string& chosen)
+bool SpotSetRules::choosePath(
+    const std::string& current, const char* filter, const char* title, std::string startFolder, std::string& chosen)
 {
     OpenDialog1.fileName = current;
     OpenDialog1.filter = filter;

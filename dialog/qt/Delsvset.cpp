@@ -28,8 +28,10 @@ void TSpotSet::connectHandlers()
 {
     connect(OkButton, &QPushButton::clicked, this, [this] { platform::RunGuarded([this] { OkButtonClick(); }); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { platform::RunGuarded([this] { BitBtn1Click(); }); });
-    connect(BmpSelectButton, &QToolButton::clicked, this, [this] { platform::RunGuarded([this] { BmpSelectButtonClick(); }); });
-    connect(WavSelectButton, &QToolButton::clicked, this, [this] { platform::RunGuarded([this] { WavSelectButtonClick(); }); });
+    connect(BmpSelectButton, &QToolButton::clicked, this,
+        [this] { platform::RunGuarded([this] { BmpSelectButtonClick(); }); });
+    connect(WavSelectButton, &QToolButton::clicked, this,
+        [this] { platform::RunGuarded([this] { WavSelectButtonClick(); }); });
     connect(RadioGroup1, &RadioGroup::clicked, this, [this] { platform::RunGuarded([this] { RadioGroup1Click(); }); });
     connect(RadioGroup2, &RadioGroup::clicked, this, [this] { platform::RunGuarded([this] { RadioGroup2Click(); }); });
     connect(RadioGroup3, &RadioGroup::clicked, this, [this] { platform::RunGuarded([this] { RadioGroup3Click(); }); });

@@ -13,8 +13,8 @@ using spot_set_layout::GlyphPicture;
 QPixmap pixmapOf(std::span<const uint32_t> pixels, int size)
 {
     // The pixels outlive the image only while it is converted.
-    const QImage image(reinterpret_cast<const uchar*>(pixels.data()), size, size, size * 4,
-        QImage::Format_ARGB32_Premultiplied);
+    const QImage image(
+        reinterpret_cast<const uchar*>(pixels.data()), size, size, size * 4, QImage::Format_ARGB32_Premultiplied);
     return QPixmap::fromImage(image.copy());
 }
 

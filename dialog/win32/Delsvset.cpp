@@ -92,8 +92,8 @@ void TSpotSet::showModal(HWND owner)
     if (m_form.minMaxBoxes)
         dialog.header.style |= WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
     dialog.header.dwExtendedStyle = (owner ? 0 : WS_EX_APPWINDOW) | WS_EX_CONTROLPARENT;
-    ::DialogBoxIndirectParamW(::GetModuleHandleW(nullptr), &dialog.header, owner, dialogProc,
-        reinterpret_cast<LPARAM>(this));
+    ::DialogBoxIndirectParamW(
+        ::GetModuleHandleW(nullptr), &dialog.header, owner, dialogProc, reinterpret_cast<LPARAM>(this));
 }
 
 INT_PTR CALLBACK TSpotSet::dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -295,8 +295,9 @@ void TSpotSet::makeControl(const Control& control)
     layout::Rect place;
     const HWND host = hostOf(control, place);
     const int id = control.role == layout::ButtonRole::Default ? IDOK
-        : control.role == layout::ButtonRole::Cancel           ? IDCANCEL
-                                                               : FirstControlId + static_cast<int>(&control - m_form.controls.data());
+        : control.role == layout::ButtonRole::Cancel
+        ? IDCANCEL
+        : FirstControlId + static_cast<int>(&control - m_form.controls.data());
     const DWORD visible = WS_CHILD | WS_VISIBLE | WS_GROUP;
     switch (control.kind) {
     case ControlKind::GroupBox:
@@ -317,14 +318,14 @@ void TSpotSet::makeControl(const Control& control)
     }
     case ControlKind::ScrollBar: {
         HWND bar = makeWindow(WC_SCROLLBARW, "", visible | WS_TABSTOP | SBS_HORZ, host, place, id, control);
-        SCROLLINFO info { sizeof(info), SIF_RANGE | SIF_POS | SIF_PAGE, control.range.minimum, control.range.maximum,
-            0, control.range.position, 0 };
+        SCROLLINFO info { sizeof(info), SIF_RANGE | SIF_POS | SIF_PAGE, control.range.minimum, control.range.maximum, 0,
+            control.range.position, 0 };
         ::SetScrollInfo(bar, SB_CTL, &info, FALSE);
         break;
     }
     case ControlKind::GlyphButton:
-        makeWindow(WC_BUTTONW, std::string(control.text), visible | WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, host,
-            place, id, control);
+        makeWindow(WC_BUTTONW, std::string(control.text), visible | WS_TABSTOP | BS_OWNERDRAW | BS_NOTIFY, host, place,
+            id, control);
         break;
     case ControlKind::SpeedButton: {
         HWND button = makeWindow(win32_dialog::SpeedButtonClass(), "", WS_CHILD | WS_VISIBLE, host, place, id, control);
@@ -339,8 +340,8 @@ void TSpotSet::makeControl(const Control& control)
         ::SetWindowLongPtrW(windowOf(control.name), GWL_EXSTYLE, WS_EX_CONTROLPARENT);
         break;
     case ControlKind::CheckBox: {
-        HWND box = makeWindow(WC_BUTTONW, std::string(control.text), visible | WS_TABSTOP | BS_AUTOCHECKBOX, host,
-            place, id, control);
+        HWND box = makeWindow(
+            WC_BUTTONW, std::string(control.text), visible | WS_TABSTOP | BS_AUTOCHECKBOX, host, place, id, control);
         ::SendMessageW(box, BM_SETCHECK, control.checked ? BST_CHECKED : BST_UNCHECKED, 0);
         break;
     }
@@ -351,7 +352,8 @@ HWND TSpotSet::makeWindow(const wchar_t* windowClass, const std::string& text, D
     const layout::Rect& place, int id, const Control& control)
 {
     HWND window = ::CreateWindowExW(0, windowClass, wide(text).c_str(), style, scaled(place.left), scaled(place.top),
-        scaled(place.width), scaled(place.height), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+        scaled(place.width), scaled(place.height), parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        ::GetModuleHandleW(nullptr), nullptr);
     if (!window)
         return nullptr;
     ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(control)), FALSE);
@@ -378,10 +380,10 @@ void TSpotSet::makeRadioItems(const Control& group, HWND parent, const layout::R
         // The first item starts the group that the arrow keys move in.
         const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0);
         const int id = FirstItemId + ItemsPerGroup * groupIndex + static_cast<int>(i);
-        HWND item = ::CreateWindowExW(0, WC_BUTTONW, wide(group.items[i]).c_str(), style,
-            scaled(place.left + places[i].left), scaled(place.top + places[i].top), scaled(places[i].width),
-            scaled(places[i].height), parent,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
+        HWND item
+            = ::CreateWindowExW(0, WC_BUTTONW, wide(group.items[i]).c_str(), style, scaled(place.left + places[i].left),
+                scaled(place.top + places[i].top), scaled(places[i].width), scaled(places[i].height), parent,
+                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), ::GetModuleHandleW(nullptr), nullptr);
         ::SendMessageW(item, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         items.push_back(item);
         m_controlOf[item] = &group;
@@ -542,9 +544,10 @@ void TSpotSet::showSettings(const SettingsValues& values)
     setItemIndex(layout::names::RadioGroup2, values.WaveYesorNo);
     setItemIndex(layout::names::RadioGroup3, values.Control);
     ::SendMessageW(windowOf(layout::names::CheckKey), BM_SETCHECK, values.StopOnKey ? BST_CHECKED : BST_UNCHECKED, 0);
-    ::SendMessageW(windowOf(layout::names::CheckMouseMove), BM_SETCHECK, values.StopOnMouseMove ? BST_CHECKED : BST_UNCHECKED, 0);
     ::SendMessageW(
-        windowOf(layout::names::CheckMouseClick), BM_SETCHECK, values.StopOnMouseClick ? BST_CHECKED : BST_UNCHECKED, 0);
+        windowOf(layout::names::CheckMouseMove), BM_SETCHECK, values.StopOnMouseMove ? BST_CHECKED : BST_UNCHECKED, 0);
+    ::SendMessageW(windowOf(layout::names::CheckMouseClick), BM_SETCHECK,
+        values.StopOnMouseClick ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 void TSpotSet::setBmpPath(const std::string& path)

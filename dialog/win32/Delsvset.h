@@ -15,9 +15,9 @@
 #include <windows.h>
 
 #include <map>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class TSpotSet : private spot_set::SpotSetControls {

@@ -113,8 +113,8 @@ namespace {
             ::InvalidateRect(button, nullptr, FALSE);
             ::UpdateWindow(button);
             if (click)
-                ::SendMessageW(::GetParent(button), WM_COMMAND,
-                    MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED), reinterpret_cast<LPARAM>(button));
+                ::SendMessageW(::GetParent(button), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(button), BN_CLICKED),
+                    reinterpret_cast<LPARAM>(button));
             return 0;
         }
         case WM_CAPTURECHANGED:
@@ -155,8 +155,8 @@ win32::Icon GlyphIcon(Glyph glyph)
     header.bV5BitCount = 32;
     header.bV5Compression = BI_RGB;
     void* bits = nullptr;
-    const win32::GdiBitmap colour(::CreateDIBSection(win32::WindowDc(nullptr).get(),
-        reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0));
+    const win32::GdiBitmap colour(::CreateDIBSection(
+        win32::WindowDc(nullptr).get(), reinterpret_cast<BITMAPINFO*>(&header), DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!colour)
         return nullptr;
     // Icons take their alpha unpremultiplied; the icon's pixels are opaque or clear.
@@ -203,7 +203,8 @@ void DrawGlyphButton(const DRAWITEMSTRUCT& item, Glyph glyph, HFONT font, bool a
     const int middle = (item.rcItem.top + item.rcItem.bottom) / 2 + shift;
     DrawGlyph(dc, left, middle - picture.size / 2, glyph, disabled);
 
-    RECT textRect { left + picture.size + Spacing, middle - textSize.cy / 2, left + width, middle - textSize.cy / 2 + textSize.cy };
+    RECT textRect { left + picture.size + Spacing, middle - textSize.cy / 2, left + width,
+        middle - textSize.cy / 2 + textSize.cy };
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, ::GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
     ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textRect, DT_SINGLELINE | DT_NOCLIP);

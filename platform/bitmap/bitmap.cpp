@@ -29,8 +29,7 @@ namespace {
     };
 
     // Out of memory while making a picture is out of resources to the user.
-    template<typename Step>
-    auto withinResources(Step&& step)
+    template <typename Step> auto withinResources(Step&& step)
     {
         try {
             return step();

@@ -90,15 +90,9 @@ Application::Application(int& argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 }
 
-Application::~Application()
-{
-    s_current = nullptr;
-}
+Application::~Application() { s_current = nullptr; }
 
-void Application::waitForMessage()
-{
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
+void Application::waitForMessage() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
 
 void Application::Terminate()
 {
@@ -111,10 +105,7 @@ void Application::Terminate()
         dispatcher->wakeUp();
 }
 
-void Application::ProcessMessages()
-{
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
+void Application::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 void Application::WaitForMessages(int timeoutMs)
 {

@@ -7,20 +7,20 @@ namespace platform {
 
 namespace {
 
-int s_displayCount = 0;
-int s_forcedShown = 0; // ScopedCursorShown objects alive
-bool s_blankApplied = false; // our blank override cursor is on the toolkit's stack
+    int s_displayCount = 0;
+    int s_forcedShown = 0; // ScopedCursorShown objects alive
+    bool s_blankApplied = false; // our blank override cursor is on the toolkit's stack
 
-// One blank override cursor at most, pushed and popped only here.
-void applyCursor()
-{
-    const bool hide = s_displayCount < 0 && s_forcedShown == 0;
-    if (hide && !s_blankApplied)
-        QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
-    else if (!hide && s_blankApplied)
-        QGuiApplication::restoreOverrideCursor();
-    s_blankApplied = hide;
-}
+    // One blank override cursor at most, pushed and popped only here.
+    void applyCursor()
+    {
+        const bool hide = s_displayCount < 0 && s_forcedShown == 0;
+        if (hide && !s_blankApplied)
+            QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+        else if (!hide && s_blankApplied)
+            QGuiApplication::restoreOverrideCursor();
+        s_blankApplied = hide;
+    }
 
 } // namespace
 

@@ -41,7 +41,4 @@ std::optional<size_t> FileReader::read(uint8_t* into, size_t count)
     }
 }
 
-bool FileReader::skip(uint64_t count)
-{
-    return m_open && ::lseek(int(m_handle), off_t(count), SEEK_CUR) >= 0;
-}
+bool FileReader::skip(uint64_t count) { return m_open && ::lseek(int(m_handle), off_t(count), SEEK_CUR) >= 0; }

@@ -8,8 +8,8 @@
 #include "platform/linux/x11_handles.h"
 #include "platform/linux/x11_saver_window.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstring>
@@ -18,23 +18,20 @@ namespace platform {
 
 namespace {
 
-std::optional<XWindowAttributes> attributesOf(Display* dpy, uint32_t windowId)
-{
-    if (!dpy || windowId == 0)
-        return std::nullopt;
-    X11ErrorTrap trap;
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(dpy, windowId, &a) || trap.failed())
-        return std::nullopt;
-    return a;
-}
+    std::optional<XWindowAttributes> attributesOf(Display* dpy, uint32_t windowId)
+    {
+        if (!dpy || windowId == 0)
+            return std::nullopt;
+        X11ErrorTrap trap;
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy, windowId, &a) || trap.failed())
+            return std::nullopt;
+        return a;
+    }
 
 } // namespace
 
-bool WindowExists(uint32_t windowId)
-{
-    return attributesOf(X11Connection::display(), windowId).has_value();
-}
+bool WindowExists(uint32_t windowId) { return attributesOf(X11Connection::display(), windowId).has_value(); }
 
 std::optional<TRect> WindowRect(uint32_t windowId)
 {
@@ -99,10 +96,7 @@ int32_t ScreenHeight()
     return dpy ? DisplayHeight(dpy, DefaultScreen(dpy)) : 0;
 }
 
-bool X11Available()
-{
-    return X11Connection::display() != nullptr;
-}
+bool X11Available() { return X11Connection::display() != nullptr; }
 
 bool X11SaverWindowExists()
 {

@@ -14,36 +14,36 @@ namespace platform {
 
 namespace {
 
-// Scales a masked channel of an X pixel to 8 bits.
-uint32_t channel(unsigned long pixel, unsigned long mask)
-{
-    if (mask == 0)
-        return 0;
-    int shift = std::countr_zero(mask);
-    int bits = std::popcount(mask);
-    uint32_t value = uint32_t((pixel & mask) >> shift);
-    return bits >= 8 ? value >> (bits - 8) : (value * 255u) / ((1u << bits) - 1u);
-}
+    // Scales a masked channel of an X pixel to 8 bits.
+    uint32_t channel(unsigned long pixel, unsigned long mask)
+    {
+        if (mask == 0)
+            return 0;
+        int shift = std::countr_zero(mask);
+        int bits = std::popcount(mask);
+        uint32_t value = uint32_t((pixel & mask) >> shift);
+        return bits >= 8 ? value >> (bits - 8) : (value * 255u) / ((1u << bits) - 1u);
+    }
 
-void copyImage(const XImage& image, Surface& out)
-{
-    bool plain32 = image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 && image.green_mask == 0xFF00
-        && image.blue_mask == 0xFF && image.byte_order == LSBFirst;
-    for (int32_t y = 0; y < out.height(); ++y) {
-        uint32_t* dst = out.row(y);
-        if (plain32) {
-            auto* src = reinterpret_cast<const uint32_t*>(image.data + int64_t(y) * image.bytes_per_line);
-            for (int32_t x = 0; x < out.width(); ++x)
-                dst[x] = src[x] | 0xFF000000u;
-            continue;
-        }
-        for (int32_t x = 0; x < out.width(); ++x) {
-            unsigned long p = XGetPixel(const_cast<XImage*>(&image), x, y);
-            dst[x] = 0xFF000000u | channel(p, image.red_mask) << 16 | channel(p, image.green_mask) << 8
-                | channel(p, image.blue_mask);
+    void copyImage(const XImage& image, Surface& out)
+    {
+        bool plain32 = image.bits_per_pixel == 32 && image.red_mask == 0xFF0000 && image.green_mask == 0xFF00
+            && image.blue_mask == 0xFF && image.byte_order == LSBFirst;
+        for (int32_t y = 0; y < out.height(); ++y) {
+            uint32_t* dst = out.row(y);
+            if (plain32) {
+                auto* src = reinterpret_cast<const uint32_t*>(image.data + int64_t(y) * image.bytes_per_line);
+                for (int32_t x = 0; x < out.width(); ++x)
+                    dst[x] = src[x] | 0xFF000000u;
+                continue;
+            }
+            for (int32_t x = 0; x < out.width(); ++x) {
+                unsigned long p = XGetPixel(const_cast<XImage*>(&image), x, y);
+                dst[x] = 0xFF000000u | channel(p, image.red_mask) << 16 | channel(p, image.green_mask) << 8
+                    | channel(p, image.blue_mask);
+            }
         }
     }
-}
 
 } // namespace
 

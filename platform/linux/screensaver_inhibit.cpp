@@ -7,15 +7,15 @@ namespace platform {
 
 namespace {
 
-// XScreenSaverSuspend came with version 1.1 of the extension.
-bool CanSuspend(Display* display)
-{
-    int event = 0, error = 0, major = 0, minor = 0;
-    return XScreenSaverQueryExtension(display, &event, &error) &&
-           XScreenSaverQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 1));
-}
+    // XScreenSaverSuspend came with version 1.1 of the extension.
+    bool CanSuspend(Display* display)
+    {
+        int event = 0, error = 0, major = 0, minor = 0;
+        return XScreenSaverQueryExtension(display, &event, &error) && XScreenSaverQueryVersion(display, &major, &minor)
+            && (major > 1 || (major == 1 && minor >= 1));
+    }
 
-}  // namespace
+} // namespace
 
 // The connection is our own: the server ties a suspension to the connection
 // that asked for it, so even if the process dies the screen saver comes back.
@@ -50,9 +50,6 @@ ScreenSaverInhibit::~ScreenSaverInhibit()
     XCloseDisplay(display);
 }
 
-bool ScreenSaverInhibit::SuspendsScreenSaver() const
-{
-    return m_impl->suspended;
-}
+bool ScreenSaverInhibit::SuspendsScreenSaver() const { return m_impl->suspended; }
 
-}  // namespace platform
+} // namespace platform

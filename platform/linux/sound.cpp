@@ -16,21 +16,21 @@ namespace platform {
 
 namespace {
 
-// The desktop's own sound for an event without a sound of its own; the sound
-// theme falls back from it to its plain "bell".
-constexpr const char* kDefaultEventId = "bell-window-system";
+    // The desktop's own sound for an event without a sound of its own; the sound
+    // theme falls back from it to its plain "bell".
+    constexpr const char* kDefaultEventId = "bell-window-system";
 
-// How long the destructor waits for the worker before it leaves it behind;
-// only a sound server that hangs makes it wait that long.
-constexpr auto kWorkerEndTimeout = std::chrono::milliseconds(500);
+    // How long the destructor waits for the worker before it leaves it behind;
+    // only a sound server that hangs makes it wait that long.
+    constexpr auto kWorkerEndTimeout = std::chrono::milliseconds(500);
 
-bool IsFileError(int result)
-{
-    return result == CA_ERROR_NOTFOUND || result == CA_ERROR_CORRUPT || result == CA_ERROR_NOTSUPPORTED ||
-           result == CA_ERROR_ACCESS || result == CA_ERROR_IO || result == CA_ERROR_TOOBIG;
-}
+    bool IsFileError(int result)
+    {
+        return result == CA_ERROR_NOTFOUND || result == CA_ERROR_CORRUPT || result == CA_ERROR_NOTSUPPORTED
+            || result == CA_ERROR_ACCESS || result == CA_ERROR_IO || result == CA_ERROR_TOOBIG;
+    }
 
-}  // namespace
+} // namespace
 
 // Shared by the caller's thread, the worker and the sound library's own
 // thread, which reports the end of a sound. The worker keeps it alive as long
@@ -49,9 +49,9 @@ struct Sound::State {
 
     // Read on every PlayNoStop without the mutex, so that a call during a
     // playing sound costs one atomic load.
-    std::atomic<bool> busy{false};
-    std::atomic<bool> unavailable{false};
-    std::atomic<std::uint32_t> currentId{0};
+    std::atomic<bool> busy { false };
+    std::atomic<bool> unavailable { false };
+    std::atomic<std::uint32_t> currentId { 0 };
 
     // Touched by the worker only.
     ca_context* context = nullptr;
@@ -107,8 +107,7 @@ bool Sound::State::EnsureOpen()
         context = nullptr;
         return false;
     }
-    ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Lumero32", CA_PROP_APPLICATION_ID,
-                            "lumero32", nullptr);
+    ca_context_change_props(context, CA_PROP_APPLICATION_NAME, "Lumero32", CA_PROP_APPLICATION_ID, "lumero32", nullptr);
     if (ca_context_open(context) != CA_SUCCESS) {
         ca_context_destroy(context);
         context = nullptr;
@@ -138,8 +137,8 @@ void Sound::State::Start(const std::string& fileName)
     currentId = id;
     std::string path = ResolveSoundPath(fileName, SoundSearchFolders());
     std::error_code error;
-    int result = std::filesystem::is_regular_file(path, error) ? Play(id, CA_PROP_MEDIA_FILENAME, path)
-                                                               : CA_ERROR_NOTFOUND;
+    int result
+        = std::filesystem::is_regular_file(path, error) ? Play(id, CA_PROP_MEDIA_FILENAME, path) : CA_ERROR_NOTFOUND;
     if (IsFileError(result))
         result = Play(id, CA_PROP_EVENT_ID, kDefaultEventId);
     if (result != CA_SUCCESS)
@@ -234,9 +233,6 @@ void Sound::Stop()
     state.wake.notify_one();
 }
 
-bool Sound::IsPlaying() const
-{
-    return m_state->busy;
-}
+bool Sound::IsPlaying() const { return m_state->busy; }
 
-}  // namespace platform
+} // namespace platform

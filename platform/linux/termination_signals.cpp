@@ -16,114 +16,113 @@ namespace platform {
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    constexpr int kSignals[] = { SIGTERM, SIGINT, SIGHUP };
 
-// A signal whose earlier ones are still unhandled after this many ends the
-// process the default way, so that a hung event loop can still be stopped.
-constexpr int kUnhandledLimit = 3;
+    // A signal whose earlier ones are still unhandled after this many ends the
+    // process the default way, so that a hung event loop can still be stopped.
+    constexpr int kUnhandledLimit = 3;
 
-// Signal dispositions belong to the process, so what the handler reaches is
-// process-wide too. The handler may touch only these.
-int signalPipe[2] = {-1, -1};
-std::atomic<int> unhandledSignals{0};
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free counter");
+    // Signal dispositions belong to the process, so what the handler reaches is
+    // process-wide too. The handler may touch only these.
+    int signalPipe[2] = { -1, -1 };
+    std::atomic<int> unhandledSignals { 0 };
+    static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free counter");
 
-struct Receiver {
-    std::function<void()> onSignal;
-    QSocketNotifier* notifier = nullptr;
-};
+    struct Receiver {
+        std::function<void()> onSignal;
+        QSocketNotifier* notifier = nullptr;
+    };
 
-Receiver& TheReceiver()
-{
-    static Receiver receiver;
-    return receiver;
-}
-
-// Async-signal-safe: one write, errno kept for the interrupted code.
-void OnTerminationSignal(int signal)
-{
-    int savedErrno = errno;
-    if (unhandledSignals.fetch_add(1) + 1 >= kUnhandledLimit) {
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
+    Receiver& TheReceiver()
+    {
+        static Receiver receiver;
+        return receiver;
     }
-    char byte = 1;
-    if (write(signalPipe[1], &byte, 1) < 0) {
-        // A full pipe already holds a wake-up for the event loop.
+
+    // Async-signal-safe: one write, errno kept for the interrupted code.
+    void OnTerminationSignal(int signal)
+    {
+        int savedErrno = errno;
+        if (unhandledSignals.fetch_add(1) + 1 >= kUnhandledLimit) {
+            std::signal(signal, SIG_DFL);
+            std::raise(signal);
+        }
+        char byte = 1;
+        if (write(signalPipe[1], &byte, 1) < 0) {
+            // A full pipe already holds a wake-up for the event loop.
+        }
+        errno = savedErrno;
     }
-    errno = savedErrno;
-}
 
-void SetDisposition(void (*handler)(int))
-{
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : kSignals)
-        sigaction(signal, &action, nullptr);
-}
+    void SetDisposition(void (*handler)(int))
+    {
+        struct sigaction action = {};
+        action.sa_handler = handler;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int signal : kSignals)
+            sigaction(signal, &action, nullptr);
+    }
 
-// A modal box (an error box at start, say) runs a loop of its own, and the
-// code that showed it waits until it is answered; onSignal ends the program's
-// loop, which only returns once the box is gone. So every modal window that
-// shows is ended here as if it had been closed, and the program goes on to
-// its orderly end.
-void EndModalWindows()
-{
-    auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (!application)
-        return;
-    // Bounded: a window that will not close must not hold the handler.
-    for (int i = 0; i < 16; ++i) {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal)
+    // A modal box (an error box at start, say) runs a loop of its own, and the
+    // code that showed it waits until it is answered; onSignal ends the program's
+    // loop, which only returns once the box is gone. So every modal window that
+    // shows is ended here as if it had been closed, and the program goes on to
+    // its orderly end.
+    void EndModalWindows()
+    {
+        auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (!application)
             return;
-        if (auto* dialog = qobject_cast<QDialog*>(modal))
-            dialog->done(QDialog::Rejected);
-        else
-            modal->hide();
+        // Bounded: a window that will not close must not hold the handler.
+        for (int i = 0; i < 16; ++i) {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->done(QDialog::Rejected);
+            else
+                modal->hide();
+        }
     }
-}
 
-void DrainAndNotify()
-{
-    char buffer[64];
-    while (read(signalPipe[0], buffer, sizeof buffer) > 0) {
+    void DrainAndNotify()
+    {
+        char buffer[64];
+        while (read(signalPipe[0], buffer, sizeof buffer) > 0) { }
+        unhandledSignals = 0;
+        // A copy, so that onSignal may install another handler.
+        auto onSignal = TheReceiver().onSignal;
+        if (onSignal) {
+            onSignal();
+            EndModalWindows();
+        }
     }
-    unhandledSignals = 0;
-    // A copy, so that onSignal may install another handler.
-    auto onSignal = TheReceiver().onSignal;
-    if (onSignal) {
-        onSignal();
-        EndModalWindows();
-    }
-}
 
-bool MakeNotifier()
-{
-    auto* application = QCoreApplication::instance();
-    if (!application) {
-        qWarning("InstallTerminationSignals: no application object yet; signals keep their default action");
-        return false;
+    bool MakeNotifier()
+    {
+        auto* application = QCoreApplication::instance();
+        if (!application) {
+            qWarning("InstallTerminationSignals: no application object yet; signals keep their default action");
+            return false;
+        }
+        if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            qWarning("InstallTerminationSignals: cannot make a pipe; signals keep their default action");
+            return false;
+        }
+        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, application);
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier, &DrainAndNotify);
+        // Once the event loop is gone nothing would read the pipe any more: the
+        // signals get their default action back.
+        QObject::connect(notifier, &QObject::destroyed, [] {
+            SetDisposition(SIG_DFL);
+            TheReceiver().notifier = nullptr;
+        });
+        TheReceiver().notifier = notifier;
+        return true;
     }
-    if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        qWarning("InstallTerminationSignals: cannot make a pipe; signals keep their default action");
-        return false;
-    }
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, application);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, &DrainAndNotify);
-    // Once the event loop is gone nothing would read the pipe any more: the
-    // signals get their default action back.
-    QObject::connect(notifier, &QObject::destroyed, [] {
-        SetDisposition(SIG_DFL);
-        TheReceiver().notifier = nullptr;
-    });
-    TheReceiver().notifier = notifier;
-    return true;
-}
 
-}  // namespace
+} // namespace
 
 void InstallTerminationSignals(std::function<void()> onSignal)
 {
@@ -139,4 +138,4 @@ void RestoreTerminationSignals()
     TheReceiver().onSignal = nullptr;
 }
 
-}  // namespace platform
+} // namespace platform

@@ -4,13 +4,13 @@ namespace platform {
 
 namespace {
 
-unsigned long s_errorCount = 0;
+    unsigned long s_errorCount = 0;
 
-int recordError(Display*, XErrorEvent*)
-{
-    ++s_errorCount;
-    return 0;
-}
+    int recordError(Display*, XErrorEvent*)
+    {
+        ++s_errorCount;
+        return 0;
+    }
 
 } // namespace
 

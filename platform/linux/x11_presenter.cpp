@@ -20,22 +20,22 @@ namespace platform {
 
 namespace {
 
-// Rectangles per request: enough for a frame's black region in one or two
-// requests, small enough to live on the stack.
-constexpr size_t kRectsPerRequest = 256;
+    // Rectangles per request: enough for a frame's black region in one or two
+    // requests, small enough to live on the stack.
+    constexpr size_t kRectsPerRequest = 256;
 
-XRectangle toX(const TRect& r)
-{
-    return { short(r.Left), short(r.Top), static_cast<unsigned short>(r.Right - r.Left),
-        static_cast<unsigned short>(r.Bottom - r.Top) };
-}
+    XRectangle toX(const TRect& r)
+    {
+        return { short(r.Left), short(r.Top), static_cast<unsigned short>(r.Right - r.Left),
+            static_cast<unsigned short>(r.Bottom - r.Top) };
+    }
 
-void toX(const std::vector<TRect>& bands, std::vector<XRectangle>& out)
-{
-    out.clear();
-    for (const TRect& band : bands)
-        out.push_back(toX(band));
-}
+    void toX(const std::vector<TRect>& bands, std::vector<XRectangle>& out)
+    {
+        out.clear();
+        for (const TRect& band : bands)
+            out.push_back(toX(band));
+    }
 
 } // namespace
 
@@ -158,8 +158,7 @@ struct X11Presenter::Impl {
     // canvas has been replaced.
     bool wrap(const Surface& canvas)
     {
-        if (image && imagePixels == canvas.data() && image->width == canvas.width()
-            && image->height == canvas.height())
+        if (image && imagePixels == canvas.data() && image->width == canvas.width() && image->height == canvas.height())
             return true;
         image = describe(canvas);
         imagePixels = image ? canvas.data() : nullptr;
@@ -305,8 +304,7 @@ struct X11Presenter::Impl {
             shared->bytes_per_line = w * 4;
             shared->data = base;
             bool notify = i == last;
-            XShmPutImage(
-                dpy, window, gc.get(), shared, 0, 0, r.Left, r.Top, unsigned(w), unsigned(r.height()), notify);
+            XShmPutImage(dpy, window, gc.get(), shared, 0, 0, r.Left, r.Top, unsigned(w), unsigned(r.height()), notify);
             shmInFlight |= notify;
             offset += size_t(w) * size_t(r.height()) * 4;
         }
@@ -416,16 +414,16 @@ void X11Presenter::SetPictureFromDrawable(uint32_t drawable, const TRect& part)
         Window root;
         int x, y;
         unsigned w, h, border, depth;
-        const bool sameDepth = XGetGeometry(p.dpy, drawable, &root, &x, &y, &w, &h, &border, &depth)
-            && !trap.failed() && int(depth) == p.depth;
+        const bool sameDepth = XGetGeometry(p.dpy, drawable, &root, &x, &y, &w, &h, &border, &depth) && !trap.failed()
+            && int(depth) == p.depth;
         if (X11Pixmap pixmap = sameDepth ? p.makePixmap(width, height) : X11Pixmap()) {
             // Through every window on the root, as the screen shows it.
             XGCValues values {};
             values.subwindow_mode = IncludeInferiors;
             values.graphics_exposures = False;
             X11Gc copy(p.dpy, XCreateGC(p.dpy, pixmap.get(), GCSubwindowMode | GCGraphicsExposures, &values));
-            XCopyArea(p.dpy, drawable, pixmap.get(), copy.get(), part.Left, part.Top, unsigned(width),
-                unsigned(height), 0, 0);
+            XCopyArea(p.dpy, drawable, pixmap.get(), copy.get(), part.Left, part.Top, unsigned(width), unsigned(height),
+                0, 0);
             copy.reset();
             // The copy is complete on the server once the trap has synced.
             if (!trap.failed()) {
@@ -458,9 +456,6 @@ void X11Presenter::Present(const Frame& frame)
     XFlush(p.dpy);
 }
 
-void X11Presenter::Sync()
-{
-    XSync(m_impl->dpy, False);
-}
+void X11Presenter::Sync() { XSync(m_impl->dpy, False); }
 
 } // namespace platform

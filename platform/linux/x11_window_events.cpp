@@ -56,7 +56,6 @@ struct X11WindowEvents::Impl {
             XRaiseWindow(dpy, window);
         XFlush(dpy);
     }
-
 };
 
 X11WindowEvents::X11WindowEvents(uint32_t window, std::function<void(const TRect&)> onExpose)
@@ -84,7 +83,8 @@ X11WindowEvents::X11WindowEvents(uint32_t window, std::function<void(const TRect
     // queue, where the socket no longer shows them: look there before the
     // loop goes to sleep.
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
-        p.beforeBlocking = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { HandleQueuedEvents(); });
+        p.beforeBlocking
+            = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { HandleQueuedEvents(); });
 }
 
 X11WindowEvents::~X11WindowEvents()

@@ -42,4 +42,4 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-}  // namespace platform
+} // namespace platform

@@ -4,8 +4,7 @@
 
 namespace platform {
 
-std::string ResolveSoundPath(const std::string& name,
-                             const std::vector<std::filesystem::path>& folders)
+std::string ResolveSoundPath(const std::string& name, const std::vector<std::filesystem::path>& folders)
 {
     std::filesystem::path path(name);
     if (name.empty() || path.is_absolute())
@@ -19,4 +18,4 @@ std::string ResolveSoundPath(const std::string& name,
     return name;
 }
 
-}  // namespace platform
+} // namespace platform

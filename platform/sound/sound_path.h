@@ -13,7 +13,6 @@ std::vector<std::filesystem::path> SoundSearchFolders();
 
 // The first of folders/name that is a regular file; an absolute name, or a
 // name found nowhere, is returned as it stands.
-std::string ResolveSoundPath(const std::string& name,
-                             const std::vector<std::filesystem::path>& folders);
+std::string ResolveSoundPath(const std::string& name, const std::vector<std::filesystem::path>& folders);
 
-}  // namespace platform
+} // namespace platform

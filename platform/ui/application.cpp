@@ -13,20 +13,11 @@ namespace platform {
 
 Application* Application::s_current = nullptr;
 
-Application* Application::instance()
-{
-    return s_current;
-}
+Application* Application::instance() { return s_current; }
 
-void Application::SetTitle(std::string title)
-{
-    m_title = std::move(title);
-}
+void Application::SetTitle(std::string title) { m_title = std::move(title); }
 
-void Application::SetIdleHandler(IdleHandler handler)
-{
-    m_idle = std::move(handler);
-}
+void Application::SetIdleHandler(IdleHandler handler) { m_idle = std::move(handler); }
 
 void Application::Run()
 {
@@ -53,9 +44,6 @@ void ShowHandlerError(const std::exception& error)
         app->ShowException(error);
 }
 
-void ShowUnknownHandlerError()
-{
-    ShowHandlerError(std::runtime_error(UnknownErrorText));
-}
+void ShowUnknownHandlerError() { ShowHandlerError(std::runtime_error(UnknownErrorText)); }
 
 } // namespace platform

@@ -79,8 +79,7 @@ void ShowUnknownHandlerError();
 // The one guard around event handlers: an error raised inside the handler
 // ends that handler only; it is reported and the loop goes on. Nothing
 // escapes into the toolkit's or the system's dispatch of the event.
-template<typename Handler>
-void RunGuarded(Handler&& handler) noexcept
+template <typename Handler> void RunGuarded(Handler&& handler) noexcept
 {
     try {
         handler();

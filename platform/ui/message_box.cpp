@@ -64,7 +64,10 @@ MessageAnswer ShowMessage(const MessageRequest& request)
     return ShowNativeMessage(form);
 }
 
-MessageAnswer ShowWarning(const std::string& text) { return ShowMessage({ MessageKind::Warning, WarningCaption, text }); }
+MessageAnswer ShowWarning(const std::string& text)
+{
+    return ShowMessage({ MessageKind::Warning, WarningCaption, text });
+}
 
 MessageAnswer ShowInformation(const std::string& text)
 {

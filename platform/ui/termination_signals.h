@@ -18,4 +18,4 @@ void InstallTerminationSignals(std::function<void()> onSignal);
 // process at once.
 void RestoreTerminationSignals();
 
-}  // namespace platform
+} // namespace platform

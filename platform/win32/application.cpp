@@ -12,10 +12,7 @@ Application::Application(int&, char**)
     s_current = this;
 }
 
-Application::~Application()
-{
-    s_current = nullptr;
-}
+Application::~Application() { s_current = nullptr; }
 
 void Application::waitForMessage()
 {

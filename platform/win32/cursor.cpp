@@ -8,20 +8,17 @@ namespace platform {
 
 namespace {
 
-// How far each living ScopedCursorShown raised the count; they live and die
-// in nested order, so a stack keeps them.
-std::vector<int>& forcedRaises()
-{
-    static std::vector<int> raises;
-    return raises;
-}
+    // How far each living ScopedCursorShown raised the count; they live and die
+    // in nested order, so a stack keeps them.
+    std::vector<int>& forcedRaises()
+    {
+        static std::vector<int> raises;
+        return raises;
+    }
 
 } // namespace
 
-int ShowCursor(bool show)
-{
-    return ::ShowCursor(show ? TRUE : FALSE);
-}
+int ShowCursor(bool show) { return ::ShowCursor(show ? TRUE : FALSE); }
 
 ScopedCursorShown::ScopedCursorShown()
 {

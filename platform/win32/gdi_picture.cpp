@@ -91,7 +91,8 @@ bool SpotClip::Select(HDC dc, TPoint corner, int32_t size, const TRect& window, 
         ::SelectClipRgn(dc, circle.get());
         return true;
     }
-    const auto end = [](int32_t from, int32_t size) { return LONG(std::min<int64_t>(int64_t(from) + size, INT32_MAX)); };
+    const auto end
+        = [](int32_t from, int32_t size) { return LONG(std::min<int64_t>(int64_t(from) + size, INT32_MAX)); };
     const RECT square { corner.X, corner.Y, end(corner.X, size), end(corner.Y, size) };
     const RECT client { window.Left, window.Top, window.Right, window.Bottom };
     if (!::IntersectRect(&box, &square, &client))

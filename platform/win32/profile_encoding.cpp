@@ -49,8 +49,8 @@ std::optional<std::string> ansiFromWide(std::wstring_view wide)
     if (length <= 0 || usedDefault)
         return std::nullopt;
     std::string bytes(size_t(length), '\0');
-    ::WideCharToMultiByte(codePage, flags, wide.data(), int(wide.size()), bytes.data(), length, nullptr,
-        utf ? nullptr : &usedDefault);
+    ::WideCharToMultiByte(
+        codePage, flags, wide.data(), int(wide.size()), bytes.data(), length, nullptr, utf ? nullptr : &usedDefault);
     if (usedDefault)
         return std::nullopt;
     return bytes;

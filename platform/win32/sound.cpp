@@ -7,8 +7,8 @@
 #include "platform/win32/sound_file.h"
 #include "platform/win32/wide_text.h"
 
-#include <windows.h>
 #include <mmsystem.h>
+#include <windows.h>
 
 #include <string>
 
@@ -61,10 +61,7 @@ Sound::Sound()
 {
 }
 
-Sound::~Sound()
-{
-    Stop();
-}
+Sound::~Sound() { Stop(); }
 
 void Sound::PlayNoStop(const char* fileName)
 {
@@ -83,9 +80,6 @@ void Sound::PlayNoStop(const char* fileName)
     ::PlaySoundW(m_state->file.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NOSTOP);
 }
 
-void Sound::Stop()
-{
-    ::PlaySoundW(nullptr, nullptr, 0);
-}
+void Sound::Stop() { ::PlaySoundW(nullptr, nullptr, 0); }
 
 } // namespace platform

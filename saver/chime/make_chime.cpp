@@ -15,10 +15,10 @@ namespace {
 constexpr int SampleRate = 44100;
 
 struct Note {
-    double start;     // seconds
-    double length;    // seconds
+    double start; // seconds
+    double length; // seconds
     double frequency; // Hz
-    double loudness;  // 0 ... 1
+    double loudness; // 0 ... 1
 };
 
 // A plucked, bell-like tone: a few harmonics under a quick attack and an

@@ -23,15 +23,9 @@ void steerAxis(int32_t delta, int32_t& step1, int32_t& step2)
 
 } // namespace
 
-bool KeyEndsSaver(const SaverFields& f)
-{
-    return f.StopKey;
-}
+bool KeyEndsSaver(const SaverFields& f) { return f.StopKey; }
 
-bool ClickEndsSaver(const SaverFields& f)
-{
-    return f.StopClick;
-}
+bool ClickEndsSaver(const SaverFields& f) { return f.StopClick; }
 
 MouseMoveOutcome MouseMoved(SaverFields& f, int32_t x, int32_t y)
 {

@@ -39,7 +39,4 @@ private:
 
 // Alt+F4 is the close command in every role, also where no window manager
 // turns it into one.
-inline bool KeyClosesWindow(bool alt, bool f4)
-{
-    return alt && f4;
-}
+inline bool KeyClosesWindow(bool alt, bool f4) { return alt && f4; }

@@ -8,20 +8,11 @@ namespace {
 
 // The positions and sizes come from a settings file that a user may edit by
 // hand, so sums are taken with 32-bit wrap-around rather than risk overflow.
-int32_t wrappingAdd(int32_t a, int32_t b)
-{
-    return int32_t(uint32_t(a) + uint32_t(b));
-}
+int32_t wrappingAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 
-int32_t wrappingSub(int32_t a, int32_t b)
-{
-    return int32_t(uint32_t(a) - uint32_t(b));
-}
+int32_t wrappingSub(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 
-int32_t magnitude(int32_t v)
-{
-    return v < 0 ? wrappingSub(0, v) : v;
-}
+int32_t magnitude(int32_t v) { return v < 0 ? wrappingSub(0, v) : v; }
 
 void move(TPoint& position, TPoint step)
 {
@@ -61,10 +52,7 @@ void EdgeTest(TPoint position, TPoint& step, int32_t spotSize, int32_t width, in
         step.Y = -step.Y;
 }
 
-int32_t EncounterThreshold(int32_t spotSize)
-{
-    return wrappingAdd(spotSize / 2, spotSize / 4);
-}
+int32_t EncounterThreshold(int32_t spotSize) { return wrappingAdd(spotSize / 2, spotSize / 4); }
 
 bool EncounterTest(SaverFields& f, FrameHost& host)
 {

@@ -30,11 +30,11 @@ public:
 class FrameDrawingHooks {
 public:
     virtual ~FrameDrawingHooks() = default;
-    virtual void PrepareFrame() { }  // before the first edge test
-    virtual void Spot1Moved() { }    // after spot 1's move
-    virtual void Spot2Moved() { }    // after spot 2's move
-    virtual void DrawSpots() { }     // black bands, then the picture through the circles
-    virtual void ReleaseFrame() { }  // after the encounter test
+    virtual void PrepareFrame() { } // before the first edge test
+    virtual void Spot1Moved() { } // after spot 1's move
+    virtual void Spot2Moved() { } // after spot 2's move
+    virtual void DrawSpots() { } // black bands, then the picture through the circles
+    virtual void ReleaseFrame() { } // after the encounter test
 };
 
 // Draws the two start positions from the generator: spot 1's Y, spot 1's X,

@@ -46,7 +46,8 @@ platform::Surface RenderFrames(const RenderOptions& o)
     f.BackBmpPath = o.bmpPath;
     PlaceSpots(f, o.screenWidth, o.screenHeight);
     platform::SoftwarePresenter presenter;
-    presenter.SetPicture(PrepareSpotPicture(f, o.screenWidth, o.screenHeight, choicesOf(o)).value_or(platform::Surface()));
+    presenter.SetPicture(
+        PrepareSpotPicture(f, o.screenWidth, o.screenHeight, choicesOf(o)).value_or(platform::Surface()));
     StartSteps(f);
 
     presenter.Resize(o.screenWidth, o.screenHeight);

@@ -1,6 +1,3 @@
 #include "startup/linux/startup.h"
 
-int main(int argc, char** argv)
-{
-    return RunLumero(argc, argv);
-}
+int main(int argc, char** argv) { return RunLumero(argc, argv); }

@@ -3,26 +3,26 @@
 #include "platform/error.h"
 #include "platform/files/program_file.h"
 #include "platform/ui/application.h"
+#include "platform/ui/native_windows.h"
 #include "platform/ui/saver_window.h"
 #include "platform/ui/termination_signals.h"
-#include "platform/ui/native_windows.h"
 #include "saver/Desktop.h"
 #include "settings/settings.h"
 #include "startup/cmdline/command_line.h"
-#include "startup/cmdline/start_texts.h"
 #include "startup/cmdline/hosted_options.h"
 #include "startup/cmdline/hosted_role.h"
 #include "startup/cmdline/runtime_folder.h"
+#include "startup/cmdline/start_texts.h"
 #include "startup/cmdline/terminal_answers.h"
 #include "startup/roles.h"
 #include "startup/unhandled_error.h"
 
-#include <cstdio>
-#include <optional>
-#include <cstdlib>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,7 +107,8 @@ int RunLumero(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "xcb", 1);
     if (!platform::DisplayAvailable()) {
         std::fprintf(stderr, "lumero32: cannot open the X display%s%s. Start it inside an X session.\n",
-            std::getenv("DISPLAY") ? " " : " (DISPLAY is not set)", std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+            std::getenv("DISPLAY") ? " " : " (DISPLAY is not set)",
+            std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
         return 1;
     }
 

@@ -72,9 +72,11 @@ INSTANTIATE_TEST_SUITE_P(All, BmpFormats,
         FormatCase { "core8", { 8, 0, false, true } }, FormatCase { "core24", { 24, 0, false, true } },
         FormatCase { "v4bits8", { 8, 0, false, false, 108 } }, FormatCase { "v4bits24", { 24, 0, false, false, 108 } },
         FormatCase { "v4bits16_565", { 16, 3, false, false, 108 } },
-        FormatCase { "v5bits24", { 24, 0, false, false, 124 } }, FormatCase { "v5topDown32", { 32, 0, true, false, 124 } },
+        FormatCase { "v5bits24", { 24, 0, false, false, 124 } },
+        FormatCase { "v5topDown32", { 32, 0, true, false, 124 } },
         FormatCase { "v5bits16_565", { 16, 3, false, false, 124 } },
-        FormatCase { "v5bits32_alphaFields", { 32, 3, false, false, 124 } }, FormatCase { "v5rle8", { 8, 1, false, false, 124 } }),
+        FormatCase { "v5bits32_alphaFields", { 32, 3, false, false, 124 } },
+        FormatCase { "v5rle8", { 8, 1, false, false, 124 } }),
     [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
 class BitmapFiles : public testing::Test {

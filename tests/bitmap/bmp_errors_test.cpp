@@ -75,9 +75,15 @@ INSTANTIATE_TEST_SUITE_P(All, BmpErrors,
         ErrorCase { "infoHeader56", [] { return with32(valid(), 14, 56); }, kInvalid },
         ErrorCase { "infoHeader108Cut", [] { return cut(with32(valid(), 14, 108), 14 + 100); }, kReadError },
         ErrorCase { "infoHeader124Cut",
-            [] { return cut(bmptest::EncodeBmp(Surface(2, 2), { 24, 0, false, false, 124 }), 14 + 123); }, kReadError },
+            [] {
+                return cut(bmptest::EncodeBmp(Surface(2, 2), { 24, 0, false, false, 124 }), 14 + 123);
+            },
+            kReadError },
         ErrorCase { "v5Png",
-            [] { return with32(bmptest::EncodeBmp(Surface(2, 2), { 24, 0, false, false, 124 }), 30, 5); }, kInvalid },
+            [] {
+                return with32(bmptest::EncodeBmp(Surface(2, 2), { 24, 0, false, false, 124 }), 30, 5);
+            },
+            kInvalid },
         ErrorCase { "infoHeader0", [] { return with32(valid(), 14, 0); }, kInvalid },
         ErrorCase { "widthZero", [] { return with32(valid(), 18, 0); }, kInvalid },
         ErrorCase { "widthNegative", [] { return with32(valid(), 18, uint32_t(-5)); }, kInvalid },

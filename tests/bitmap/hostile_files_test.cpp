@@ -98,7 +98,8 @@ TEST_F(HostileFiles, AStretchedLoadMatchesALoadThenAStretch)
     Surface picture(37, 23);
     for (int32_t y = 0; y < picture.height(); ++y)
         for (int32_t x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, 0xFF000000u | uint32_t(x * 7) << 16 | uint32_t(y * 11) << 8 | uint32_t((x ^ y) & 0xFF));
+            picture.setPixel(
+                x, y, 0xFF000000u | uint32_t(x * 7) << 16 | uint32_t(y * 11) << 8 | uint32_t((x ^ y) & 0xFF));
     for (bool topDown : { false, true }) {
         std::string path = files.write("picture.bmp", bmptest::EncodeBmp(picture, { 24, 0, topDown, false }));
         for (auto [w, h] : { std::pair { 10, 7 }, { 100, 60 }, { 10, 60 }, { 37, 23 } }) {

@@ -113,8 +113,8 @@ TEST_F(SpotSetRulesTest, OkStoresWhatFormCreateShowedInWriteOrder)
     SpotSetRules rules(controls, iniPath);
     rules.FormCreate();
     rules.FormActivate();
-    EXPECT_EQ(controls.shown, (std::map<Part, bool> { { Part::Panel1, false }, { Part::Panel2, true },
-                                  { Part::GroupBox2, true } }));
+    EXPECT_EQ(controls.shown,
+        (std::map<Part, bool> { { Part::Panel1, false }, { Part::Panel2, true }, { Part::GroupBox2, true } }));
     rules.OkButtonClick();
     EXPECT_EQ(readFile(iniPath),
         std::string(IniHeader)

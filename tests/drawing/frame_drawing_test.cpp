@@ -1,5 +1,5 @@
-#include "saver/core/offline_frame_host.h"
 #include "saver/core/frame_drawing.h"
+#include "saver/core/offline_frame_host.h"
 
 #include "platform/bitmap/bitmap.h"
 #include "platform/raster/software_presenter.h"
@@ -66,8 +66,8 @@ void drawAsTheServer(Surface& window, const platform::Frame& frame, const Surfac
         return;
     for (TPoint corner : { f.Spot1Pos, f.Spot2Pos }) {
         for (int32_t y = 0; y < std::min(window.height(), picture->height()); ++y) {
-            platform::RowExtent e = platform::EllipseRow(corner.X, corner.Y, int64_t(corner.X) + f.SpotSize,
-                int64_t(corner.Y) + f.SpotSize, y);
+            platform::RowExtent e = platform::EllipseRow(
+                corner.X, corner.Y, int64_t(corner.X) + f.SpotSize, int64_t(corner.Y) + f.SpotSize, y);
             int64_t to = std::min<int64_t>({ e.to, window.width(), picture->width() });
             for (int64_t x = std::max<int64_t>(e.from, 0); x < to; ++x)
                 window.setPixel(int32_t(x), y, picture->pixel(int32_t(x), y));
@@ -80,7 +80,8 @@ void expectDisjointInside(std::span<const TRect> rects, const Surface& window, i
 {
     for (size_t i = 0; i < rects.size(); ++i) {
         const TRect& a = rects[i];
-        ASSERT_TRUE(!a.isEmpty() && a.Left >= 0 && a.Top >= 0 && a.Right <= window.width() && a.Bottom <= window.height())
+        ASSERT_TRUE(
+            !a.isEmpty() && a.Left >= 0 && a.Top >= 0 && a.Right <= window.width() && a.Bottom <= window.height())
             << "frame " << frame << " rectangle " << i;
         for (size_t j = i + 1; j < rects.size(); ++j) {
             const TRect& b = rects[j];
@@ -168,7 +169,8 @@ TEST_P(FrameDrawingScenes, ShowThePictureInTheCirclesAndBlackElsewhere)
             return;
         expectDisjointInside(drawing.frame().black, window, frame);
         drawAsTheServer(serverWindow, drawing.frame(), shown, f);
-        if (std::memcmp(serverWindow.data(), window.data(), size_t(window.strideBytes()) * size_t(window.height())) != 0)
+        if (std::memcmp(serverWindow.data(), window.data(), size_t(window.strideBytes()) * size_t(window.height()))
+            != 0)
             FAIL() << "frame " << frame << ": the server's drawing differs from the pixels drawn here";
         if (HasFatalFailure())
             return;

@@ -45,8 +45,7 @@ TEST_F(DaemonTest, TheDialogSavesIntoANewConfigFolderWhenTheProgramsFolderIsNotW
 {
     std::filesystem::path program = folder.installBuiltProgram();
     std::filesystem::path config = folder.home() / "new config";
-    Process dialog("/usr/bin/setpriv",
-        { "--reuid=65534", "--regid=65534", "--clear-groups", program.string(), "/c" },
+    Process dialog("/usr/bin/setpriv", { "--reuid=65534", "--regid=65534", "--clear-groups", program.string(), "/c" },
         { "HOME=" + folder.home().string(), "XDG_CONFIG_HOME=" + config.string() });
     auto window = waitForWindowNamed("Lumero32 Screen Saver for Windows95  Settings", 8000);
     ASSERT_TRUE(window) << dialog.standardError();

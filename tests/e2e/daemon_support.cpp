@@ -18,17 +18,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uid_t Nobody = 65534;
-constexpr const char* AsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+    constexpr uid_t Nobody = 65534;
+    constexpr const char* AsNobody = "setpriv --reuid=65534 --regid=65534 --clear-groups";
 
-void ownedByNobody(const fs::path& path)
-{
-    if (chown(path.c_str(), Nobody, Nobody) != 0)
-        throw std::runtime_error("cannot give " + path.string() + " to the unprivileged user");
-}
+    void ownedByNobody(const fs::path& path)
+    {
+        if (chown(path.c_str(), Nobody, Nobody) != 0)
+            throw std::runtime_error("cannot give " + path.string() + " to the unprivileged user");
+    }
 
-constexpr Rgb RootColour { 0x33, 0x66, 0x99 };
-constexpr Rgb Black { 0, 0, 0 };
+    constexpr Rgb RootColour { 0x33, 0x66, 0x99 };
+    constexpr Rgb Black { 0, 0, 0 };
 
 } // namespace
 
@@ -50,8 +50,9 @@ DaemonFolder::DaemonFolder()
     if (!mkdtemp(pattern))
         throw std::runtime_error("cannot make a temporary folder");
     m_root = pattern;
-    fs::permissions(m_root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec
-            | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(m_root,
+        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+            | fs::perms::others_exec);
     fs::create_directory(bin());
     fs::create_directories(home() / ".config");
     fs::create_directory(m_root / "run");
@@ -87,14 +88,14 @@ XScreenSaverDaemon::XScreenSaverDaemon(const DaemonFolder& folder, const std::st
     : m_folder(folder)
 {
     std::ofstream(folder.home() / ".xscreensaver") << "mode: one\n"
-                                                       "selected: 0\n"
-                                                       "timeout: 0:30:00\n"
-                                                       "lock: False\n"
-                                                       "fade: False\n"
-                                                       "unfade: False\n"
-                                                       "splash: False\n"
-                                                       "programs: "
-                                                    << command << " \\n\n";
+                                                      "selected: 0\n"
+                                                      "timeout: 0:30:00\n"
+                                                      "lock: False\n"
+                                                      "fade: False\n"
+                                                      "unfade: False\n"
+                                                      "splash: False\n"
+                                                      "programs: "
+                                                   << command << " \\n\n";
     ownedByNobody(folder.home() / ".xscreensaver");
     m_daemon = std::make_unique<Process>("/usr/bin/setpriv",
         std::vector<std::string> { "--reuid=65534", "--regid=65534", "--clear-groups", "xscreensaver", "-no-splash" },
@@ -184,8 +185,7 @@ void expectHostedUnderTheDaemon(const DaemonFolder& folder, const std::filesyste
             EXPECT_NE(w.pid, pid) << "a window of ours at the top level, class " << w.windowClass;
     }
     ASSERT_FALSE(daemonWindow.empty()) << "no daemon window runs the program";
-    EXPECT_NE(capture("xwininfo -children -id " + daemonWindow).find("\"lumero32\")  1024x768+0+0"),
-        std::string::npos)
+    EXPECT_NE(capture("xwininfo -children -id " + daemonWindow).find("\"lumero32\")  1024x768+0+0"), std::string::npos)
         << "our window is not a child of the daemon's filling it";
 
     auto before = std::chrono::steady_clock::now();
@@ -201,8 +201,8 @@ void expectHostedUnderTheDaemon(const DaemonFolder& folder, const std::filesyste
         sleepMs(100);
         after = countColours(Screenshot::ofRoot());
     }
-    EXPECT_EQ(after.root, 1024 * 768) << "something is left on the screen: " << after.black << " black, "
-                                      << after.other << " other pixels";
+    EXPECT_EQ(after.root, 1024 * 768) << "something is left on the screen: " << after.black << " black, " << after.other
+                                      << " other pixels";
 }
 
 } // namespace e2e

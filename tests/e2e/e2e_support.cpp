@@ -34,8 +34,8 @@ void Installation::writeSettings(const std::string& iniText) const
     std::ofstream(m_folder / "lumero32.INI") << iniText;
 }
 
-Process::Process(const fs::path& program, const std::vector<std::string>& args,
-    const std::vector<std::string>& extraEnvironment)
+Process::Process(
+    const fs::path& program, const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment)
 {
     static int started = 0;
     m_stderrFile = fs::temp_directory_path()
@@ -84,10 +84,7 @@ std::optional<int> Process::waitForExit(int timeoutMs)
     return m_exitCode;
 }
 
-bool Process::running()
-{
-    return !waitForExit(0).has_value();
-}
+bool Process::running() { return !waitForExit(0).has_value(); }
 
 std::string Process::standardError() const
 {
@@ -119,16 +116,16 @@ std::string capture(const std::string& command)
 
 namespace {
 
-std::optional<uint32_t> waitForSearch(const std::string& searchArgs, int timeoutMs)
-{
-    for (int waited = 0; waited <= timeoutMs; waited += 50) {
-        std::string out = capture("xdotool search " + searchArgs + " 2>/dev/null | head -n1");
-        if (!out.empty())
-            return uint32_t(std::stoul(out));
-        sleepMs(50);
+    std::optional<uint32_t> waitForSearch(const std::string& searchArgs, int timeoutMs)
+    {
+        for (int waited = 0; waited <= timeoutMs; waited += 50) {
+            std::string out = capture("xdotool search " + searchArgs + " 2>/dev/null | head -n1");
+            if (!out.empty())
+                return uint32_t(std::stoul(out));
+            sleepMs(50);
+        }
+        return std::nullopt;
     }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -179,10 +176,7 @@ std::vector<int> processesMarked(const std::string& assignment)
     return found;
 }
 
-Screenshot Screenshot::ofRoot()
-{
-    return fromPpm(capture("import -window root -depth 8 ppm:- 2>/dev/null"));
-}
+Screenshot Screenshot::ofRoot() { return fromPpm(capture("import -window root -depth 8 ppm:- 2>/dev/null")); }
 
 Screenshot Screenshot::ofFile(const std::string& path)
 {
@@ -210,19 +204,10 @@ Rgb Screenshot::at(int x, int y) const
     return { m_rgb[i], m_rgb[i + 1], m_rgb[i + 2] };
 }
 
-void pressKey(const std::string& key)
-{
-    run("xdotool key " + key);
-}
+void pressKey(const std::string& key) { run("xdotool key " + key); }
 
-void movePointer(int x, int y)
-{
-    run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y));
-}
+void movePointer(int x, int y) { run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
 
-void sleepMs(int ms)
-{
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 } // namespace e2e

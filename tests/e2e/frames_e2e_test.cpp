@@ -49,20 +49,20 @@ int matchingFrame(const Screenshot& shot, const std::string& sheetFile, long& cl
 }
 
 // Frames 1 to kSheetFrames as lumero32-render draws them.
-std::string renderSheet(const std::filesystem::path& folder, const std::string& name, int width, int height,
-    const std::string& options)
+std::string renderSheet(
+    const std::filesystem::path& folder, const std::string& name, int width, int height, const std::string& options)
 {
     std::string out = (folder / (name + ".png")).string();
     run(kRender + " --width " + std::to_string(width) + " --height " + std::to_string(height) + " --frames "
-        + std::to_string(kSheetFrames) + " --sheet 1x" + std::to_string(kSheetFrames) + " " + options + " --out "
-        + out + " >/dev/null");
+        + std::to_string(kSheetFrames) + " --sheet 1x" + std::to_string(kSheetFrames) + " " + options + " --out " + out
+        + " >/dev/null");
     return out;
 }
 
 // The frame of the renderer's sheets, in any of the five RGB patterns (the
 // saver takes its pattern from the clock), that the screen shows, or 0.
-int matchingRgbFrame(const Screenshot& shot, const Installation& install, const std::string& name, int width,
-    int height, long& closest)
+int matchingRgbFrame(
+    const Screenshot& shot, const Installation& install, const std::string& name, int width, int height, long& closest)
 {
     int frame = 0;
     for (int pattern = 0; pattern < 5 && frame == 0; ++pattern)
@@ -86,7 +86,7 @@ uint64_t bytesWritten(int pid)
 
 struct FramesCase {
     const char* name;
-    const char* mode;         // rgb, bmp or screen
+    const char* mode; // rgb, bmp or screen
     const char* clientFrames; // LUMERO_CLIENT_FRAMES, or nullptr
 };
 
@@ -112,7 +112,10 @@ TEST_P(ServerFramesTest, TheScreenAfterAFrameIsWhatTheRendererDraws)
 {
     const FramesCase& c = GetParam();
     const std::string mode = c.mode;
-    std::string ini = "[Lumero32]\nSpeed=1000\nRGBorBmp=" + std::string(mode == "rgb" ? "0" : mode == "bmp" ? "1" : "2")
+    std::string ini = "[Lumero32]\nSpeed=1000\nRGBorBmp="
+        + std::string(mode == "rgb" ? "0"
+                : mode == "bmp"     ? "1"
+                                    : "2")
         + "\n";
     std::string renderOptions = "--mode " + mode;
     if (mode == "bmp") {
@@ -149,8 +152,8 @@ TEST_P(ServerFramesTest, TheScreenAfterAFrameIsWhatTheRendererDraws)
 
 INSTANTIATE_TEST_SUITE_P(Modes, ServerFramesTest,
     testing::Values(FramesCase { "RgbOnTheServer", "rgb", nullptr }, FramesCase { "BmpOnTheServer", "bmp", nullptr },
-        FramesCase { "ScreenOnTheServer", "screen", nullptr },
-        FramesCase { "RgbDrawnHereSharedMemory", "rgb", "1" }, FramesCase { "BmpDrawnHereSharedMemory", "bmp", "1" },
+        FramesCase { "ScreenOnTheServer", "screen", nullptr }, FramesCase { "RgbDrawnHereSharedMemory", "rgb", "1" },
+        FramesCase { "BmpDrawnHereSharedMemory", "bmp", "1" },
         FramesCase { "ScreenDrawnHerePlainImages", "screen", "noshm" }),
     caseName);
 

@@ -28,8 +28,8 @@ struct Box {
 // The window's place on the screen and its size.
 Box boxOf(uint32_t window)
 {
-    std::string info = capture("xwininfo -id " + std::to_string(window)
-        + " | awk '/Absolute upper-left|Width|Height/ {print $NF}'");
+    std::string info
+        = capture("xwininfo -id " + std::to_string(window) + " | awk '/Absolute upper-left|Width|Height/ {print $NF}'");
     std::istringstream in(info);
     Box box;
     in >> box.x >> box.y >> box.width >> box.height;
@@ -86,8 +86,8 @@ protected:
         // going away is never taken for this one.
         static int hosts = 0;
         std::string title = "host" + std::to_string(getpid()) + "-" + std::to_string(++hosts);
-        host = std::make_unique<Process>("/usr/bin/xmessage",
-            std::vector<std::string> { "-geometry", "320x200+600+300", "-title", title, "host" });
+        host = std::make_unique<Process>(
+            "/usr/bin/xmessage", std::vector<std::string> { "-geometry", "320x200+600+300", "-title", title, "host" });
         auto window = waitForWindowNamed(title, 5000);
         ASSERT_TRUE(window);
         hostWindow = *window;
@@ -162,8 +162,9 @@ TEST_F(HostedTest, ScreenModeShowsThePartOfTheDaemonsScreenshotUnderTheWindow)
     Process screenshot("/usr/bin/python3",
         { LUMERO_SOURCE_DIR "/tests/e2e/x_probe.py", "screenshot-pixmap", std::to_string(hostWindow), "c03020",
             "20a040" });
-    for (int i = 0; i < 50 && capture("xprop -id " + std::to_string(hostWindow) + " _SCREENSAVER_SCREENSHOT")
-                                      .find("pixmap id") == std::string::npos;
+    for (int i = 0; i < 50
+         && capture("xprop -id " + std::to_string(hostWindow) + " _SCREENSAVER_SCREENSHOT").find("pixmap id")
+             == std::string::npos;
          ++i)
         sleepMs(100);
     install.writeSettings("[Lumero32]\nRGBorBmp=2\nSize=180\n");
@@ -182,8 +183,8 @@ TEST_F(HostedTest, ScreenModeWithoutAScreenshotShowsTheWallpaperAndAPaneAMiniatu
     // A wallpaper as a file manager sets it: its left half in one colour, its
     // right half in another.
     const Rgb left { 0xc0, 0x30, 0x20 }, right { 0x20, 0xa0, 0x40 };
-    Process wallpaper("/usr/bin/python3",
-        { LUMERO_SOURCE_DIR "/tests/e2e/x_probe.py", "wallpaper-pixmap", "c03020", "20a040" });
+    Process wallpaper(
+        "/usr/bin/python3", { LUMERO_SOURCE_DIR "/tests/e2e/x_probe.py", "wallpaper-pixmap", "c03020", "20a040" });
     for (int i = 0; i < 50 && capture("xprop -root _XROOTPMAP_ID").find("pixmap id") == std::string::npos; ++i)
         sleepMs(100);
     install.writeSettings("[Lumero32]\nRGBorBmp=2\n");
@@ -191,8 +192,8 @@ TEST_F(HostedTest, ScreenModeWithoutAScreenshotShowsTheWallpaperAndAPaneAMiniatu
     struct Case {
         const char* name;
         const char* geometry;
-        int spotSize;     // of the settings' 100 on this 1024 x 768 screen
-        bool miniature;   // the whole screen's wallpaper stretched into the window
+        int spotSize; // of the settings' 100 on this 1024 x 768 screen
+        bool miniature; // the whole screen's wallpaper stretched into the window
     };
     const Case cases[] = {
         // The host sits in the right half: the part under it would be all
@@ -206,8 +207,7 @@ TEST_F(HostedTest, ScreenModeWithoutAScreenshotShowsTheWallpaperAndAPaneAMiniatu
         int x = 0, y = 0, width = 0, height = 0;
         std::sscanf(c.geometry, "%dx%d+%d+%d", &width, &height, &x, &y);
         run("xdotool windowmove " + std::to_string(hostWindow) + " " + std::to_string(x) + " " + std::to_string(y)
-            + " windowsize " + std::to_string(hostWindow) + " " + std::to_string(width) + " "
-            + std::to_string(height));
+            + " windowsize " + std::to_string(hostWindow) + " " + std::to_string(width) + " " + std::to_string(height));
         Process saver(install.program(), {}, { hostEnvironment() });
         ASSERT_TRUE(waitForChildGeometry(hostWindow, size + "+0+0", 5000)) << saver.standardError();
         sleepMs(800);
@@ -271,8 +271,8 @@ TEST_F(HostedTest, TheShareIsTakenOfTheMonitorThatHoldsTheWindow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        run("xdotool windowmove " + std::to_string(hostWindow) + " " + std::to_string(c.x) + " "
-            + std::to_string(c.y) + " windowsize " + std::to_string(hostWindow) + " " + std::to_string(c.width) + " "
+        run("xdotool windowmove " + std::to_string(hostWindow) + " " + std::to_string(c.x) + " " + std::to_string(c.y)
+            + " windowsize " + std::to_string(hostWindow) + " " + std::to_string(c.width) + " "
             + std::to_string(c.height));
         Process saver(install.program(), {}, { hostEnvironment() });
         std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);

@@ -65,8 +65,8 @@ TEST_F(PackageTest, HoldsTheProgramItsSoundManPageIconsAndEntries)
         "./usr/share/icons/hicolor/scalable/apps/lumero32.svg",
     };
     for (int size : { 16, 24, 32, 48, 64, 128, 256 })
-        expected.insert("./usr/share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size)
-            + "/apps/lumero32.png");
+        expected.insert(
+            "./usr/share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/lumero32.png");
     EXPECT_EQ(filesOf(package), expected);
 
     std::string depends = capture("dpkg-deb -f '" + package.string() + "' Depends");
@@ -87,12 +87,13 @@ TEST_F(PackageTest, TheInstalledTreeIsValidAndRunsHostedUnderTheDaemon)
     ASSERT_TRUE(fs::exists(program));
     EXPECT_EQ(fs::canonical(tree / "usr/bin/lumero32"), fs::canonical(program));
 
-    for (const char* entry : { "usr/share/applications/lumero32.desktop",
-             "usr/share/applications/screensavers/lumero32.desktop" }) {
+    for (const char* entry :
+        { "usr/share/applications/lumero32.desktop", "usr/share/applications/screensavers/lumero32.desktop" }) {
         SCOPED_TRACE(entry);
         EXPECT_EQ(std::system(("desktop-file-validate '" + (tree / entry).string() + "'").c_str()), 0);
     }
-    std::string saverEntry = capture("cat '" + (tree / "usr/share/applications/screensavers/lumero32.desktop").string() + "'");
+    std::string saverEntry
+        = capture("cat '" + (tree / "usr/share/applications/screensavers/lumero32.desktop").string() + "'");
     EXPECT_NE(saverEntry.find("Exec=/usr/libexec/xscreensaver/lumero32 --root\n"), std::string::npos) << saverEntry;
 
     folder.writeUserSettings("[Lumero32]\nRGBorBmp=2\nWaveYesorNo=1\n");

@@ -11,9 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 using namespace e2e;
 namespace fs = std::filesystem;
@@ -23,10 +23,7 @@ namespace {
 constexpr Rgb RootColour { 0x33, 0x66, 0x99 };
 constexpr Rgb Black { 0, 0, 0 };
 
-std::string settings(const std::string& extraLines)
-{
-    return "[Lumero32]\n" + extraLines;
-}
+std::string settings(const std::string& extraLines) { return "[Lumero32]\n" + extraLines; }
 
 class SaverTest : public testing::Test {
 protected:
@@ -198,7 +195,8 @@ TEST_F(SaverTest, PreviewLivesInItsHostIgnoresKeysAndEndsWithTheHost)
 
     // The spots show inside the host: the gradient has no black in it.
     Screenshot shot = Screenshot::ofRoot();
-    std::string where = capture("xwininfo -id " + std::to_string(*hostWindow) + " | awk '/Absolute upper-left/ {print $4}'");
+    std::string where
+        = capture("xwininfo -id " + std::to_string(*hostWindow) + " | awk '/Absolute upper-left/ {print $4}'");
     std::istringstream corner(where);
     int hostX = 0, hostY = 0;
     corner >> hostX >> hostY;
@@ -384,9 +382,11 @@ TEST_F(SaverTest, StaysAboveWindowsThatAppearAfterItWithoutAWindowManager)
     // among the root's children by their geometry, once viewable.
     for (const char* geometry : { "300x200+300+200", "300x150+600+500" }) {
         SCOPED_TRACE(geometry);
-        std::string state = capture(std::string("for i in $(seq 100); do id=$(xwininfo -root -children | awk -v g=' ") + geometry
-            + " ' 'index($0, g) {print $1; exit}'); [ -n \"$id\" ] && xwininfo -id $id | grep -q IsViewable && echo viewable && break; "
-              "sleep 0.05; done");
+        std::string state
+            = capture(std::string("for i in $(seq 100); do id=$(xwininfo -root -children | awk -v g=' ") + geometry
+                + " ' 'index($0, g) {print $1; exit}'); [ -n \"$id\" ] && xwininfo -id $id | grep -q IsViewable && "
+                  "echo viewable && break; "
+                  "sleep 0.05; done");
         ASSERT_NE(state.find("viewable"), std::string::npos) << "the window was never mapped";
     }
     sleepMs(1000);

@@ -29,7 +29,8 @@ void check(bool condition)
 
 void checkKnownError(const PlatformError& e)
 {
-    const char* known[] = { platform::kStreamReadErrorText, platform::kInvalidBitmapText, platform::kOutOfResourcesText };
+    const char* known[]
+        = { platform::kStreamReadErrorText, platform::kInvalidBitmapText, platform::kOutOfResourcesText };
     for (const char* text : known)
         if (std::strcmp(e.what(), text) == 0)
             return;

@@ -15,17 +15,17 @@ inline constexpr bool kUnderShadowMemorySanitizer = false;
 
 // A test that takes away what the sanitizer's runtime needs (/proc, say)
 // cannot run under it: it is skipped there, with the reason given.
-#define LUMERO_SKIP_UNDER_SHADOW_MEMORY_SANITIZER_BECAUSE(reason)                                                  \
-    do {                                                                                                           \
-        if (kUnderShadowMemorySanitizer)                                                                           \
-            GTEST_SKIP() << reason;                                                                                \
+#define LUMERO_SKIP_UNDER_SHADOW_MEMORY_SANITIZER_BECAUSE(reason)                                                      \
+    do {                                                                                                               \
+        if (kUnderShadowMemorySanitizer)                                                                               \
+            GTEST_SKIP() << reason;                                                                                    \
     } while (false)
 
 // A test that limits the address space cannot run under a sanitizer whose
 // shadow memory takes terabytes of it: such a test is skipped there, and says
 // why.
-#define LUMERO_SKIP_UNDER_SHADOW_MEMORY_SANITIZER()                                                                \
-    do {                                                                                                           \
-        if (kUnderShadowMemorySanitizer)                                                                           \
-            GTEST_SKIP() << "limits the address space, which the sanitizer's shadow memory needs";               \
+#define LUMERO_SKIP_UNDER_SHADOW_MEMORY_SANITIZER()                                                                    \
+    do {                                                                                                               \
+        if (kUnderShadowMemorySanitizer)                                                                               \
+            GTEST_SKIP() << "limits the address space, which the sanitizer's shadow memory needs";                     \
     } while (false)

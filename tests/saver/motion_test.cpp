@@ -159,7 +159,8 @@ TEST(Encounter, ThresholdTruncatesEachDivision)
     struct Case {
         int32_t size, threshold;
     };
-    for (auto c : { Case { 20, 15 }, Case { 22, 16 }, Case { 23, 16 }, Case { 99, 73 }, Case { 100, 75 }, Case { 180, 135 } }) {
+    for (auto c :
+        { Case { 20, 15 }, Case { 22, 16 }, Case { 23, 16 }, Case { 99, 73 }, Case { 100, 75 }, Case { 180, 135 } }) {
         SCOPED_TRACE(c.size);
         EXPECT_EQ(EncounterThreshold(c.size), c.threshold);
     }

@@ -11,8 +11,8 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -153,7 +153,8 @@ TEST_F(ProfileFilePosixTest, AWritableFileInAReadOnlyFolderIsRewrittenInPlace)
 // Sets an environment variable (nothing: unsets it) for the test's life.
 class ScopedVariable {
 public:
-    ScopedVariable(const char* name, const char* value) : m_name(name)
+    ScopedVariable(const char* name, const char* value)
+        : m_name(name)
     {
         if (const char* old = std::getenv(name))
             m_old = old;
@@ -192,7 +193,8 @@ TEST(UserSettingsFolderTest, SystemFoldersAreTheSystemsProgramsAndData)
     for (const char* path : { "/usr/libexec/xscreensaver/lumero32.INI", "/usr/local/bin/lumero32.INI", "/usr",
              "/opt/lumero32/lumero32.INI", "/bin/lumero32.INI", "/var/lib/x/lumero32.INI" })
         EXPECT_TRUE(platform::InSystemFolder(path)) << path;
-    for (const char* path : { "/home/u/bin/lumero32.INI", "/tmp/lumero32.INI", "/usrx/lumero32.INI", "/root/lumero32.INI" })
+    for (const char* path :
+        { "/home/u/bin/lumero32.INI", "/tmp/lumero32.INI", "/usrx/lumero32.INI", "/root/lumero32.INI" })
         EXPECT_FALSE(platform::InSystemFolder(path)) << path;
 }
 
@@ -202,7 +204,8 @@ TEST(SettingsPathPosixTest, ASystemInstalledProgramUsesTheUsersFile)
 {
     ScopedVariable configHome("XDG_CONFIG_HOME", nullptr);
     ScopedVariable home("HOME", "/home/someone");
-    EXPECT_EQ(SettingsPathForUser("/usr/libexec/xscreensaver/lumero32.INI"), "/home/someone/.config/lumero32/lumero32.INI");
+    EXPECT_EQ(
+        SettingsPathForUser("/usr/libexec/xscreensaver/lumero32.INI"), "/home/someone/.config/lumero32/lumero32.INI");
     EXPECT_FALSE(std::filesystem::exists("/usr/libexec/xscreensaver/lumero32.INI"));
 }
 

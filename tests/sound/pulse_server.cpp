@@ -21,71 +21,70 @@ namespace soundtest {
 
 namespace {
 
-constexpr const char* kSinkName = "lumero_test";
-constexpr auto kStartTimeout = std::chrono::seconds(10);
+    constexpr const char* kSinkName = "lumero_test";
+    constexpr auto kStartTimeout = std::chrono::seconds(10);
 
-std::filesystem::path MakeTempFolder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "lumero-pulse-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return {};
-    return pattern;
-}
-
-pid_t Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
-            const std::filesystem::path& output)
-{
-    std::vector<char*> argv;
-    for (const auto& arg : args)
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const auto& entry : env)
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-void EndProcess(pid_t pid, int signal)
-{
-    if (pid <= 0)
-        return;
-    kill(pid, signal);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    std::filesystem::path MakeTempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lumero-pulse-XXXXXX").string();
+        if (!mkdtemp(pattern.data()))
+            return {};
+        return pattern;
     }
-}
 
-bool CanConnect(const std::filesystem::path& socketPath)
-{
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return false;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::string path = socketPath.string();
-    path.copy(address.sun_path, sizeof(address.sun_path) - 1);
-    bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    close(fd);
-    return connected;
-}
+    pid_t Spawn(
+        const std::vector<std::string>& args, const std::vector<std::string>& env, const std::filesystem::path& output)
+    {
+        std::vector<char*> argv;
+        for (const auto& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const auto& entry : env)
+            envp.push_back(const_cast<char*>(entry.c_str()));
+        envp.push_back(nullptr);
 
-std::string ReadText(const std::filesystem::path& path)
-{
-    std::ifstream in(path);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        pid_t pid = -1;
+        if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        return pid;
+    }
 
-}  // namespace
+    void EndProcess(pid_t pid, int signal)
+    {
+        if (pid <= 0)
+            return;
+        kill(pid, signal);
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
+    }
+
+    bool CanConnect(const std::filesystem::path& socketPath)
+    {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::string path = socketPath.string();
+        path.copy(address.sun_path, sizeof(address.sun_path) - 1);
+        bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+        close(fd);
+        return connected;
+    }
+
+    std::string ReadText(const std::filesystem::path& path)
+    {
+        std::ifstream in(path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+} // namespace
 
 bool HaveProgram(const std::string& name)
 {
@@ -113,8 +112,8 @@ PulseServer::PulseServer()
     }
     std::filesystem::create_directories(m_folder / "runtime");
     auto script = m_folder / "server.pa";
-    std::ofstream(script) << "load-module module-null-sink sink_name=" << kSinkName
-                          << " rate=" << kSampleRate << " channels=1\n"
+    std::ofstream(script) << "load-module module-null-sink sink_name=" << kSinkName << " rate=" << kSampleRate
+                          << " channels=1\n"
                           << "load-module module-native-protocol-unix auth-anonymous=1 socket="
                           << (m_folder / "native").string() << "\n"
                           << "set-default-sink " << kSinkName << "\n";
@@ -127,9 +126,9 @@ PulseServer::PulseServer()
         "DBUS_SESSION_BUS_ADDRESS=disabled:",
         std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
     };
-    m_pid = Spawn({"pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
-                   "--disable-shm=yes", "--system=false", "--log-target=stderr", "-F", script.string()},
-                  env, m_folder / "server.log");
+    m_pid = Spawn({ "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+                      "--disable-shm=yes", "--system=false", "--log-target=stderr", "-F", script.string() },
+        env, m_folder / "server.log");
     if (m_pid <= 0) {
         m_failure = "cannot start pulseaudio";
         return;
@@ -159,10 +158,7 @@ PulseServer::~PulseServer()
     }
 }
 
-std::string PulseServer::Address() const
-{
-    return "unix:" + (m_folder / "native").string();
-}
+std::string PulseServer::Address() const { return "unix:" + (m_folder / "native").string(); }
 
 MonitorCapture::MonitorCapture(const PulseServer& server)
 {
@@ -175,9 +171,9 @@ MonitorCapture::MonitorCapture(const PulseServer& server)
     };
     // A short latency makes the null sink work in small blocks, so that the
     // recording follows the sounds closely and they end on time.
-    m_pid = Spawn({"parec", "-d", std::string(kSinkName) + ".monitor", "--raw", "--format=s16le",
-                   "--rate=" + std::to_string(kSampleRate), "--channels=1", "--latency-msec=10"},
-                  env, m_file);
+    m_pid = Spawn({ "parec", "-d", std::string(kSinkName) + ".monitor", "--raw", "--format=s16le",
+                      "--rate=" + std::to_string(kSampleRate), "--channels=1", "--latency-msec=10" },
+        env, m_file);
     if (m_pid <= 0)
         return;
     auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
@@ -191,10 +187,7 @@ MonitorCapture::MonitorCapture(const PulseServer& server)
     }
 }
 
-MonitorCapture::~MonitorCapture()
-{
-    EndProcess(m_pid, SIGINT);
-}
+MonitorCapture::~MonitorCapture() { EndProcess(m_pid, SIGINT); }
 
 std::vector<std::int16_t> MonitorCapture::Finish()
 {
@@ -204,8 +197,8 @@ std::vector<std::int16_t> MonitorCapture::Finish()
     std::string bytes(std::istreambuf_iterator<char>(in), {});
     std::vector<std::int16_t> samples(bytes.size() / 2);
     for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                               (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+        samples[i] = static_cast<std::int16_t>(
+            static_cast<unsigned char>(bytes[2 * i]) | (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
     return samples;
 }
 
@@ -226,8 +219,8 @@ void WriteToneWav(const std::filesystem::path& path, double frequency, double se
     put32(36 + dataBytes);
     out.write("WAVEfmt ", 8);
     put32(16);
-    put16(1);  // PCM
-    put16(1);  // mono
+    put16(1); // PCM
+    put16(1); // mono
     put32(kSampleRate);
     put32(kSampleRate * 2);
     put16(2);
@@ -293,4 +286,4 @@ double PowerShareAt(const std::vector<std::int16_t>& samples, double frequency)
     return shares[shares.size() / 2];
 }
 
-}  // namespace soundtest
+} // namespace soundtest

@@ -67,4 +67,4 @@ Loudness MeasureLoudness(const std::vector<std::int16_t>& samples);
 // The share of the signal's power that lies at frequency (Goertzel), 0 to 1.
 double PowerShareAt(const std::vector<std::int16_t>& samples, double frequency);
 
-}  // namespace soundtest
+} // namespace soundtest

@@ -60,9 +60,9 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char* argv[] = {const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
-                        const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), const_cast<char*>("-screen"),
-                        const_cast<char*>("0"), const_cast<char*>("320x240x24"), nullptr};
+        char* argv[] = { const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
+            const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), const_cast<char*>("-screen"),
+            const_cast<char*>("0"), const_cast<char*>("320x240x24"), nullptr };
         if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv, environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -173,4 +173,4 @@ TEST(ScreenSaverInhibitTest, LeavesDisplayPowerSavingAlone)
     XCloseDisplay(x);
 }
 
-}  // namespace
+} // namespace

@@ -63,7 +63,7 @@ void BM_PlayNoStopStartingASound(benchmark::State& state)
         return;
     }
     platform::Sound sound;
-    sound.PlayNoStop(server.tone.c_str());  // opens the context before timing
+    sound.PlayNoStop(server.tone.c_str()); // opens the context before timing
     for (auto _ : state) {
         state.PauseTiming();
         sound.Stop();
@@ -103,6 +103,6 @@ void BM_PlayNoStopWithoutServer(benchmark::State& state)
 }
 BENCHMARK(BM_PlayNoStopWithoutServer);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

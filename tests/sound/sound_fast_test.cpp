@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <thread>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/sound/sound.h"
@@ -22,7 +22,7 @@ protected:
     void SetUp() override
     {
         root = fs::temp_directory_path() / ("lumero-sound-path-" + std::to_string(getpid()));
-        for (const char* folder : {"current", "program", "shared", "shared/Tada.wav"})
+        for (const char* folder : { "current", "program", "shared", "shared/Tada.wav" })
             fs::create_directories(root / folder);
         std::ofstream(root / "current" / "here.wav") << "x";
         std::ofstream(root / "program" / "here.wav") << "x";
@@ -39,20 +39,20 @@ protected:
 
 TEST_F(SoundPathTest, RelativeNamesAreLookedUpInTheFoldersInOrder)
 {
-    std::vector<fs::path> folders = {root / "current", root / "program", root / "shared"};
+    std::vector<fs::path> folders = { root / "current", root / "program", root / "shared" };
     struct Case {
         const char* what;
         std::string name;
         std::string expected;
     } cases[] = {
-        {"first folder wins", "here.wav", (root / "current" / "here.wav").string()},
-        {"a folder of that name is skipped", "Tada.wav", (root / "program" / "Tada.wav").string()},
-        {"found in the last folder", "theme.wav", (root / "shared" / "theme.wav").string()},
-        {"a relative path with a folder", "sub/deep.wav", (root / "program" / "sub" / "deep.wav").string()},
-        {"found nowhere stays as given", "nowhere.wav", "nowhere.wav"},
-        {"names are case-sensitive", "tada.wav", "tada.wav"},
-        {"absolute stays as given", "/no/such/file.wav", "/no/such/file.wav"},
-        {"empty stays empty", "", ""},
+        { "first folder wins", "here.wav", (root / "current" / "here.wav").string() },
+        { "a folder of that name is skipped", "Tada.wav", (root / "program" / "Tada.wav").string() },
+        { "found in the last folder", "theme.wav", (root / "shared" / "theme.wav").string() },
+        { "a relative path with a folder", "sub/deep.wav", (root / "program" / "sub" / "deep.wav").string() },
+        { "found nowhere stays as given", "nowhere.wav", "nowhere.wav" },
+        { "names are case-sensitive", "tada.wav", "tada.wav" },
+        { "absolute stays as given", "/no/such/file.wav", "/no/such/file.wav" },
+        { "empty stays empty", "", "" },
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
@@ -131,4 +131,4 @@ TEST(SoundTest, ARequestThatCannotBeMadeIsDropped)
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the request raised; 2: a request counted as playing";
 }
 
-}  // namespace
+} // namespace

@@ -88,7 +88,7 @@ TEST_F(SoundTest, ToneReachesTheSinkWhetherNamedAbsoluteOrRelative)
     struct Case {
         const char* what;
         std::string name;
-    } cases[] = {{"absolute path", path.string()}, {"name relative to the current directory", path.filename()}};
+    } cases[] = { { "absolute path", path.string() }, { "name relative to the current directory", path.filename() } };
     platform::Sound sound;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
@@ -163,9 +163,8 @@ TEST_F(SoundTest, FileThatCannotBePlayedGivesTheDefaultSoundOrNothing)
     struct Case {
         const char* what;
         std::string name;
-    } cases[] = {{"missing file", (server->Folder() / "missing.wav").string()},
-                 {"not a sound file", garbage.string()},
-                 {"a folder", server->Folder().string()}};
+    } cases[] = { { "missing file", (server->Folder() / "missing.wav").string() },
+        { "not a sound file", garbage.string() }, { "a folder", server->Folder().string() } };
     bool themeInstalled = std::filesystem::exists("/usr/share/sounds/freedesktop/stereo/bell.oga");
     platform::Sound sound;
     for (const auto& row : cases) {
@@ -181,4 +180,4 @@ TEST_F(SoundTest, FileThatCannotBePlayedGivesTheDefaultSoundOrNothing)
     }
 }
 
-}  // namespace
+} // namespace

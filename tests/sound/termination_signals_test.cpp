@@ -15,14 +15,13 @@ QCoreApplication& Application()
 {
     static int argc = 1;
     static char name[] = "termination_signals_test";
-    static char* argv[] = {name, nullptr};
+    static char* argv[] = { name, nullptr };
     static QCoreApplication application(argc, argv);
     return application;
 }
 
 // Processes events until done() holds or two seconds pass.
-template <typename Done>
-void ProcessEventsUntil(Done done)
+template <typename Done> void ProcessEventsUntil(Done done)
 {
     auto deadline = std::chrono::steady_clock::now() + 2s;
     while (!done() && std::chrono::steady_clock::now() < deadline)
@@ -63,9 +62,9 @@ TEST_P(TerminationSignalsTest, SignalRunsTheCallbackFromTheEventLoopAndTheProces
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalsTest,
-                         ::testing::Values(SignalCase{"SIGTERM", SIGTERM}, SignalCase{"SIGINT", SIGINT},
-                                           SignalCase{"SIGHUP", SIGHUP}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        SignalCase { "SIGTERM", SIGTERM }, SignalCase { "SIGINT", SIGINT }, SignalCase { "SIGHUP", SIGHUP }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminationSignalsBurstTest, SignalsBeforeTheNextEventProcessingGiveOneCall)
 {
@@ -95,4 +94,4 @@ TEST(TerminationSignalsDeathTest, ThirdUnhandledSignalEndsAHungProcess)
         ::testing::KilledBySignal(SIGTERM), "");
 }
 
-}  // namespace
+} // namespace

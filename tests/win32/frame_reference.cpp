@@ -11,8 +11,8 @@
 // window (a preview's host) may be smaller.
 
 #include "platform/error.h"
-#include "platform/raster/surface.h"
 #include "platform/raster/software_presenter.h"
+#include "platform/raster/surface.h"
 #include "saver/core/frame_drawing.h"
 #include "saver/core/offline_frame_host.h"
 #include "saver/core/picture_setup.h"
@@ -60,7 +60,8 @@ platform::Surface readPpm(const std::string& path)
     for (int y = 0; y < height; ++y) {
         in.read(reinterpret_cast<char*>(row.data()), std::streamsize(row.size()));
         for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, 0xFF000000u | (uint32_t(row[x * 3]) << 16) | (uint32_t(row[x * 3 + 1]) << 8) | row[x * 3 + 2]);
+            picture.setPixel(
+                x, y, 0xFF000000u | (uint32_t(row[x * 3]) << 16) | (uint32_t(row[x * 3 + 1]) << 8) | row[x * 3 + 2]);
     }
     return picture;
 }

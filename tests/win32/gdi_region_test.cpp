@@ -25,10 +25,20 @@ TEST(GdiCircleRegion, HoldsThePixelsOfTheRasterCircleCutToTheWindow)
 {
     const TRect window { 0, 0, 320, 200 };
     const CircleCase cases[] = {
-        { 1, 10, 10 }, { 2, 10, 10 }, { 3, 10, 10 }, { 4, 5, 6 }, { 5, 5, 6 }, { 20, 40, 30 }, { 99, 100, 50 },
-        { 100, 100, 50 }, { 101, 100, 50 }, { 180, 60, 10 },
+        { 1, 10, 10 },
+        { 2, 10, 10 },
+        { 3, 10, 10 },
+        { 4, 5, 6 },
+        { 5, 5, 6 },
+        { 20, 40, 30 },
+        { 99, 100, 50 },
+        { 100, 100, 50 },
+        { 101, 100, 50 },
+        { 180, 60, 10 },
         // Cut by the window's edges.
-        { 100, -37, -12 }, { 100, 260, 150 }, { 300, -50, -50 },
+        { 100, -37, -12 },
+        { 100, 260, 150 },
+        { 300, -50, -50 },
     };
     std::vector<TRect> rects;
     std::vector<char> scratch;

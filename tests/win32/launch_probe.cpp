@@ -183,7 +183,8 @@ int changeDisplay()
     ::GetWindowRect(saver, &r);
     printRect("rect", r);
     const int x = ::GetSystemMetrics(SM_XVIRTUALSCREEN), y = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-    printRect("screen", { x, y, x + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), y + ::GetSystemMetrics(SM_CYVIRTUALSCREEN) });
+    printRect(
+        "screen", { x, y, x + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), y + ::GetSystemMetrics(SM_CYVIRTUALSCREEN) });
     return 0;
 }
 
@@ -207,8 +208,7 @@ int wmain(int argc, wchar_t** argv)
         HWND window = ::GetForegroundWindow();
         std::printf("foreground_class=%s\n", window ? probe::classOf(window).c_str() : "none");
         status = 0;
-    }
-    else if (mode == L"displaychange")
+    } else if (mode == L"displaychange")
         status = changeDisplay();
     else
         std::fprintf(stderr, "usage: see the top of launch_probe.cpp\n");

@@ -41,8 +41,10 @@ TEST(MessageKeysTest, EscAnswersNoInTheWarningBoxAndNothingElseChanges)
 
 TEST(MessageKeysTest, ButtonsAreYesAndNoOrOk)
 {
-    EXPECT_EQ(win32::ButtonIds(platform::DescribeMessage({ MessageKind::Warning, "", "" })), (std::vector<int> { IDYES, IDNO }));
-    EXPECT_EQ(win32::ButtonIds(platform::DescribeMessage({ MessageKind::Information, "", "" })), (std::vector<int> { IDOK }));
+    EXPECT_EQ(win32::ButtonIds(platform::DescribeMessage({ MessageKind::Warning, "", "" })),
+        (std::vector<int> { IDYES, IDNO }));
+    EXPECT_EQ(
+        win32::ButtonIds(platform::DescribeMessage({ MessageKind::Information, "", "" })), (std::vector<int> { IDOK }));
 }
 
 } // namespace

@@ -17,9 +17,9 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -45,7 +45,8 @@ int probeWindow()
     ::GetWindowRect(saver, &r);
     printRect("rect", r);
     const int x = ::GetSystemMetrics(SM_XVIRTUALSCREEN), y = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
-    printRect("screen", { x, y, x + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), y + ::GetSystemMetrics(SM_CYVIRTUALSCREEN) });
+    printRect(
+        "screen", { x, y, x + ::GetSystemMetrics(SM_CXVIRTUALSCREEN), y + ::GetSystemMetrics(SM_CYVIRTUALSCREEN) });
     DWORD_PTR result = 99;
     ::SendMessageTimeoutW(saver, WM_SYSCOMMAND, SC_SCREENSAVE, 0, SMTO_BLOCK, 5000, &result);
     std::printf("screensave=%lu\n", static_cast<unsigned long>(result));
@@ -98,8 +99,8 @@ int runHost(int lifetimeMs)
     // A dialog-sized frame, as the display settings' preview is.
     RECT frame { 0, 0, 320, 240 };
     ::AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
-    HWND host = ::CreateWindowExW(0, L"LumeroPreviewHost", L"Preview host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-        60, 80, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, hostClass.hInstance, nullptr);
+    HWND host = ::CreateWindowExW(0, L"LumeroPreviewHost", L"Preview host", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 60,
+        80, frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, hostClass.hInstance, nullptr);
     if (!host)
         return 1;
     ::ShowWindow(host, SW_SHOW);

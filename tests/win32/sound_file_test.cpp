@@ -38,7 +38,8 @@ public:
     }
     void createFile(const wchar_t* name) const
     {
-        HANDLE file = ::CreateFileW((m_folder + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        HANDLE file
+            = ::CreateFileW((m_folder + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         ::CloseHandle(file);
     }
 
@@ -66,8 +67,8 @@ TEST(SoundFile, TheCurrentFolderComesFirst)
 TEST(SoundFile, NamesFoundNowhereAndFullPathsStandAsGiven)
 {
     CurrentFolder current;
-    for (const wchar_t* name : { L"no such sound.wav", L"C:\\Windows\\Media\\chord.wav", L"\\\\server\\share\\x.wav",
-             L"\\Tada.wav" }) {
+    for (const wchar_t* name :
+        { L"no such sound.wav", L"C:\\Windows\\Media\\chord.wav", L"\\\\server\\share\\x.wav", L"\\Tada.wav" }) {
         EXPECT_EQ(win32::FindSoundFile(name), name);
     }
 }
