@@ -7,8 +7,10 @@
 #include "platform/win32/sound_file.h"
 #include "platform/win32/wide_text.h"
 
-#include <mmsystem.h>
 #include <windows.h>
+
+// mmsystem.h needs the types that windows.h declares.
+#include <mmsystem.h>
 
 #include <string>
 
