@@ -13,51 +13,10 @@
 #   are printed (figures, not checked).
 # Usage: launch_e2e.sh <Lumero32.scr> <launch_probe.exe>
 set -euo pipefail
-run="$(cd "$(dirname "$0")/../../cmake" && pwd)/wine-run.sh"
-[ -n "${DISPLAY:-}" ] || { echo "needs an X display"; exit 1; }
+source "$(dirname "$0")/scr_e2e_common.sh" "$1"
 probe=$2
 title="遊べる セーバー  ルメロ ３２"
 caption="Lumero32 Screen Saver for Windows95  Settings"
-read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp "$1" "$work/Lumero32.scr"
-scr="$work/Lumero32.scr"
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
-fail() { echo "FAIL: $*"; exit 1; }
-settings() { printf '[Lumero32]\r\n'; printf '%s\r\n' "$@"; }
-
-start() {
-  env "${saver_env[@]}" "$run" "$scr" "$@" &
-  saver=$!
-  pids+=("$saver")
-}
-saver_env=()
-
-expect_exit() {
-  local pid=$1 code=$2 got=0
-  for _ in $(seq $(( $3 * 10 ))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "still running after $3 s"
-  wait "$pid" || got=$?
-  [ "$got" -eq "$code" ] || fail "exit code $got, expected $code"
-}
-
-wait_saver_window() {
-  for _ in $(seq 100); do
-    if xdotool search --onlyvisible --classname '^lumero32\.scr$' 2>/dev/null | while read -r w; do
-      xwininfo -id "$w"; done | grep -q -- "-geometry ${screen_w}x${screen_h}+0+0"; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "no full-screen window of Lumero32.scr"
-}
 
 # Two callers' windows, as the Screen Saver Settings would be: the second
 # one made is in the foreground.
@@ -81,7 +40,7 @@ settings_by() {
   local caller=$1 handle=$2
   shift 2
   echo "settings: Lumero32.scr $*"
-  start "$@"
+  start_saver "$@"
   local seen expected
   seen=$("$run" "$probe" settings "$caption" | tr -d '\r') || fail "no dialog for $*"
   expected=$(printf '%s\n' "dialog_owner=LumeroApplication" "caller=$caller" "caller_enabled=no" "task_bar=$title")
@@ -108,14 +67,14 @@ settings_by "Named caller" "$host" "-C:$host"
 echo "saver: Lumero32.scr /S"
 settings Speed=20 RGBorBmp=0 >"$work/Lumero32.INI"
 xdotool mousemove 500 400
-start /S
+start_saver /S
 wait_saver_window
 sleep 0.5
 xdotool key a
 expect_exit "$saver" 0 5
 
 echo "preview: Lumero32.scr /P HWND"
-start /P "$host"
+start_saver /P "$host"
 [ "$("$run" "$probe" preview "$host" | tr -d '\r')" = "child=yes" ] || fail "no preview in the caller's window"
 expect_exit "$saver" 0 10
 
@@ -123,7 +82,7 @@ expect_exit "$saver" 0 10
 for control in 0 1; do
   echo "foreground taken, Control=$control"
   settings Speed=20 RGBorBmp=0 Control=$control >"$work/Lumero32.INI"
-  start /s
+  start_saver /s
   wait_saver_window
   sleep 1
   [ "$("$run" "$probe" whose | tr -d '\r')" = "foreground_class=TDesktopWindow" ] || fail "the saver is not in the foreground"
@@ -146,7 +105,7 @@ done
 # --- A display change: the saver covers the virtual screen again.
 echo "display change"
 settings Speed=20 RGBorBmp=0 >"$work/Lumero32.INI"
-start /s
+start_saver /s
 wait_saver_window
 sleep 0.5
 seen=$("$run" "$probe" displaychange | tr -d '\r')
@@ -159,7 +118,7 @@ expect_exit "$saver" 0 5
 # --- Frame pacing at Speed 20, as figures.
 echo "frame pacing at Speed 20"
 saver_env=("LUMERO_FRAME_STATS=$(winpath "$work/stats")")
-start /s
+start_saver /s
 wait_saver_window
 sleep 5
 xdotool key a

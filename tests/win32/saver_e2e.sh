@@ -15,59 +15,10 @@
 # - a text file as the BMP gives the error box, then a black saver.
 # Usage: saver_e2e.sh <Lumero32.scr> <saver_probe.exe> <message_box_probe.exe> <frame_reference.exe>
 set -euo pipefail
-run="$(cd "$(dirname "$0")/../../cmake" && pwd)/wine-run.sh"
-[ -n "${DISPLAY:-}" ] || { echo "needs an X display"; exit 1; }
+source "$(dirname "$0")/scr_e2e_common.sh" "$1"
 probe=$2
 box_probe=$3
 reference=$4
-
-# The program in a folder of its own, so that its settings file beside it is
-# this test's alone.
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp "$1" "$work/Lumero32.scr"
-scr="$work/Lumero32.scr"
-winpath() { printf 'Z:%s' "$1" | tr / '\\'; }
-read -r screen_w screen_h < <(xdpyinfo | awk '/dimensions:/ { split($2, d, "x"); print d[1], d[2] }')
-
-fail() { echo "FAIL: $*"; exit 1; }
-
-settings() { printf '[Lumero32]\r\n'; printf '%s\r\n' "$@"; }
-
-# start_saver <arguments...>: starts the program with the environment
-# settings in $saver_env; its pid in $saver.
-saver_env=()
-start_saver() {
-  env "${saver_env[@]}" "$run" "$scr" "$@" &
-  saver=$!
-  pids+=("$saver")
-}
-
-# The saver's full-screen X window, mapped.
-wait_saver_window() {
-  for _ in $(seq 100); do
-    if xdotool search --onlyvisible --classname '^lumero32\.scr$' 2>/dev/null | while read -r w; do
-      xwininfo -id "$w"; done | grep -q -- "-geometry ${screen_w}x${screen_h}+0+0"; then
-      return 0
-    fi
-    sleep 0.1
-  done
-  fail "no full-screen window of Lumero32.scr"
-}
-
-# expect_exit <pid> <code> <seconds>
-expect_exit() {
-  local pid=$1 code=$2 got=0
-  for _ in $(seq $(( $3 * 10 ))); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "still running after $3 s"
-  wait "$pid" || got=$?
-  [ "$got" -eq "$code" ] || fail "exit code $got, expected $code"
-}
 
 expect_running() { kill -0 "$1" 2>/dev/null || fail "ended, but should still run"; }
 
