@@ -5,7 +5,7 @@
 // real picture of the screen's size is the yardstick.
 
 #include "platform/error.h"
-#include "saver/core/background_picture.h"
+#include "saver/core/picture_setup.h"
 #include "saver/core/saver_fields.h"
 #include "tests/bitmap/hostile_files.h"
 
@@ -101,9 +101,8 @@ struct Outcome {
         SaverFields f;
         f.ImageMode = 1;
         f.BackBmpPath = path;
-        EarlyLoadBackground(f);
-        CreatePictures(f, kWidth, kHeight);
-        LoadBackgroundFile(f);
+        // The saver's own set-up, so the figures are what a start costs.
+        (void)PrepareSpotPicture(f, kWidth, kHeight, {});
     } catch (const PlatformError&) {
         outcome.failed = true;
     }
