@@ -7,6 +7,7 @@
 #include "platform/raster/blit.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -68,6 +69,21 @@ void TBitmap::resize(int32_t width, int32_t height)
         m_image = std::move(resized);
         return 0;
     });
+    m_width = width;
+    m_height = height;
+}
+
+void TBitmap::ClaimSize(int32_t width, int32_t height)
+{
+    withinResources([&] {
+        if (!SurfaceSizeAllowed(width, height))
+            throw std::length_error("picture too large");
+        // Asked for and given back untouched: the system lends the pages
+        // only when they are written.
+        std::unique_ptr<uint32_t[]> pixels(new uint32_t[size_t(width) * size_t(height)]);
+        return 0;
+    });
+    m_image = Surface();
     m_width = width;
     m_height = height;
 }

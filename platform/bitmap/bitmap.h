@@ -46,6 +46,11 @@ public:
     void SetWidth(int32_t width);
     void SetHeight(int32_t height);
 
+    // For a picture that nothing draws on or reads: takes the size, with no
+    // pixels, after making sure that their memory could be had. Raises the
+    // out-of-resources error as SetWidth and SetHeight do when it could not.
+    void ClaimSize(int32_t width, int32_t height);
+
     // Replaces the image with the picture of a Windows BMP file. A file that
     // cannot be opened raises "ﾌｧｲﾙ %s は開けません" with the path; a file of
     // length 0 gives an empty picture without error; see CheckBmpHeaders for

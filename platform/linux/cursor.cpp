@@ -1,7 +1,10 @@
 #include "platform/ui/cursor.h"
 
-#include <QCursor>
-#include <QGuiApplication>
+#include "platform/linux/x11_connection.h"
+#include "platform/linux/x11_cursor.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace platform {
 
@@ -9,38 +12,68 @@ namespace {
 
     int s_displayCount = 0;
     int s_forcedShown = 0; // ScopedCursorShown objects alive
-    bool s_blankApplied = false; // our blank override cursor is on the toolkit's stack
+    std::vector<Window> s_windows;
 
-    // One blank override cursor at most, pushed and popped only here.
-    void applyCursor()
+    // A cursor of one transparent pixel, made once.
+    Cursor blankCursor(Display* dpy)
     {
-        const bool hide = s_displayCount < 0 && s_forcedShown == 0;
-        if (hide && !s_blankApplied)
-            QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
-        else if (!hide && s_blankApplied)
-            QGuiApplication::restoreOverrideCursor();
-        s_blankApplied = hide;
+        static Cursor blank = [dpy] {
+            char bits = 0;
+            Pixmap empty = XCreateBitmapFromData(dpy, DefaultRootWindow(dpy), &bits, 1, 1);
+            XColor black {};
+            Cursor cursor = XCreatePixmapCursor(dpy, empty, empty, &black, &black, 0, 0);
+            XFreePixmap(dpy, empty);
+            return cursor;
+        }();
+        return blank;
+    }
+
+    bool hidden() { return s_displayCount < 0 && s_forcedShown == 0; }
+
+    void apply(Window window)
+    {
+        Display* dpy = X11Connection::display();
+        if (!dpy)
+            return;
+        // None gives the window its parent's cursor: the desktop's pointer.
+        XDefineCursor(dpy, window, hidden() ? blankCursor(dpy) : None);
+    }
+
+    void applyToAll()
+    {
+        for (Window window : s_windows)
+            apply(window);
+        if (Display* dpy = X11Connection::display())
+            XFlush(dpy);
     }
 
 } // namespace
 
+void FollowCursorCount(uint32_t window)
+{
+    s_windows.push_back(window);
+    apply(window);
+}
+
+void StopFollowingCursorCount(uint32_t window) { std::erase(s_windows, Window(window)); }
+
 int ShowCursor(bool show)
 {
     s_displayCount += show ? 1 : -1;
-    applyCursor();
+    applyToAll();
     return s_displayCount;
 }
 
 ScopedCursorShown::ScopedCursorShown()
 {
     ++s_forcedShown;
-    applyCursor();
+    applyToAll();
 }
 
 ScopedCursorShown::~ScopedCursorShown()
 {
     --s_forcedShown;
-    applyCursor();
+    applyToAll();
 }
 
 } // namespace platform

@@ -1,9 +1,11 @@
 #include "platform/ui/host_screen.h"
 
+#include "platform/linux/x11_connection.h"
 #include "platform/ui/native_windows.h"
 
-#include <QGuiApplication>
-#include <QScreen>
+#include <X11/extensions/Xrandr.h>
+
+#include <memory>
 
 namespace platform {
 
@@ -12,16 +14,18 @@ std::optional<TRect> ScreenOfWindow(uint32_t window)
     std::optional<TRect> rect = WindowRect(window);
     if (!rect)
         return std::nullopt;
-    QPoint centre((rect->Left + rect->Right) / 2, (rect->Top + rect->Bottom) / 2);
-    // Qt keeps a monitor's top-left corner in device pixels and scales only
-    // its size; the window's rectangle is in device pixels.
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        QRect logical = screen->geometry();
-        QSize size = (QSizeF(logical.size()) * screen->devicePixelRatio()).toSize();
-        QRect device(logical.topLeft(), size);
-        if (device.contains(centre))
-            return TRect { device.left(), device.top(), device.left() + device.width(),
-                device.top() + device.height() };
+    const TPoint centre { (rect->Left + rect->Right) / 2, (rect->Top + rect->Bottom) / 2 };
+    Display* dpy = X11Connection::display();
+    int count = 0;
+    // The monitors as the server lays them out, in root-window pixels.
+    const std::unique_ptr<XRRMonitorInfo, decltype(&XRRFreeMonitors)> monitors(
+        dpy ? XRRGetMonitors(dpy, DefaultRootWindow(dpy), True, &count) : nullptr, XRRFreeMonitors);
+    for (int i = 0; monitors && i < count; ++i) {
+        const XRRMonitorInfo& m = monitors.get()[i];
+        const TRect monitor { m.x, m.y, m.x + m.width, m.y + m.height };
+        if (centre.X >= monitor.Left && centre.X < monitor.Right && centre.Y >= monitor.Top
+            && centre.Y < monitor.Bottom)
+            return monitor;
     }
     return TRect { 0, 0, ScreenWidth(), ScreenHeight() };
 }

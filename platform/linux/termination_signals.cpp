@@ -1,14 +1,12 @@
 #include "platform/ui/termination_signals.h"
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QDialog>
-#include <QSocketNotifier>
-#include <QWidget>
-#include <QtGlobal>
+#include "platform/linux/event_loop.h"
+#include "platform/linux/widget_library.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -16,11 +14,11 @@ namespace platform {
 
 namespace {
 
-    constexpr int kSignals[] = { SIGTERM, SIGINT, SIGHUP };
+    constexpr int Signals[] = { SIGTERM, SIGINT, SIGHUP };
 
     // A signal whose earlier ones are still unhandled after this many ends the
     // process the default way, so that a hung event loop can still be stopped.
-    constexpr int kUnhandledLimit = 3;
+    constexpr int UnhandledLimit = 3;
 
     // Signal dispositions belong to the process, so what the handler reaches is
     // process-wide too. The handler may touch only these.
@@ -28,22 +26,17 @@ namespace {
     std::atomic<int> unhandledSignals { 0 };
     static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free counter");
 
-    struct Receiver {
-        std::function<void()> onSignal;
-        QSocketNotifier* notifier = nullptr;
-    };
-
-    Receiver& TheReceiver()
+    std::function<void()>& receiver()
     {
-        static Receiver receiver;
-        return receiver;
+        static std::function<void()> onSignal;
+        return onSignal;
     }
 
     // Async-signal-safe: one write, errno kept for the interrupted code.
-    void OnTerminationSignal(int signal)
+    void onTerminationSignal(int signal)
     {
         int savedErrno = errno;
-        if (unhandledSignals.fetch_add(1) + 1 >= kUnhandledLimit) {
+        if (unhandledSignals.fetch_add(1) + 1 >= UnhandledLimit) {
             std::signal(signal, SIG_DFL);
             std::raise(signal);
         }
@@ -54,71 +47,43 @@ namespace {
         errno = savedErrno;
     }
 
-    void SetDisposition(void (*handler)(int))
+    void setDisposition(void (*handler)(int))
     {
         struct sigaction action = {};
         action.sa_handler = handler;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        for (int signal : kSignals)
+        for (int signal : Signals)
             sigaction(signal, &action, nullptr);
     }
 
-    // A modal box (an error box at start, say) runs a loop of its own, and the
-    // code that showed it waits until it is answered; onSignal ends the program's
-    // loop, which only returns once the box is gone. So every modal window that
-    // shows is ended here as if it had been closed, and the program goes on to
-    // its orderly end.
-    void EndModalWindows()
-    {
-        auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
-        if (!application)
-            return;
-        // Bounded: a window that will not close must not hold the handler.
-        for (int i = 0; i < 16; ++i) {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (!modal)
-                return;
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->done(QDialog::Rejected);
-            else
-                modal->hide();
-        }
-    }
-
-    void DrainAndNotify()
+    void drainAndNotify()
     {
         char buffer[64];
         while (read(signalPipe[0], buffer, sizeof buffer) > 0) { }
         unhandledSignals = 0;
         // A copy, so that onSignal may install another handler.
-        auto onSignal = TheReceiver().onSignal;
+        auto onSignal = receiver();
         if (onSignal) {
             onSignal();
-            EndModalWindows();
+            // A modal box runs a loop of its own, and the code that showed it
+            // waits for its answer: it is ended as if it had been closed, so
+            // that the program goes on to its orderly end.
+            EndWidgetModalWindows();
         }
     }
 
-    bool MakeNotifier()
+    bool watchPipe()
     {
-        auto* application = QCoreApplication::instance();
-        if (!application) {
-            qWarning("InstallTerminationSignals: no application object yet; signals keep their default action");
+        static bool watched = false;
+        if (watched)
+            return true;
+        if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+            std::fputs("lumero32: cannot make a pipe; signals keep their default action\n", stderr);
             return false;
         }
-        if (signalPipe[0] < 0 && pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-            qWarning("InstallTerminationSignals: cannot make a pipe; signals keep their default action");
-            return false;
-        }
-        auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, application);
-        QObject::connect(notifier, &QSocketNotifier::activated, notifier, &DrainAndNotify);
-        // Once the event loop is gone nothing would read the pipe any more: the
-        // signals get their default action back.
-        QObject::connect(notifier, &QObject::destroyed, [] {
-            SetDisposition(SIG_DFL);
-            TheReceiver().notifier = nullptr;
-        });
-        TheReceiver().notifier = notifier;
+        EventLoop::instance().watch(signalPipe[0], drainAndNotify);
+        watched = true;
         return true;
     }
 
@@ -126,16 +91,16 @@ namespace {
 
 void InstallTerminationSignals(std::function<void()> onSignal)
 {
-    if (!TheReceiver().notifier && !MakeNotifier())
+    if (!watchPipe())
         return;
-    TheReceiver().onSignal = std::move(onSignal);
-    SetDisposition(&OnTerminationSignal);
+    receiver() = std::move(onSignal);
+    setDisposition(&onTerminationSignal);
 }
 
 void RestoreTerminationSignals()
 {
-    SetDisposition(SIG_DFL);
-    TheReceiver().onSignal = nullptr;
+    setDisposition(SIG_DFL);
+    receiver() = nullptr;
 }
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 
-// The saver window on X11 (a Qt widget drawn over our own X connection), as
+// The saver window on X11 (a window of ours on our own X connection), as
 // the window-system factory makes it.
 
 #include "platform/ui/saver_window.h"

@@ -9,6 +9,7 @@ namespace {
 
 constexpr int32_t kRgbMode = 0;
 constexpr int32_t kBmpMode = 1;
+constexpr int32_t ScreenMode = 2;
 
 bool hasFile(const SaverFields& f) { return f.ImageMode == kBmpMode && !f.BackBmpPath.empty(); }
 
@@ -28,6 +29,10 @@ void CreatePictures(SaverFields& f, int32_t screenWidth, int32_t screenHeight)
 {
     f.FileBitmap = std::make_unique<platform::TBitmap>();
     f.BackBitmap = std::make_unique<platform::TBitmap>();
+    if (f.ImageMode == ScreenMode) {
+        f.BackBitmap->ClaimSize(screenWidth, screenHeight);
+        return;
+    }
     f.BackBitmap->SetWidth(screenWidth);
     f.BackBitmap->SetHeight(screenHeight);
 }

@@ -22,7 +22,9 @@
 void EarlyLoadBackground(const SaverFields& fields);
 
 // FileBitmap empty; BackBitmap white, screenWidth x screenHeight. Raises the
-// out-of-resources error when that image cannot be made.
+// out-of-resources error when that image cannot be made. In SCREEN mode the
+// spots show the snapshot and nothing reads BackBitmap: it takes the size
+// and the same check of its memory, but holds no pixels.
 void CreatePictures(SaverFields& fields, int32_t screenWidth, int32_t screenHeight);
 
 // BMP mode with a path: the file stretched over the whole of BackBitmap

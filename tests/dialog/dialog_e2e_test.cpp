@@ -30,6 +30,7 @@ public:
         char pattern[] = "/tmp/lumero-dialog-XXXXXX";
         m_folder = mkdtemp(pattern);
         fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32", m_folder / "lumero32");
+        fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32-widgets.so", m_folder / "lumero32-widgets.so");
     }
     ~ProgramCopy()
     {

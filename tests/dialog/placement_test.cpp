@@ -283,6 +283,7 @@ TEST(SaverErrorBox, IsCentredAndShowsTheCursorWhichTheSaverThenHides)
     char pattern[] = "/tmp/lumero-placement-XXXXXX";
     const fs::path folder = mkdtemp(pattern);
     fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32", folder / "lumero32");
+    fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32-widgets.so", folder / "lumero32-widgets.so");
     std::ofstream(folder / "notes.txt") << "not a picture\n";
     // No stop on a key, so that the key that answers the box leaves the saver running.
     std::ofstream(folder / "lumero32.INI", std::ios::binary)

@@ -72,6 +72,7 @@ fs::path DaemonFolder::installBuiltProgram() const
 {
     fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32", bin() / "lumero32");
     fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "Tada.wav", bin() / "Tada.wav");
+    fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32-widgets.so", bin() / "lumero32-widgets.so");
     return bin() / "lumero32";
 }
 

@@ -21,6 +21,8 @@ Installation::Installation()
         throw std::runtime_error("cannot make a temporary folder");
     m_folder = pattern;
     fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32", program());
+    // The widget library goes with the program, as an installation lays it out.
+    fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32-widgets.so", m_folder / "lumero32-widgets.so");
 }
 
 Installation::~Installation()

@@ -118,14 +118,29 @@ TEST_F(BackgroundPicture, AnUnreadableFileFailsBeforeThePicturesExist)
     }
 }
 
-TEST_F(BackgroundPicture, AScreenTooLargeForAnImageIsOutOfResources)
+TEST_F(BackgroundPicture, AScreenTooLargeForAnImageIsOutOfResourcesInEveryMode)
 {
-    try {
-        CreatePictures(fields, 100000, 100000);
-        FAIL() << "no error";
-    } catch (const PlatformError& e) {
-        EXPECT_STREQ(e.what(), "ｼｽﾃﾑ ﾘｿｰｽが足りません");
+    for (int32_t mode : { 0, 1, 2 }) {
+        SCOPED_TRACE(mode);
+        fields.ImageMode = mode;
+        try {
+            CreatePictures(fields, 100000, 100000);
+            FAIL() << "no error";
+        } catch (const PlatformError& e) {
+            EXPECT_STREQ(e.what(), "ｼｽﾃﾑ ﾘｿｰｽが足りません");
+        }
     }
+}
+
+// The spots show the snapshot in SCREEN mode: the screen-size picture that
+// nobody reads has its size but no pixels.
+TEST_F(BackgroundPicture, ScreenModeHoldsNoPixelsForThePictureNobodyReads)
+{
+    fields.ImageMode = 2;
+    prepare(1920, 1080);
+    EXPECT_EQ(fields.BackBitmap->Width(), 1920);
+    EXPECT_EQ(fields.BackBitmap->Height(), 1080);
+    EXPECT_TRUE(fields.BackBitmap->surface().isEmpty());
 }
 
 } // namespace

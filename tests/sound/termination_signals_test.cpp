@@ -1,31 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <chrono>
 #include <csignal>
 #include <thread>
 
+#include "platform/linux/event_loop.h"
 #include "platform/ui/termination_signals.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-QCoreApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "termination_signals_test";
-    static char* argv[] = { name, nullptr };
-    static QCoreApplication application(argc, argv);
-    return application;
-}
-
-// Processes events until done() holds or two seconds pass.
+// Runs the process's loop until done() holds or two seconds pass.
 template <typename Done> void ProcessEventsUntil(Done done)
 {
+    auto& loop = platform::EventLoop::instance();
     auto deadline = std::chrono::steady_clock::now() + 2s;
     while (!done() && std::chrono::steady_clock::now() < deadline)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        loop.waitAndDispatch(std::chrono::steady_clock::now() + 20ms);
 }
 
 struct SignalCase {
@@ -36,7 +28,6 @@ struct SignalCase {
 
 class TerminationSignalsTest : public ::testing::TestWithParam<SignalCase> {
 protected:
-    void SetUp() override { Application(); }
     void TearDown() override { platform::InstallTerminationSignals({}); }
 };
 
@@ -68,13 +59,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalsTest,
 
 TEST(TerminationSignalsBurstTest, SignalsBeforeTheNextEventProcessingGiveOneCall)
 {
-    Application();
     int calls = 0;
     platform::InstallTerminationSignals([&] { ++calls; });
     std::raise(SIGTERM);
     std::raise(SIGHUP);
     ProcessEventsUntil([&] { return calls > 0; });
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    platform::EventLoop::instance().waitAndDispatch(std::chrono::steady_clock::now() + 50ms);
     EXPECT_EQ(calls, 1);
     platform::InstallTerminationSignals({});
 }
@@ -84,7 +74,6 @@ TEST(TerminationSignalsDeathTest, ThirdUnhandledSignalEndsAHungProcess)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            Application();
             platform::InstallTerminationSignals([] {});
             // The event loop never runs, as in a hung program.
             for (int i = 0; i < 3; ++i)

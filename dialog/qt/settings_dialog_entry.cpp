@@ -1,0 +1,15 @@
+#include "dialog/qt/settings_dialog_entry.h"
+
+#include "dialog/run_settings_dialog.h"
+#include "platform/ui/application.h"
+
+extern "C" __attribute__((visibility("default"))) void lumero32_run_settings_dialog(
+    const std::string& title, const std::string& settingsPath, uint32_t callerWindow)
+{
+    static int argc = 1;
+    static char name[] = "lumero32";
+    static char* argv[] = { name, nullptr };
+    platform::Application application(argc, argv);
+    application.SetTitle(title);
+    RunSettingsDialog(settingsPath, callerWindow);
+}

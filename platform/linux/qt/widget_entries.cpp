@@ -1,0 +1,66 @@
+// What the widget library exports for the program that loads it: the message
+// boxes, shown on a toolkit that is started for the first of them.
+
+#include "platform/linux/qt/modal_windows.h"
+#include "platform/linux/widget_library.h"
+#include "platform/ui/native_message_box.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Without a session bus, the first use of one (the toolkit's accessibility
+// bridge asks for it at start) makes the D-Bus library start dbus-launch,
+// whose bus daemon outlives this process and holds X connections of its own.
+// An address that no bus answers keeps the library from starting one; a
+// session that has a bus keeps it.
+void keepTheBusFromStarting()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!address || !*address)
+        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 1);
+}
+
+void ensureToolkit()
+{
+    if (QCoreApplication::instance())
+        return;
+    keepTheBusFromStarting();
+    static int argc = 1;
+    static char name[] = "lumero32";
+    static char* argv[] = { name, nullptr };
+    static QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+} // namespace
+
+extern "C" {
+
+// While the box shows, the program's own descriptors (its display
+// connection, its signal pipe) are watched by the toolkit's loop and handed
+// back to the program's handlers.
+__attribute__((visibility("default"))) platform::MessageAnswer lumero32_show_message(
+    const platform::MessageForm& form, const platform::ForeignWatches& watches)
+{
+    ensureToolkit();
+    std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
+    for (int fd : watches.descriptors) {
+        auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, [fd, dispatch = watches.dispatch] {
+            if (dispatch)
+                dispatch(fd);
+        });
+        notifiers.push_back(std::move(notifier));
+    }
+    return platform::ShowNativeMessage(form);
+}
+
+__attribute__((visibility("default"))) void lumero32_end_modal_windows() { platform::EndModalWindows(); }
+
+} // extern "C"
