@@ -3,7 +3,10 @@
 #include "platform/error.h"
 #include "platform/files/program_file.h"
 
+#include <climits>
+#include <cstdlib>
 #include <dlfcn.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <string>
@@ -14,10 +17,18 @@ namespace {
 
     void* s_library = nullptr;
 
-    // The program's folder, with its final slash; empty when unknown.
+    // The program's folder, with its final slash; empty when unknown. Where
+    // the system hides the program's file (no /proc), the name it was
+    // started by, its links followed, tells the folder as well.
     std::string programFolder()
     {
         std::optional<std::string> program = ProgramFilePath();
+        if (!program) {
+            const auto* startedAs = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
+            char resolved[PATH_MAX];
+            if (startedAs && ::realpath(startedAs, resolved))
+                program = resolved;
+        }
         return program ? program->substr(0, program->find_last_of('/') + 1) : std::string();
     }
 

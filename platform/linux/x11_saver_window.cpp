@@ -106,8 +106,14 @@ namespace {
             makeWindow();
             m_deleteWindow = XInternAtom(m_dpy, "WM_DELETE_WINDOW", False);
             describeWindow(m_dpy, m_window, m_deleteWindow);
-            if (fullScreen())
+            // The full-screen window carries the class by which a second
+            // start knows it; a window in a host only the program's own.
+            if (fullScreen()) {
                 SetSaverWindowClass(uint32_t(m_window));
+            } else {
+                XClassHint hint { const_cast<char*>("lumero32"), const_cast<char*>("lumero32") };
+                XSetClassHint(m_dpy, m_window, &hint);
+            }
             if (hosted()) {
                 // An empty input shape lets the pointer and the keys reach the
                 // daemon's window, which owns them.

@@ -56,6 +56,7 @@ TEST_F(PackageTest, HoldsTheProgramItsSoundManPageIconsAndEntries)
         "./usr/bin/lumero32",
         "./usr/libexec/xscreensaver/lumero32",
         "./usr/libexec/xscreensaver/Tada.wav",
+        "./usr/libexec/lumero32/lumero32-widgets.so",
         "./usr/share/man/man1/lumero32.1.gz",
         "./usr/share/applications/lumero32.desktop",
         "./usr/share/applications/screensavers/lumero32.desktop",
@@ -95,6 +96,15 @@ TEST_F(PackageTest, TheInstalledTreeIsValidAndRunsHostedUnderTheDaemon)
     std::string saverEntry
         = capture("cat '" + (tree / "usr/share/applications/screensavers/lumero32.desktop").string() + "'");
     EXPECT_NE(saverEntry.find("Exec=/usr/libexec/xscreensaver/lumero32 --root\n"), std::string::npos) << saverEntry;
+
+    // The program finds its widget library where the package puts it: the
+    // password role's box shows and is answered.
+    {
+        Process password(program, { "/a" });
+        ASSERT_TRUE(waitForFocusedWindowNamed("lumero32", 5000)) << password.standardError();
+        pressKey("Return");
+        EXPECT_EQ(password.waitForExit(5000), 0);
+    }
 
     folder.writeUserSettings("[Lumero32]\nRGBorBmp=2\nWaveYesorNo=1\n");
     expectHostedUnderTheDaemon(folder, program);

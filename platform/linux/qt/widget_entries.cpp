@@ -26,16 +26,20 @@ void keepTheBusFromStarting()
         setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 1);
 }
 
-void ensureToolkit()
+// The toolkit's application object for one box, when the process has none:
+// it goes with the box, before the process's exit, when the toolkit's own
+// clean-up could no longer run in order.
+std::unique_ptr<QApplication> toolkitForOneBox()
 {
     if (QCoreApplication::instance())
-        return;
+        return nullptr;
     keepTheBusFromStarting();
     static int argc = 1;
     static char name[] = "lumero32";
     static char* argv[] = { name, nullptr };
-    static QApplication application(argc, argv);
+    auto application = std::make_unique<QApplication>(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    return application;
 }
 
 } // namespace
@@ -48,7 +52,7 @@ extern "C" {
 __attribute__((visibility("default"))) platform::MessageAnswer lumero32_show_message(
     const platform::MessageForm& form, const platform::ForeignWatches& watches)
 {
-    ensureToolkit();
+    const std::unique_ptr<QApplication> toolkit = toolkitForOneBox();
     std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
     for (int fd : watches.descriptors) {
         auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
@@ -58,7 +62,9 @@ __attribute__((visibility("default"))) platform::MessageAnswer lumero32_show_mes
         });
         notifiers.push_back(std::move(notifier));
     }
-    return platform::ShowNativeMessage(form);
+    const platform::MessageAnswer answer = platform::ShowNativeMessage(form);
+    notifiers.clear();
+    return answer;
 }
 
 __attribute__((visibility("default"))) void lumero32_end_modal_windows() { platform::EndModalWindows(); }
