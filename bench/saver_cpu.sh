@@ -22,7 +22,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-12}"
 starts=5 # short starts per screen and mode
-[ -x build/lumero32 ] && [ -x build/wakeup_floor ] || scripts/setup.sh
+if [ ! -x build/lumero32 ] || [ ! -x build/wakeup_floor ]; then scripts/setup.sh; fi
 spotlight=/usr/libexec/xscreensaver/spotlight
 if [ ! -x "$spotlight" ]; then
   SUDO=""
@@ -89,13 +89,11 @@ time_start() { # limit_seconds
 }
 
 # Several starts in each mode, the modes taken in turn so that a burst of load
-# on the machine falls on all of them; sets start_median[mode] and prints one
-# line per mode.
-declare -A start_median
+# on the machine falls on all of them; prints one line per mode.
 time_starts() { # screen size limit_seconds
-  local screen=$1 size=$2 limit=$3 round mode
+  local screen=$1 size=$2 limit=$3 mode
   for mode in 0 1 2; do : >"$work/starts.$mode"; done
-  for round in $(seq "$starts"); do
+  for _ in $(seq "$starts"); do
     for mode in 0 1 2; do
       write_settings "$size" "$mode"
       time_start "$limit" >>"$work/starts.$mode"
@@ -107,10 +105,10 @@ time_starts() { # screen size limit_seconds
       if (NR == 0) { print "0 - - -"; exit }
       m = NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2
       printf "%d %.1f %.1f %.1f\n", NR, m, a[1], a[NR] }')
-    start_median[$mode]=$median
     local goal="no first frame within ${limit} s"
     if [ "$n" -gt 0 ]; then
-      goal="<= 50 ms: $( (($(echo "$median <= 50" | bc))) && echo yes || echo no)"
+      goal="<= 50 ms: no"
+      [ "$(echo "$median <= 50" | bc)" -eq 1 ] && goal="<= 50 ms: yes"
     fi
     printf '%-10s %-7s start to first frame: median %s ms, range %s-%s ms (%d of %d starts); %s\n' \
       "$screen" "$(mode_name "$mode")" "$median" "$low" "$high" "$n" "$starts" "$goal"
