@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 std::unique_ptr<FrameStatistics> FrameStatistics::FromEnvironment()
 {
@@ -31,13 +32,22 @@ FrameStatistics::~FrameStatistics()
         std::fprintf(out, "%.3f\n", ms);
     }
     std::fclose(out);
-    if (FILE* first = std::fopen((m_path + ".first").c_str(), "w")) {
-        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(m_firstShown.time_since_epoch()).count();
-        std::fprintf(first, "%lld\n", static_cast<long long>(ns));
-        std::fclose(first);
-    }
 }
 
-void FrameStatistics::SetFirstFrameShown() { m_firstShown = std::chrono::system_clock::now(); }
+// Written at once, so that a benchmark can end the saver as soon as it has
+// the figure; whole or not at all, by a rename.
+void FrameStatistics::SetFirstFrameShown()
+{
+    m_firstShown = std::chrono::system_clock::now();
+    const std::string written = m_path + ".first";
+    const std::string partial = written + ".part";
+    FILE* first = std::fopen(partial.c_str(), "w");
+    if (!first)
+        return;
+    auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(m_firstShown.time_since_epoch()).count();
+    const bool complete = std::fprintf(first, "%lld\n", static_cast<long long>(ns)) > 0;
+    if (std::fclose(first) == 0 && complete)
+        std::rename(partial.c_str(), written.c_str());
+}
 
 void FrameStatistics::FrameStarted() { m_starts.push_back(std::chrono::steady_clock::now()); }
