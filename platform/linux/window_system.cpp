@@ -5,12 +5,53 @@
 #include "platform/ui/saver_window.h"
 
 #include "platform/linux/x11_saver_window.h"
+#include "platform/wayland/window_system_choice.h"
+#ifdef LUMERO_WAYLAND
+#include "platform/wayland/compositor_probe.h"
+#include "platform/wayland/wayland_saver_window.h"
+#endif
 
+#include <cstdio>
+#include <cstdlib>
 #include <iterator>
 
 namespace platform {
 
 namespace {
+
+    std::optional<std::string> environmentValue(const char* name)
+    {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    }
+
+    // Which of the two this process runs on, chosen once by the environment
+    // and, under a Wayland compositor, by what it offers; the choice's lines
+    // go to stderr then.
+    const WindowSystemChoice& choice()
+    {
+        static const WindowSystemChoice chosen = [] {
+            const auto probe = [] {
+#ifdef LUMERO_WAYLAND
+                return wayland::ProbeForLayerShell(nullptr);
+#else
+                return WaylandProbe::NoCompositor; // built without the Wayland client
+#endif
+            };
+            WindowSystemChoice made = ChooseWindowSystem(
+                { environmentValue("LUMERO_PLATFORM"), environmentValue("WAYLAND_DISPLAY") }, probe);
+            for (const std::string& line : made.lines)
+                std::fprintf(stderr, "%s\n", line.c_str());
+            // The widget library's boxes on the same compositor, through
+            // XWayland where the toolkit has no Wayland plugin.
+            if (made.system == WindowSystem::Wayland && !std::getenv("QT_QPA_PLATFORM"))
+                setenv("QT_QPA_PLATFORM", "wayland;xcb", 1);
+            return made;
+        }();
+        return chosen;
+    }
+
+    bool chosen(WindowSystem system) { return choice().system == system; }
 
     struct WindowSystemEntry {
         const char* name;
@@ -21,18 +62,22 @@ namespace {
 
     // In the order they are tried; the first one that can be reached is used.
     constexpr WindowSystemEntry kWindowSystems[] = {
-        { "x11", X11Available, CreateX11SaverWindow, X11SaverWindowExists },
+#ifdef LUMERO_WAYLAND
+        { "wayland", [] { return chosen(WindowSystem::Wayland); }, CreateWaylandSaverWindow, WaylandSaverWindowExists },
+#endif
+        { "x11", [] { return chosen(WindowSystem::X11) && X11Available(); }, CreateX11SaverWindow,
+            X11SaverWindowExists },
     };
 
-    // Chosen once, at first use. Without any, the first one reports the error
-    // when it is used.
+    // Chosen once, at first use. Without any, the last one (X11) reports the
+    // error when it is used.
     const WindowSystemEntry& windowSystemEntry()
     {
         static const WindowSystemEntry& chosen = []() -> const WindowSystemEntry& {
             for (const WindowSystemEntry& system : kWindowSystems)
                 if (system.available())
                     return system;
-            return *std::begin(kWindowSystems);
+            return *std::prev(std::end(kWindowSystems));
         }();
         return chosen;
     }

@@ -25,14 +25,28 @@ OverlaySurface::OverlaySurface(wl_compositor* compositor, zwlr_layer_shell_v1* s
 
 void OverlaySurface::show(wl_buffer* buffer, int32_t scale)
 {
-    if (m_unanswered) {
-        zwlr_layer_surface_v1_ack_configure(m_layerSurface.get(), m_pendingSerial);
-        m_unanswered = false;
-    }
+    answerConfigure();
     wl_surface_set_buffer_scale(m_surface.get(), scale);
     wl_surface_attach(m_surface.get(), buffer, 0, 0);
     wl_surface_damage_buffer(m_surface.get(), 0, 0, INT32_MAX, INT32_MAX);
     wl_surface_commit(m_surface.get());
+}
+
+void OverlaySurface::show(wl_buffer* buffer, std::span<const TRect> damage)
+{
+    answerConfigure();
+    wl_surface_attach(m_surface.get(), buffer, 0, 0);
+    for (const TRect& rect : damage)
+        wl_surface_damage_buffer(m_surface.get(), rect.Left, rect.Top, rect.width(), rect.height());
+    wl_surface_commit(m_surface.get());
+}
+
+void OverlaySurface::answerConfigure()
+{
+    if (m_unanswered) {
+        zwlr_layer_surface_v1_ack_configure(m_layerSurface.get(), m_pendingSerial);
+        m_unanswered = false;
+    }
 }
 
 void OverlaySurface::onConfigure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t width, uint32_t height)

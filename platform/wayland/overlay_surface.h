@@ -2,7 +2,10 @@
 
 #include "platform/wayland/wayland_proxy.h"
 
+#include "common/types.h"
+
 #include <cstdint>
+#include <span>
 
 namespace platform::wayland {
 
@@ -26,8 +29,14 @@ public:
     // Shows `buffer` (the surface's size times `scale`) whole: answers the
     // last configure first, as the protocol asks. Only once configured.
     void show(wl_buffer* buffer, int32_t scale = 1);
+    // Shows `buffer` (the surface's size, scale 1), telling the compositor
+    // that only `damage` differs from the buffer shown before.
+    void show(wl_buffer* buffer, std::span<const TRect> damage);
+    // A configure (a new size, or the same again) waits for its answer.
+    bool awaitsAnswer() const { return m_unanswered; }
 
 private:
+    void answerConfigure();
     static void onConfigure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t width, uint32_t height);
     static void onClosed(void* data, zwlr_layer_surface_v1*);
 

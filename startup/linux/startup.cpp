@@ -102,13 +102,21 @@ int RunLumero(int argc, char** argv)
     }
     useUtf8Characters();
     useSessionRuntimeFolder();
-    // The saver draws on X11; under a Wayland session it runs through XWayland.
+    // The window system is chosen here (a Wayland compositor with
+    // layer-shell, else X11). The widget library's boxes then go where the
+    // saver is: the choice names the toolkit's platform under Wayland; on X11
+    // they are X windows, also through XWayland.
+    const bool displayAvailable = platform::DisplayAvailable();
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
-    if (!platform::DisplayAvailable()) {
-        std::fprintf(stderr, "lumero32: cannot open the X display%s%s. Start it inside an X session.\n",
-            std::getenv("DISPLAY") ? " " : " (DISPLAY is not set)",
-            std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "");
+    if (!displayAvailable) {
+        const char* x11 = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        std::fprintf(stderr,
+            "lumero32: cannot open a display: no Wayland compositor with layer-shell%s%s and no X display%s%s. "
+            "Start it inside a Wayland or an X session.\n",
+            wayland ? " on " : " (WAYLAND_DISPLAY is not set)", wayland ? wayland : "",
+            x11 ? " " : " (DISPLAY is not set)", x11 ? x11 : "");
         return 1;
     }
 

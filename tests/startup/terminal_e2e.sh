@@ -29,5 +29,5 @@ echo "$err" | grep -q "size needs a number from 20 to 180" || fail "stderr: $err
 # Any other argument keeps its role: without a display the saver says so.
 err=$("$program" --helpme 2>&1 >/dev/null)
 [ $? -eq 1 ] || fail "--helpme did not start the saver"
-echo "$err" | grep -q "cannot open the X display" || fail "stderr: $err"
+echo "$err" | grep -q "cannot open a display" || fail "stderr: $err"
 echo "1 passed, 0 failed"

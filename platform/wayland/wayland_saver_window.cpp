@@ -1,0 +1,351 @@
+// The saver window on Wayland: a layer-shell overlay surface on every output,
+// together covering the output layout, read by the process's own loop; the
+// frames drawn in memory and sent with exact damage (WaylandPresenter).
+
+#include "platform/wayland/wayland_saver_window.h"
+
+#include "platform/error.h"
+#include "platform/linux/event_loop.h"
+#include "platform/linux/modal_box_scope.h"
+#include "platform/raster/surface.h"
+#include "platform/ui/application.h"
+#include "platform/ui/termination_signals.h"
+#include "platform/wayland/output_capture.h"
+#include "platform/wayland/overlay_surface.h"
+#include "platform/wayland/saver_lock.h"
+#include "platform/wayland/seat_input.h"
+#include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_outputs.h"
+#include "platform/wayland/wayland_presenter.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+    using namespace std::chrono_literals;
+    using namespace platform::wayland;
+
+    constexpr const char* CreateWindowFailedText = "ｳｨﾝﾄﾞｳの作成でｴﾗｰが発生しました";
+    constexpr const char* NoEmbeddingText
+        = "the preview and the hosted saver need X11: on Wayland no program's window can hold another's, "
+          "so only the full-screen saver runs there (lumero32 /s)";
+
+    constexpr auto ConnectTimeout = 2s;
+
+    std::string displayName()
+    {
+        const char* display = std::getenv("WAYLAND_DISPLAY");
+        return display && *display ? display : "wayland-0";
+    }
+
+    // Where the lock lives: the session's runtime folder, or beside the
+    // compositor's socket when that is named by its path.
+    std::optional<std::string> lockFolder()
+    {
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+            return std::string(runtime);
+        const std::string display = displayName();
+        if (display.starts_with('/'))
+            return display.substr(0, display.find_last_of('/'));
+        return std::nullopt;
+    }
+
+    // What the saver shows on one output.
+    struct Screen {
+        uint32_t id = 0;
+        TRect logical;
+        std::unique_ptr<OverlaySurface> overlay;
+    };
+
+    class WaylandSaverWindow : public SaverWindow {
+    public:
+        WaylandSaverWindow(SaverWindowEvents& events)
+            : m_events(events)
+            , m_connection(WaylandConnection::open(nullptr, ConnectTimeout))
+        {
+            if (!m_connection)
+                throw PlatformError(CreateWindowFailedText);
+            const Global* compositor = m_connection->find(wl_compositor_interface.name);
+            const Global* shell = m_connection->find(zwlr_layer_shell_v1_interface.name);
+            const Global* shm = m_connection->find(wl_shm_interface.name);
+            if (!compositor || !shell || !shm)
+                throw PlatformError(CreateWindowFailedText);
+            m_compositor = m_connection->bind<wl_compositor>(*compositor, &wl_compositor_interface, 4);
+            m_shell = m_connection->bind<zwlr_layer_shell_v1>(*shell, &zwlr_layer_shell_v1_interface, 3);
+            m_shm = m_connection->bind<wl_shm>(*shm, &wl_shm_interface, 1);
+            m_outputs = std::make_unique<WaylandOutputs>(*m_connection);
+            // The outputs' own events, then those of their xdg-output objects.
+            if (!m_connection->roundtrip(ConnectTimeout) || !m_connection->roundtrip(ConnectTimeout))
+                throw PlatformError(CreateWindowFailedText);
+            const TRect bounds = LayoutBounds(m_outputs->layout());
+            if (bounds.isEmpty())
+                throw PlatformError(CreateWindowFailedText);
+            // The spots move over the layout as it is now; an output that
+            // comes later shows what of the layout it covers, black beyond.
+            m_origin = { bounds.Left, bounds.Top };
+            m_width = bounds.width();
+            m_height = bounds.height();
+            m_presenter = std::make_unique<WaylandPresenter>(m_shm.get());
+            m_presenter->resize(m_width, m_height);
+
+            if (auto folder = lockFolder())
+                if (std::optional<SaverLock> lock = SaverLock::acquire(*folder, displayName()))
+                    m_lock.emplace(std::move(*lock));
+
+            EventLoop& loop = EventLoop::instance();
+            m_sources.push_back(loop.watch(wl_display_get_fd(display()), [this] { readEvents(); }));
+            // Whatever a handler or a frame sent goes out before the loop
+            // waits, and nothing read stays queued unhandled.
+            m_sources.push_back(loop.beforeEveryWait([this] { dispatchQueued(); }));
+            ModalBoxScope::setListener([this](bool boxShows) { giveWayToBox(boxShows); });
+            InstallTerminationSignals([this] { closeSaver(); });
+        }
+
+        ~WaylandSaverWindow() override
+        {
+            InstallTerminationSignals([] { Application::Terminate(); });
+            ModalBoxScope::setListener({});
+            for (int id : m_sources)
+                EventLoop::instance().remove(id);
+            m_seat.reset();
+            hideScreens();
+            m_presenter.reset();
+            if (m_connection)
+                wl_display_flush(display());
+        }
+
+        int32_t Width() const override { return m_width; }
+        int32_t Height() const override { return m_height; }
+        TPoint PictureSize() const override { return { m_width, m_height }; }
+
+        // The overlays take the outputs' sizes; there is nothing to place.
+        void SetBounds(int32_t, int32_t, int32_t, int32_t) override { }
+
+        void Show() override
+        {
+            if (m_shown)
+                return;
+            m_shown = true;
+            if (const Global* seat = m_connection->find(wl_seat_interface.name))
+                m_seat = std::make_unique<SeatInput>(
+                    *m_connection, *seat, [this](wl_surface* surface) { return originOf(surface); },
+                    SeatEvents { [this](TPoint onLayout) { pointerMoved(onLayout); },
+                        [this](bool pressed) { leftButton(pressed); }, [this](KeyPress key) { keyPressed(key); } });
+            m_outputs->onChange([this] { followLayout(); });
+            followLayout();
+            wl_display_flush(display());
+        }
+
+        FramePresenter& Presenter() override { return *m_presenter; }
+
+        void TakeScreenPicture(bool) override
+        {
+            std::optional<Surface> picture = CaptureLayout(*m_connection, *m_outputs);
+            m_presenter->SetPicture(picture ? std::move(*picture) : Surface());
+        }
+
+        void Sync() override { (void)m_connection->roundtrip(ConnectTimeout); }
+
+        // Latched: an output that comes later waits for its configure without
+        // holding up the frames of the others.
+        bool ReadyForFrames() const override
+        {
+            if (!m_ready && m_shown && !m_screens.empty() && m_presenter->shownEverywhere())
+                m_ready = true;
+            return m_ready;
+        }
+
+        void Close() override { closeSaver(); }
+
+    private:
+        wl_display* display() const { return m_connection->display(); }
+
+        // The socket is readable: read what came, as libwayland asks of a
+        // program with a loop of its own, and handle it.
+        void readEvents()
+        {
+            while (wl_display_prepare_read(display()) != 0)
+                if (wl_display_dispatch_pending(display()) < 0)
+                    return lost();
+            if (wl_display_read_events(display()) < 0)
+                return lost();
+            dispatchQueued();
+        }
+
+        void dispatchQueued()
+        {
+            if (wl_display_dispatch_pending(display()) < 0)
+                return lost();
+            dropClosedScreens();
+            m_presenter->flush();
+            wl_display_flush(display());
+        }
+
+        // The compositor has gone, or ended our connection: the saver ends.
+        void lost()
+        {
+            if (m_lost)
+                return;
+            m_lost = true;
+            for (int id : m_sources)
+                EventLoop::instance().remove(id);
+            m_sources.clear();
+            Application::Terminate();
+        }
+
+        void closeSaver()
+        {
+            m_seat.reset();
+            hideScreens();
+            if (!m_lost)
+                wl_display_flush(display());
+            Application::Terminate();
+        }
+
+        // One overlay on every output of the layout, none on outputs gone.
+        void followLayout()
+        {
+            if (!m_shown || m_hidden)
+                return;
+            const OutputLayout layout = m_outputs->layout();
+            std::erase_if(m_screens, [&](const std::unique_ptr<Screen>& screen) {
+                const bool kept = std::any_of(layout.begin(), layout.end(), [&](const OutputPlace& place) {
+                    return place.id == screen->id && place.logical == screen->logical;
+                });
+                if (!kept)
+                    m_presenter->removeOutput(*screen->overlay);
+                return !kept;
+            });
+            for (const OutputPlace& place : layout) {
+                const bool covered = std::any_of(m_screens.begin(), m_screens.end(),
+                    [&](const std::unique_ptr<Screen>& screen) { return screen->id == place.id; });
+                wl_output* output = m_outputs->output(place.id);
+                if (covered || !output)
+                    continue;
+                auto screen = std::make_unique<Screen>();
+                screen->id = place.id;
+                screen->logical = place.logical;
+                screen->overlay = std::make_unique<OverlaySurface>(m_compositor.get(), m_shell.get(), output);
+                m_presenter->addOutput(
+                    *screen->overlay, { place.logical.Left - m_origin.X, place.logical.Top - m_origin.Y });
+                m_screens.push_back(std::move(screen));
+            }
+        }
+
+        // A surface whose output went away shows no more.
+        void dropClosedScreens()
+        {
+            std::erase_if(m_screens, [&](const std::unique_ptr<Screen>& screen) {
+                if (!screen->overlay->closed())
+                    return false;
+                m_presenter->removeOutput(*screen->overlay);
+                return true;
+            });
+        }
+
+        void hideScreens()
+        {
+            for (const auto& screen : m_screens)
+                m_presenter->removeOutput(*screen->overlay);
+            m_screens.clear();
+        }
+
+        // A box of ours shows above everything but an overlay, and takes the
+        // keyboard only where no overlay holds it: the overlays go while it
+        // shows and come back, repainted whole, when it has gone.
+        void giveWayToBox(bool boxShows)
+        {
+            if (!m_shown)
+                return;
+            m_hidden = boxShows;
+            if (boxShows)
+                hideScreens();
+            else
+                followLayout();
+            wl_display_flush(display());
+        }
+
+        TPoint originOf(wl_surface* surface) const
+        {
+            for (const auto& screen : m_screens)
+                if (screen->overlay->surface() == surface)
+                    return { screen->logical.Left, screen->logical.Top };
+            return m_origin;
+        }
+
+        // Wayland tells where the pointer is only once it is over a surface
+        // of ours: its first place is where it was when the saver showed.
+        void pointerMoved(TPoint onLayout)
+        {
+            const TPoint inWindow { onLayout.X - m_origin.X, onLayout.Y - m_origin.Y };
+            if (!m_pointerPlaced) {
+                m_pointerPlaced = true;
+                RunGuarded([&] { m_events.WindowShown(onLayout); });
+                return;
+            }
+            RunGuarded([&] { m_events.PointerMoved(onLayout, inWindow); });
+        }
+
+        // Buttons reach us only over our surfaces, which cover every output.
+        void leftButton(bool pressed)
+        {
+            if (pressed)
+                RunGuarded([this] { m_events.LeftButtonPressed(); });
+            else
+                RunGuarded([this] { m_events.LeftButtonReleased(true); });
+        }
+
+        void keyPressed(KeyPress key)
+        {
+            const PressedKey press { .alt = key.alt, .f4 = key.f4 };
+            RunGuarded([&] { m_events.KeyPressed(press); });
+        }
+
+        SaverWindowEvents& m_events;
+        std::unique_ptr<WaylandConnection> m_connection;
+        Owned<wl_compositor> m_compositor;
+        Owned<zwlr_layer_shell_v1> m_shell;
+        Owned<wl_shm> m_shm;
+        std::unique_ptr<WaylandOutputs> m_outputs;
+        std::unique_ptr<WaylandPresenter> m_presenter;
+        std::unique_ptr<SeatInput> m_seat;
+        std::vector<std::unique_ptr<Screen>> m_screens;
+        std::optional<SaverLock> m_lock;
+        std::vector<int> m_sources; // of the loop, removed with the window
+        TPoint m_origin;
+        int32_t m_width = 0;
+        int32_t m_height = 0;
+        bool m_shown = false;
+        bool m_hidden = false; // while a box of ours shows
+        bool m_lost = false;
+        bool m_pointerPlaced = false;
+        mutable bool m_ready = false;
+    };
+
+} // namespace
+
+std::unique_ptr<SaverWindow> CreateWaylandSaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events)
+{
+    if (place.kind != SaverWindowPlace::Kind::FullScreen)
+        throw PlatformError(NoEmbeddingText);
+    return std::make_unique<WaylandSaverWindow>(events);
+}
+
+bool WaylandSaverWindowExists()
+{
+    const std::optional<std::string> folder = lockFolder();
+    if (!folder)
+        return false;
+    std::string error;
+    // Taken and let go at once: only the saver window holds it.
+    const bool free = SaverLock::acquire(*folder, displayName(), &error).has_value();
+    return !free && error.empty();
+}
+
+} // namespace platform
