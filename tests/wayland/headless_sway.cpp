@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <poll.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -219,6 +220,26 @@ bool HeadlessSway::swaymsg(const std::string& arguments, std::string* output) co
     if (output)
         *output = answer;
     return status == 0 && answer.find("\"success\": false") == std::string::npos;
+}
+
+platform::Surface HeadlessSway::screenshot(const std::string& grimOptions) const
+{
+    std::string ppm;
+    if (run("grim -t ppm " + grimOptions + " -", &ppm) != 0)
+        return {};
+    std::istringstream header(ppm);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    header >> magic >> width >> height >> maximum;
+    const size_t start = size_t(header.tellg()) + 1;
+    if (magic != "P6" || maximum != 255 || ppm.size() < start + size_t(width) * height * 3)
+        return {};
+    platform::Surface pixels(width, height);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(ppm.data() + start);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x, bytes += 3)
+            pixels.setPixel(x, y, platform::PixelFromColour(PackColour(bytes[0], bytes[1], bytes[2])));
+    return pixels;
 }
 
 bool HeadlessSway::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/raster/surface.h"
+
 #include <chrono>
 #include <functional>
 #include <string>
@@ -46,6 +48,10 @@ public:
     int runOwn(const std::vector<std::string>& arguments, std::string* output = nullptr) const;
     // swaymsg with these arguments; true when sway says it succeeded.
     bool swaymsg(const std::string& arguments, std::string* output = nullptr) const;
+
+    // grim's picture (of what its options choose) as pixels; an empty
+    // surface when grim fails.
+    platform::Surface screenshot(const std::string& grimOptions) const;
 
     // Checks `condition` until it holds, at most `timeout`; false on a time-out.
     static bool waitFor(

@@ -146,28 +146,6 @@ TEST(NestedSwayTest, LayoutLosesAnOutputThatGoesAway)
     EXPECT_TRUE(connection->roundtrip(kTimeout));
 }
 
-// grim's picture (of what its options choose), as pixels; an empty surface
-// when grim fails.
-Surface grimShot(const HeadlessSway& sway, const std::string& options)
-{
-    std::string ppm;
-    if (sway.run("grim -t ppm " + options + " -", &ppm) != 0)
-        return {};
-    std::istringstream header(ppm);
-    std::string magic;
-    int width = 0, height = 0, maximum = 0;
-    header >> magic >> width >> height >> maximum;
-    const size_t start = size_t(header.tellg()) + 1;
-    if (magic != "P6" || maximum != 255 || ppm.size() < start + size_t(width) * height * 3)
-        return {};
-    Surface pixels(width, height);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(ppm.data() + start);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x, bytes += 3)
-            pixels.setPixel(x, y, PixelFromColour(PackColour(bytes[0], bytes[1], bytes[2])));
-    return pixels;
-}
-
 TEST_F(SwayTest, ScreenCopyComposesWhatEachOutputShowsIntoOnePictureOfTheLayout)
 {
     addOutput("320x240", "640 120");
@@ -197,7 +175,7 @@ TEST_F(SwayTest, ScreenCopyComposesWhatEachOutputShowsIntoOnePictureOfTheLayout)
         }
 
     // grim, sway's own screenshot tool, sees the first output as we do.
-    const Surface shot = grimShot(sway, "-o HEADLESS-1");
+    const Surface shot = sway.screenshot("-o HEADLESS-1");
     ASSERT_EQ(shot.bounds(), (TRect { 0, 0, 640, 480 }));
     for (int32_t y = 0; y < 480; ++y)
         for (int32_t x = 0; x < 640; ++x)
@@ -344,7 +322,7 @@ TEST_F(SwayTest, SeatReportsThePointerInLayoutPixelsAndItsClicks)
     send("move 100 50\n");
     EXPECT_TRUE(desk.await([&] { return !desk.moves.empty() && desk.moves.back() == TPoint { 100, 50 }; }));
     // The pointer is hidden over us: grim, asked to draw it, finds it nowhere.
-    const Surface underPointer = grimShot(sway, "-c -g '90,40 30x30'");
+    const Surface underPointer = sway.screenshot("-c -g '90,40 30x30'");
     ASSERT_EQ(underPointer.bounds(), (TRect { 0, 0, 30, 30 }));
     for (int32_t y = 0; y < 30; ++y)
         for (int32_t x = 0; x < 30; ++x)

@@ -1,0 +1,176 @@
+// The saver itself, the real program, under a headless sway of the test's own:
+// what it shows over every output, what ends it, and a second start.
+
+#include "tests/wayland/headless_sway.h"
+
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using platform::kBlackPixel;
+using platform::Surface;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kDesktop = 0xFF336699; // the outputs' background
+constexpr int32_t kSpotSize = 100;
+
+struct Output {
+    std::string name;
+    TRect logical;
+};
+
+// The program beside a settings file of its own, as it is installed.
+struct Installation {
+    explicit Installation(const HeadlessSway& sway, const std::string& settings)
+        : folder(sway.directory() + "/saver")
+    {
+        fs::create_directories(folder);
+        fs::copy_file(LUMERO_BUILD_DIR "/lumero32", folder + "/lumero32");
+        std::ofstream(folder + "/lumero32.INI") << "[Lumero32]\nSize=" << kSpotSize << "\n" << settings;
+    }
+
+    // The saver, its lock in the compositor's folder, so that parallel tests
+    // with sockets of the same name do not meet.
+    std::vector<std::string> command(const HeadlessSway& sway) const
+    {
+        return { "XDG_RUNTIME_DIR=" + sway.directory(), folder + "/lumero32", "/s" };
+    }
+
+    std::string folder;
+};
+
+// The exit status once the process has ended, within the time-out.
+std::optional<int> exitStatus(int pid, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
+    int status = 0;
+    if (!HeadlessSway::waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeout))
+        return std::nullopt;
+    return WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::nullopt;
+}
+
+// The outputs' pixels by colour; nullopt when the shot misses an output.
+struct Coverage {
+    int64_t black = 0;
+    int64_t desktop = 0;
+    int64_t other = 0;
+};
+
+std::optional<Coverage> coverageOf(const Surface& shot, const std::vector<Output>& outputs)
+{
+    Coverage seen;
+    for (const Output& output : outputs)
+        for (int32_t y = output.logical.Top; y < output.logical.Bottom; ++y)
+            for (int32_t x = output.logical.Left; x < output.logical.Right; ++x) {
+                if (x >= shot.width() || y >= shot.height())
+                    return std::nullopt;
+                const uint32_t pixel = shot.pixel(x, y);
+                seen.black += pixel == kBlackPixel;
+                seen.desktop += pixel == kDesktop;
+                seen.other += pixel != kDesktop && pixel != kBlackPixel;
+            }
+    return seen;
+}
+
+struct EndCase {
+    const char* name;
+    const char* settings;
+    bool twoOutputs;
+    bool spotsShowTheDesktop; // SCREEN mode: the spots show what was on screen
+    enum class End { Key, AltF4, Signal } end;
+};
+
+void PrintTo(const EndCase& test, std::ostream* out) { *out << test.name; }
+
+class SaverEndCase : public testing::TestWithParam<EndCase> { };
+
+// Covers every output, black but for two spots of its picture; a second
+// start ends at once with 0; the case's way of ending ends it with 0.
+TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
+{
+    const EndCase& test = GetParam();
+    HeadlessSway sway;
+    ASSERT_EQ(sway.failure(), "");
+    std::vector<Output> outputs = { { "HEADLESS-1", { 0, 0, 640, 480 } } };
+    if (test.twoOutputs) {
+        ASSERT_TRUE(sway.swaymsg("create_output"));
+        ASSERT_TRUE(sway.swaymsg("output HEADLESS-2 resolution 320x240 position 640 0"));
+        outputs.push_back({ "HEADLESS-2", { 640, 0, 960, 240 } });
+    }
+    ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
+    // The desktop first, so that what the saver copies and covers is known.
+    ASSERT_TRUE(HeadlessSway::waitFor([&] {
+        const std::optional<Coverage> before = coverageOf(sway.screenshot(""), outputs);
+        return before && before->black == 0 && before->other == 0;
+    }));
+
+    const Installation install(sway, test.settings);
+    int input = -1;
+    const int saver = sway.startOwn(install.command(sway), &input);
+    ASSERT_GT(saver, 0);
+    close(input);
+
+    // Black but for the spots, which show the picture: the desktop in SCREEN
+    // mode, else nothing of it. Two whole spots, or two that overlap, show at
+    // their start places.
+    const double spotArea = M_PI * kSpotSize * kSpotSize / 4;
+    const auto spotPixels = [&](const Coverage& seen) { return test.spotsShowTheDesktop ? seen.desktop : seen.other; };
+    std::optional<Coverage> shown;
+    const bool covered = HeadlessSway::waitFor([&] {
+        shown = coverageOf(sway.screenshot(""), outputs);
+        return shown && shown->black > 0 && spotPixels(*shown) > spotArea
+            && (test.spotsShowTheDesktop ? shown->other : shown->desktop) == 0;
+    });
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_TRUE(covered) << "black " << shown->black << ", desktop " << shown->desktop << ", other " << shown->other;
+    EXPECT_GT(spotPixels(*shown), int64_t(1.2 * spotArea));
+    EXPECT_LT(spotPixels(*shown), int64_t(2.1 * spotArea));
+
+    std::string output;
+    const auto secondStart = std::chrono::steady_clock::now();
+    EXPECT_EQ(sway.runOwn(install.command(sway), &output), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - secondStart, std::chrono::seconds(5));
+    EXPECT_FALSE(HeadlessSway::ended(saver));
+
+    switch (test.end) {
+    case EndCase::End::Signal:
+        kill(saver, SIGTERM);
+        break;
+    case EndCase::End::Key:
+    case EndCase::End::AltF4: {
+        // A headless sway has a keyboard only while wtype's virtual one
+        // lives: a pause too short for the saver to take it is tried longer.
+        const std::string keys = test.end == EndCase::End::Key ? "-k x" : "-M alt -k F4 -m alt";
+        for (int pause = 100; pause <= 3200; pause *= 2) {
+            const int wtype = sway.start("wtype -s " + std::to_string(pause) + " " + keys);
+            ASSERT_GT(wtype, 0);
+            EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(wtype); }));
+            int status = 0;
+            if (HeadlessSway::waitFor(
+                    [&] { return waitpid(saver, &status, WNOHANG) == saver; }, std::chrono::milliseconds(500))) {
+                ASSERT_TRUE(WIFEXITED(status));
+                EXPECT_EQ(WEXITSTATUS(status), 0);
+                return;
+            }
+        }
+        kill(saver, SIGKILL);
+        FAIL() << "the keys did not end the saver";
+    }
+    }
+    EXPECT_EQ(exitStatus(saver), std::optional(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Wayland, SaverEndCase,
+    testing::Values(EndCase { "RgbOneOutputKey", "RGBorBmp=0\n", false, false, EndCase::End::Key },
+        EndCase { "ScreenTwoOutputsSignal", "RGBorBmp=2\n", true, true, EndCase::End::Signal },
+        EndCase { "AltF4WhenKeysMayNotStopIt", "RGBorBmp=0\nStopOnKey=0\n", false, false, EndCase::End::AltF4 }),
+    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+} // namespace
