@@ -13,6 +13,7 @@ RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libx11-dev libxext-dev libxss-dev libxrender-dev
+  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   libcanberra-dev libcanberra0 libcanberra-pulse
   fonts-ipafont-gothic sound-theme-freedesktop
 )
@@ -25,7 +26,6 @@ TEST_PACKAGES=(
   fonts-liberation bc openbox
   xscreensaver desktop-file-utils dpkg-dev file python3 procps libglib2.0-bin lintian
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nsis
-  libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   sway swaybg swayidle grim wtype
 )
 
