@@ -42,10 +42,12 @@ namespace {
                 { environmentValue("LUMERO_PLATFORM"), environmentValue("WAYLAND_DISPLAY") }, probe);
             for (const std::string& line : made.lines)
                 std::fprintf(stderr, "%s\n", line.c_str());
-            // The widget library's boxes on the same compositor, through
-            // XWayland where the toolkit has no Wayland plugin.
-            if (made.system == WindowSystem::Wayland && !std::getenv("QT_QPA_PLATFORM"))
-                setenv("QT_QPA_PLATFORM", "wayland;xcb", 1);
+            // The widget library's boxes go through XWayland, which looks as
+            // on X11 and needs no toolkit plugin beyond the X one; without
+            // XWayland, through the toolkit's Wayland plugin.
+            const char* x11 = std::getenv("DISPLAY");
+            if (made.system == WindowSystem::Wayland && !std::getenv("QT_QPA_PLATFORM") && !(x11 && *x11))
+                setenv("QT_QPA_PLATFORM", "wayland", 1);
             return made;
         }();
         return chosen;

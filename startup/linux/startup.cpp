@@ -103,9 +103,9 @@ int RunLumero(int argc, char** argv)
     useUtf8Characters();
     useSessionRuntimeFolder();
     // The window system is chosen here (a Wayland compositor with
-    // layer-shell, else X11). The widget library's boxes then go where the
-    // saver is: the choice names the toolkit's platform under Wayland; on X11
-    // they are X windows, also through XWayland.
+    // layer-shell, else X11). The widget library's boxes are X windows, also
+    // under Wayland through XWayland; where Wayland has no XWayland the
+    // choice has named the toolkit's Wayland platform already.
     const bool displayAvailable = platform::DisplayAvailable();
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
