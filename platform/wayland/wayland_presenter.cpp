@@ -193,9 +193,9 @@ void WaylandPresenter::flush()
         OverlaySurface& overlay = *output.overlay;
         if (!overlay.configured() || overlay.closed())
             continue;
-        // A first configure, a new size or the same again: the whole output
-        // goes out, into buffers of the size it has now.
-        if (overlay.awaitsAnswer()) {
+        // A first configure, a new size or the same again, or a surface new
+        // to us: the whole output goes out, into buffers of its size now.
+        if (overlay.awaitsAnswer() || !output.shown) {
             for (BufferSlot& slot : output.slots)
                 if (slot.buffer
                     && (slot.buffer->width() != overlay.width() || slot.buffer->height() != overlay.height()))

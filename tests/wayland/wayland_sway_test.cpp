@@ -9,6 +9,7 @@
 #include "platform/wayland/shm_buffer.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_outputs.h"
+#include "platform/wayland/wayland_presenter.h"
 #include "platform/wayland/window_system_choice.h"
 #include "tests/wayland/headless_sway.h"
 
@@ -332,6 +333,60 @@ TEST_F(SwayTest, SeatReportsThePointerInLayoutPixelsAndItsClicks)
     EXPECT_EQ(desk.buttons, (std::vector<bool> { true, false }));
     close(commands);
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(pointer); }));
+}
+
+// Frames sent faster than the compositor gives buffers back: whatever it
+// holds, each output ends up showing the presenter's canvas exactly, the
+// spots' trail wiped and the spot crossing from one output to the other.
+TEST_F(SwayTest, PresenterLeavesEveryOutputShowingItsCanvasWhateverBuffersTheCompositorHolds)
+{
+    Desk desk(sway);
+    ASSERT_NO_FATAL_FAILURE(desk.cover());
+    WaylandPresenter presenter(desk.shm.get());
+    presenter.resize(960, 480);
+    for (size_t at = 0; at < desk.overlays.size(); ++at)
+        presenter.addOutput(*desk.overlays[at], desk.origins[at]);
+    Surface picture(960, 480);
+    for (int32_t y = 0; y < 480; ++y)
+        for (int32_t x = 0; x < 960; ++x)
+            picture.setPixel(x, y, PixelFromColour(PackColour(uint8_t(x), uint8_t(y), uint8_t(x ^ y))));
+    presenter.SetPicture(std::move(picture));
+
+    constexpr int32_t kSize = 60;
+    std::vector<TPoint> spots = { { 0, 0 }, { 500, 300 } };
+    for (int frame = 0; frame < 90; ++frame) {
+        std::vector<TRect> black, changed;
+        for (TPoint& spot : spots) {
+            black.push_back({ spot.X, spot.Y, spot.X + kSize, spot.Y + kSize });
+            spot = { spot.X + 9, spot.Y + (frame % 2 ? 1 : 3) };
+            changed.push_back(black.back());
+            changed.push_back({ spot.X, spot.Y, spot.X + kSize, spot.Y + kSize });
+        }
+        presenter.Present({ 960, 480, black, spots, kSize, changed });
+        if (frame % 10 == 0)
+            (void)desk.connection->roundtrip(kTimeout);
+    }
+    const Surface& canvas = presenter.canvas();
+    EXPECT_NE(canvas.pixel(spots[1].X + kSize / 2, spots[1].Y + kSize / 2), kBlackPixel);
+    bool same = false;
+    std::string difference;
+    (void)desk.await([&] {
+        same = true;
+        for (size_t at = 0; at < desk.overlays.size() && same; ++at) {
+            const Surface shot = sway.screenshot("-o HEADLESS-" + std::to_string(at + 1));
+            const TPoint origin = desk.origins[at];
+            same = shot.width() == desk.overlays[at]->width() && shot.height() == desk.overlays[at]->height();
+            for (int32_t y = 0; y < shot.height() && same; ++y)
+                for (int32_t x = 0; x < shot.width() && same; ++x)
+                    if (shot.pixel(x, y) != canvas.pixel(x + origin.X, y + origin.Y)) {
+                        same = false;
+                        difference
+                            = "output " + std::to_string(at + 1) + " at " + std::to_string(x) + "," + std::to_string(y);
+                    }
+        }
+        return same;
+    });
+    EXPECT_TRUE(same) << difference;
 }
 
 bool focusedOutputIs(const HeadlessSway& sway, const std::string& name)
