@@ -173,4 +173,55 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SaverEndCase,
         EndCase { "AltF4WhenKeysMayNotStopIt", "RGBorBmp=0\nStopOnKey=0\n", false, false, EndCase::End::AltF4 }),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
+// Pixels of the desktop's colour on one output; -1 when grim cannot see it.
+int64_t desktopPixels(const HeadlessSway& sway, const std::string& output)
+{
+    const Surface shot = sway.screenshot("-o " + output);
+    if (shot.isEmpty())
+        return -1;
+    int64_t count = 0;
+    for (int32_t y = 0; y < shot.height(); ++y)
+        for (int32_t x = 0; x < shot.width(); ++x)
+            count += shot.pixel(x, y) == kDesktop;
+    return count;
+}
+
+// A sway nested in another, whose outputs are windows there: closing one
+// takes an output away (see headless_sway.h).
+TEST(SaverOutputs, AnOutputThatGoesTakesItsOverlayAlongAndOneThatComesIsCovered)
+{
+    const HeadlessSway host;
+    ASSERT_EQ(host.failure(), "");
+    const HeadlessSway sway(&host);
+    ASSERT_EQ(sway.failure(), "");
+    ASSERT_TRUE(sway.swaymsg("create_output"));
+    ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
+    ASSERT_TRUE(
+        HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-1") > 0 && desktopPixels(sway, "WL-2") > 0; }));
+
+    const Installation install(sway, "RGBorBmp=0\n");
+    int input = -1;
+    const int saver = sway.startOwn(install.command(sway), &input);
+    ASSERT_GT(saver, 0);
+    close(input);
+    EXPECT_TRUE(
+        HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-1") == 0 && desktopPixels(sway, "WL-2") == 0; }));
+
+    ASSERT_TRUE(host.swaymsg("'[title=\"wlroots - WL-2\"]' kill"));
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-2") < 0; }));
+    // Held while the output comes, so that its desktop is seen first.
+    kill(saver, SIGSTOP);
+    ASSERT_TRUE(sway.swaymsg("create_output"));
+    ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-3") > 0; }));
+    kill(saver, SIGCONT);
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-3") == 0; }))
+        << "the new output shows " << desktopPixels(sway, "WL-3") << " pixels of the desktop";
+    EXPECT_EQ(desktopPixels(sway, "WL-1"), 0);
+
+    EXPECT_FALSE(HeadlessSway::ended(saver));
+    kill(saver, SIGTERM);
+    EXPECT_EQ(exitStatus(saver), std::optional(0));
+}
+
 } // namespace
