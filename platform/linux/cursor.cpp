@@ -41,6 +41,10 @@ namespace {
 
     void applyToAll()
     {
+        // Without windows of ours (a saver on Wayland) the X display is
+        // left unopened.
+        if (s_windows.empty())
+            return;
         for (Window window : s_windows)
             apply(window);
         if (Display* dpy = X11Connection::display())
