@@ -186,6 +186,39 @@ int64_t desktopPixels(const HeadlessSway& sway, const std::string& output)
     return count;
 }
 
+// The idle tool starts it once the seat has been idle for its timeout, as the
+// README's line does, and a key ends it.
+TEST(SaverIdle, SwayidleStartsItAfterItsTimeoutAndAKeyEndsIt)
+{
+    const HeadlessSway sway;
+    ASSERT_EQ(sway.failure(), "");
+    ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
+    ASSERT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "HEADLESS-1") > 0; }));
+    const Installation install(sway, "RGBorBmp=0\n");
+    // The idle tool runs it as the compositor's user, whose settings are the
+    // ones beside the program only in a folder that user may write.
+    if (geteuid() == 0) {
+        for (const std::string& path :
+            { install.folder, install.folder + "/lumero32", install.folder + "/lumero32.INI" })
+            ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0) << path;
+    }
+    const int swayidle = sway.start("exec swayidle -w timeout 3 '" + install.folder + "/lumero32 /s'");
+    ASSERT_GT(swayidle, 0);
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "HEADLESS-1") == 0; }));
+    bool ended = false;
+    for (int pause = 100; pause <= 3200 && !ended; pause *= 2) {
+        const int wtype = sway.start("wtype -s " + std::to_string(pause) + " -k x");
+        ASSERT_GT(wtype, 0);
+        // Before the next timeout starts it again.
+        ended = HeadlessSway::waitFor(
+            [&] { return desktopPixels(sway, "HEADLESS-1") > 0; }, std::chrono::milliseconds(pause + 2000));
+        EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(wtype); }));
+    }
+    EXPECT_TRUE(ended);
+    kill(swayidle, SIGTERM);
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(swayidle); }));
+}
+
 // A sway nested in another, whose outputs are windows there: closing one
 // takes an output away (see headless_sway.h).
 TEST(SaverOutputs, AnOutputThatGoesTakesItsOverlayAlongAndOneThatComesIsCovered)
