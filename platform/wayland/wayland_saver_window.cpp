@@ -65,7 +65,7 @@ namespace {
 
     class WaylandSaverWindow : public SaverWindow {
     public:
-        WaylandSaverWindow(SaverWindowEvents& events)
+        explicit WaylandSaverWindow(SaverWindowEvents& events)
             : m_events(events)
             , m_connection(WaylandConnection::open(nullptr, ConnectTimeout))
         {

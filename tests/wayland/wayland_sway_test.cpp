@@ -353,12 +353,14 @@ TEST_F(SwayTest, PresenterLeavesEveryOutputShowingItsCanvasWhateverBuffersTheCom
     presenter.SetPicture(std::move(picture));
 
     constexpr int32_t kSize = 60;
-    std::vector<TPoint> spots = { { 0, 0 }, { 500, 300 } };
+    // The first spot ends on the second output, the second on the first.
+    std::vector<TPoint> spots = { { 0, 0 }, { 300, 300 } };
     for (int frame = 0; frame < 90; ++frame) {
         std::vector<TRect> black, changed;
-        for (TPoint& spot : spots) {
+        for (size_t at = 0; at < spots.size(); ++at) {
+            TPoint& spot = spots[at];
             black.push_back({ spot.X, spot.Y, spot.X + kSize, spot.Y + kSize });
-            spot = { spot.X + 9, spot.Y + (frame % 2 ? 1 : 3) };
+            spot = at == 0 ? TPoint { spot.X + 9, spot.Y + (frame % 2 ? 1 : 3) } : TPoint { spot.X - 3, spot.Y - 2 };
             changed.push_back(black.back());
             changed.push_back({ spot.X, spot.Y, spot.X + kSize, spot.Y + kSize });
         }
@@ -367,7 +369,8 @@ TEST_F(SwayTest, PresenterLeavesEveryOutputShowingItsCanvasWhateverBuffersTheCom
             (void)desk.connection->roundtrip(kTimeout);
     }
     const Surface& canvas = presenter.canvas();
-    EXPECT_NE(canvas.pixel(spots[1].X + kSize / 2, spots[1].Y + kSize / 2), kBlackPixel);
+    ASSERT_EQ(spots[0], (TPoint { 810, 180 }));
+    EXPECT_NE(canvas.pixel(spots[0].X + kSize / 2, spots[0].Y + kSize / 2), kBlackPixel);
     bool same = false;
     std::string difference;
     (void)desk.await([&] {
