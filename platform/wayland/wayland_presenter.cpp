@@ -55,6 +55,10 @@ struct WaylandPresenter::Output {
     TPoint offset; // the output's top left corner on the canvas
     std::array<BufferSlot, 2> slots;
     std::vector<TRect> unsent; // changed since the last commit, in output pixels
+    // Asked for with each commit: until the compositor has drawn it, the
+    // next changes wait, so an output it does not draw (hidden, asleep)
+    // gets no more than one commit.
+    Owned<wl_callback> frameDone;
     bool shown = false;
 
     TRect area() const { return { 0, 0, overlay->width(), overlay->height() }; }
@@ -90,6 +94,16 @@ namespace {
     }
 
     const wl_buffer_listener kBufferListener = { &onRelease };
+
+    void onFrameDone(void* data, wl_callback*, uint32_t)
+    {
+        auto* output = static_cast<WaylandPresenter::Output*>(data);
+        output->frameDone.reset();
+        if (!output->unsent.empty())
+            output->presenter->flush();
+    }
+
+    const wl_callback_listener kFrameListener = { &onFrameDone };
 
     // Brings the slot's buffer up to date with the canvas.
     void copyStale(BufferSlot& slot, const Surface& canvas, TPoint offset)
@@ -202,7 +216,7 @@ void WaylandPresenter::flush()
                     slot = BufferSlot { &output, nullptr, false, {} };
             output.changedWhole();
         }
-        if (output.unsent.empty())
+        if (output.unsent.empty() || output.frameDone)
             continue;
         const auto free
             = std::find_if(output.slots.begin(), output.slots.end(), [](const BufferSlot& slot) { return !slot.held; });
@@ -216,6 +230,8 @@ void WaylandPresenter::flush()
             slot.stale.assign(1, output.area());
         }
         copyStale(slot, m_canvas.canvas(), output.offset);
+        output.frameDone.reset(wl_surface_frame(overlay.surface()));
+        wl_callback_add_listener(output.frameDone.get(), &kFrameListener, &output);
         overlay.show(slot.buffer->buffer(), output.unsent);
         slot.held = true;
         output.unsent.clear();

@@ -15,7 +15,9 @@ namespace platform::wayland {
 // of what changed copied into a shared buffer of that output's surface, which
 // is attached with exactly that damage. Each output has two buffers, so that
 // a buffer the compositor still reads is never written; when it holds both,
-// the changes wait for the first one it gives back.
+// the changes wait for the first one it gives back. They also wait until the
+// compositor has drawn the output's last commit (its frame callback): an
+// output it does not draw (hidden, asleep) gets no frames meanwhile.
 class WaylandPresenter : public FramePresenter {
 public:
     explicit WaylandPresenter(wl_shm* shm);
