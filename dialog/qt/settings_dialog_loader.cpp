@@ -7,6 +7,7 @@
 
 void RunSettingsDialog(const std::string& settingsPath, uint32_t callerWindow)
 {
+    platform::CheckWidgetsCanShow();
     auto* run = platform::WidgetLibraryFunction<RunSettingsDialogEntry>(RunSettingsDialogEntryName);
     const platform::Application* app = platform::Application::instance();
     run(app ? app->Title() : std::string(), settingsPath, callerWindow);

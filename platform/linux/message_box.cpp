@@ -31,6 +31,7 @@ MessageAnswer ShowNativeMessage(const MessageForm& form)
 {
     ShowMessageEntry* show = nullptr;
     try {
+        CheckWidgetsCanShow();
         show = WidgetLibraryFunction<ShowMessageEntry>(ShowMessageEntryName);
     } catch (const std::exception& error) {
         return reportWithoutABox(form, error.what());

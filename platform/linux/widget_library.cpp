@@ -67,6 +67,13 @@ void* WidgetLibrarySymbol(const char* name)
     return symbol;
 }
 
+void CheckWidgetsCanShow()
+{
+    auto* cannotShow = WidgetLibraryFunction<CannotShowEntry>(CannotShowEntryName);
+    if (const char* why = cannotShow())
+        throw PlatformError(why);
+}
+
 void EndWidgetModalWindows()
 {
     if (!s_library)

@@ -22,6 +22,14 @@ using ShowMessageEntry = MessageAnswer(const MessageForm& form, const ForeignWat
 inline constexpr const char* ShowMessageEntryName = "lumero32_show_message";
 using EndModalWindowsEntry = void();
 inline constexpr const char* EndModalWindowsEntryName = "lumero32_end_modal_windows";
+// Why the toolkit cannot show a window in this session, or nullptr when it
+// can: started without a platform to show on, it would end the process.
+using CannotShowEntry = const char*();
+inline constexpr const char* CannotShowEntryName = "lumero32_cannot_show";
+
+// Throws PlatformError, saying why, when the library cannot be loaded or
+// cannot show a window in this session.
+void CheckWidgetsCanShow();
 
 // The library's file name: it is looked for beside the program file first
 // (a build tree, a program copied with it), then in the folder it is

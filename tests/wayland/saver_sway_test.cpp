@@ -173,6 +173,37 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SaverEndCase,
         EndCase { "AltF4WhenKeysMayNotStopIt", "RGBorBmp=0\nStopOnKey=0\n", false, false, EndCase::End::AltF4 }),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
+// Roles that need a window of another program, and the dialog where the
+// toolkit has nowhere to show (no XWayland, no Wayland plugin): a clear
+// report and exit code 1, never a crash.
+TEST(SaverRoles, WhatCannotShowOnWaylandIsReportedWithExitCodeOne)
+{
+    const HeadlessSway sway;
+    ASSERT_EQ(sway.failure(), "");
+    const Installation install(sway, "");
+    fs::copy_file(LUMERO_BUILD_DIR "/lumero32-widgets.so", install.folder + "/lumero32-widgets.so");
+    const bool waylandPlugin = !system("ls /usr/lib/*/qt6/plugins/platforms/*wayland* >/dev/null 2>&1");
+    const struct {
+        const char* arguments;
+        const char* says;
+    } cases[] = {
+        { "/p 123", "the preview and the hosted saver need X11" },
+        { "--window-id 123", "the preview and the hosted saver need X11" },
+        { "/c", "the toolkit's Wayland plugin (qt6-wayland) is not installed" },
+    };
+    for (const auto& test : cases) {
+        if (std::string(test.arguments) == "/c" && waylandPlugin)
+            continue; // the dialog shows there
+        std::string output;
+        const int status
+            = sway.runOwn({ "XDG_RUNTIME_DIR=" + sway.directory(), "sh", "-c",
+                              "unset DISPLAY; exec " + install.folder + "/lumero32 " + test.arguments + " 2>&1" },
+                &output);
+        EXPECT_EQ(status, 1) << test.arguments << ": " << output;
+        EXPECT_NE(output.find(test.says), std::string::npos) << test.arguments << ": " << output;
+    }
+}
+
 // Pixels of the desktop's colour on one output; -1 when grim cannot see it.
 int64_t desktopPixels(const HeadlessSway& sway, const std::string& output)
 {

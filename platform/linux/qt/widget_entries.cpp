@@ -6,6 +6,8 @@
 #include "platform/ui/native_message_box.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QSocketNotifier>
 
 #include <cstdlib>
@@ -68,5 +70,18 @@ __attribute__((visibility("default"))) platform::MessageAnswer lumero32_show_mes
 }
 
 __attribute__((visibility("default"))) void lumero32_end_modal_windows() { platform::EndModalWindows(); }
+
+// The program names the Wayland platform only in a Wayland session without
+// XWayland (no DISPLAY); the toolkit's Wayland plugin is a package of its own.
+__attribute__((visibility("default"))) const char* lumero32_cannot_show()
+{
+    if (QCoreApplication::instance() || qgetenv("QT_QPA_PLATFORM") != "wayland")
+        return nullptr;
+    const QDir platforms(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms");
+    if (!platforms.entryList({ "*wayland*" }, QDir::Files).isEmpty())
+        return nullptr;
+    return "no window can show here: this Wayland session has no XWayland (DISPLAY is not set) and the "
+           "toolkit's Wayland plugin (qt6-wayland) is not installed";
+}
 
 } // extern "C"
