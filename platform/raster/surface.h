@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/types.h"
+#include "platform/raster/pixel_memory.h"
 
 #include <cstdint>
 #include <vector>
@@ -73,7 +74,7 @@ public:
 private:
     int32_t m_width = 0;
     int32_t m_height = 0;
-    std::vector<uint32_t> m_pixels;
+    std::vector<uint32_t, PixelAllocator<uint32_t>> m_pixels;
 };
 
 } // namespace platform
