@@ -34,9 +34,9 @@ namespace {
         try {
             return step();
         } catch (const std::bad_alloc&) {
-            throw PlatformError(kOutOfResourcesText);
+            throw PlatformError(OutOfResourcesText);
         } catch (const std::length_error&) {
-            throw PlatformError(kOutOfResourcesText);
+            throw PlatformError(OutOfResourcesText);
         }
     }
 
@@ -51,7 +51,7 @@ namespace {
 
 std::string CannotOpenFileMessage(const std::string& path)
 {
-    std::string text = kCannotOpenFileText;
+    std::string text = CannotOpenFileText;
     return text.replace(text.find("%s"), 2, path);
 }
 
@@ -63,7 +63,7 @@ void TBitmap::resize(int32_t width, int32_t height)
     if (width == m_width && height == m_height && width == m_image.width() && height == m_image.height())
         return;
     withinResources([&] {
-        Surface resized(width, height, kWhitePixel);
+        Surface resized(width, height, OpaqueWhite);
         CopyRect(resized, m_image, m_image.bounds());
         m_image = std::move(resized);
         return 0;

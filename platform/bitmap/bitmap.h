@@ -23,7 +23,7 @@ struct TPalette {
 // be sized, and can be loaded from a Windows BMP file. Every failure is a
 // PlatformError carrying the text the user sees.
 //
-// Bounds: an image holds at most kMaxSurfacePixels pixels (256 MiB); asking
+// Bounds: an image holds at most MaxSurfacePixels pixels (256 MiB); asking
 // for more, by size or by a file's header, raises the out-of-resources error.
 // A file is read a piece at a time and its headers are checked before its
 // pixels are read, so a load holds the picture and a small buffer; a

@@ -18,11 +18,11 @@ namespace {
 
     // The desktop's own sound for an event without a sound of its own; the sound
     // theme falls back from it to its plain "bell".
-    constexpr const char* kDefaultEventId = "bell-window-system";
+    constexpr const char* DefaultEventId = "bell-window-system";
 
     // How long the destructor waits for the worker before it leaves it behind;
     // only a sound server that hangs makes it wait that long.
-    constexpr auto kWorkerEndTimeout = std::chrono::milliseconds(500);
+    constexpr auto WorkerEndTimeout = std::chrono::milliseconds(500);
 
     bool IsFileError(int result)
     {
@@ -140,7 +140,7 @@ void Sound::State::Start(const std::string& fileName)
     int result
         = std::filesystem::is_regular_file(path, error) ? Play(id, CA_PROP_MEDIA_FILENAME, path) : CA_ERROR_NOTFOUND;
     if (IsFileError(result))
-        result = Play(id, CA_PROP_EVENT_ID, kDefaultEventId);
+        result = Play(id, CA_PROP_EVENT_ID, DefaultEventId);
     if (result != CA_SUCCESS)
         busy = false;
 }
@@ -186,7 +186,7 @@ Sound::~Sound()
         return;
     m_state->quit = true;
     m_state->wake.notify_all();
-    bool ended = m_state->workerEnded.wait_for(lock, kWorkerEndTimeout, [&] { return m_state->ended; });
+    bool ended = m_state->workerEnded.wait_for(lock, WorkerEndTimeout, [&] { return m_state->ended; });
     lock.unlock();
     if (ended)
         m_state->worker.join();

@@ -16,11 +16,11 @@ namespace platform {
 
 namespace {
 
-    constexpr int kSignals[] = { SIGTERM, SIGINT, SIGHUP };
+    constexpr int Signals[] = { SIGTERM, SIGINT, SIGHUP };
 
     // A signal whose earlier ones are still unhandled after this many ends the
     // process the default way, so that a hung event loop can still be stopped.
-    constexpr int kUnhandledLimit = 3;
+    constexpr int UnhandledLimit = 3;
 
     // Signal dispositions belong to the process, so what the handler reaches is
     // process-wide too. The handler may touch only these.
@@ -43,7 +43,7 @@ namespace {
     void OnTerminationSignal(int signal)
     {
         int savedErrno = errno;
-        if (unhandledSignals.fetch_add(1) + 1 >= kUnhandledLimit) {
+        if (unhandledSignals.fetch_add(1) + 1 >= UnhandledLimit) {
             std::signal(signal, SIG_DFL);
             std::raise(signal);
         }
@@ -60,7 +60,7 @@ namespace {
         action.sa_handler = handler;
         sigemptyset(&action.sa_mask);
         action.sa_flags = SA_RESTART;
-        for (int signal : kSignals)
+        for (int signal : Signals)
             sigaction(signal, &action, nullptr);
     }
 

@@ -22,7 +22,7 @@ namespace {
 
     // Rectangles per request: enough for a frame's black region in one or two
     // requests, small enough to live on the stack.
-    constexpr size_t kRectsPerRequest = 256;
+    constexpr size_t RectsPerRequest = 256;
 
     XRectangle toX(const TRect& r)
     {
@@ -219,13 +219,13 @@ struct X11Presenter::Impl {
 
     void fillBlack(std::span<const TRect> rects)
     {
-        XRectangle batch[kRectsPerRequest];
+        XRectangle batch[RectsPerRequest];
         size_t n = 0;
         for (const TRect& r : rects) {
             if (r.isEmpty())
                 continue;
             batch[n++] = toX(r);
-            if (n == kRectsPerRequest) {
+            if (n == RectsPerRequest) {
                 XFillRectangles(dpy, window, gc.get(), batch, int(n));
                 n = 0;
             }
@@ -239,7 +239,7 @@ struct X11Presenter::Impl {
         fillBlack(frame.black);
         if (frame.spotSize <= 0)
             return;
-        if (frame.spotSize <= kMaxKeptCircle) {
+        if (frame.spotSize <= MaxKeptCircle) {
             keepCircle(frame.spotSize);
             for (TPoint corner : frame.spots)
                 copyThroughKeptCircle(corner, frame.spotSize);
@@ -370,7 +370,7 @@ std::unique_ptr<X11Presenter> X11Presenter::Create(uint32_t window, FramePath pa
     // No GraphicsExpose or NoExpose notices: nobody would read them.
     XGCValues values {};
     values.graphics_exposures = False;
-    values.foreground = attributes.depth == 32 ? kBlackPixel : 0;
+    values.foreground = attributes.depth == 32 ? OpaqueBlack : 0;
     impl->gc = X11Gc(dpy, XCreateGC(dpy, window, GCGraphicsExposures | GCForeground, &values));
     impl->copyGc = X11Gc(dpy, XCreateGC(dpy, window, GCGraphicsExposures, &values));
     if (trap.failed())

@@ -82,7 +82,7 @@ bool SpotClip::Select(HDC dc, TPoint corner, int32_t size, const TRect& window, 
 {
     if (size <= 0)
         return false;
-    if (size > platform::kMaxKeptCircle) {
+    if (size > platform::MaxKeptCircle) {
         platform::CircleBands(corner.X, corner.Y, size, window, m_bands);
         GdiRegion circle = RegionFromRects(m_bands, m_scratch);
         if (!circle)

@@ -56,7 +56,7 @@ GdiRegion RegionFromRects(std::span<const TRect> rects, std::vector<char>& scrat
 // The clip through which a spot's square is copied: its circle, cut to the
 // window. The circle of one size is kept as a region and moved from spot to
 // spot; it is made again only when the size changes. A circle larger than
-// platform::kMaxKeptCircle is made each time from its rows inside the window.
+// platform::MaxKeptCircle is made each time from its rows inside the window.
 class SpotClip {
 public:
     // Makes the circle in the square of `size` at `corner` the device

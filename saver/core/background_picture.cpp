@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr int32_t kRgbMode = 0;
-constexpr int32_t kBmpMode = 1;
+constexpr int32_t RgbMode = 0;
+constexpr int32_t BmpMode = 1;
 
-bool hasFile(const SaverFields& f) { return f.ImageMode == kBmpMode && !f.BackBmpPath.empty(); }
+bool hasFile(const SaverFields& f) { return f.ImageMode == BmpMode && !f.BackBmpPath.empty(); }
 
 } // namespace
 
@@ -45,7 +45,7 @@ void LoadBackgroundFile(SaverFields& f)
 
 void PaintBackgroundGradient(SaverFields& f, int32_t pattern)
 {
-    if (f.ImageMode != kRgbMode || !f.BackBitmap)
+    if (f.ImageMode != RgbMode || !f.BackBitmap)
         return;
     PaintGradient(f.BackBitmap->surface(), pattern);
 }

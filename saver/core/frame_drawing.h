@@ -68,7 +68,7 @@ private:
     platform::Frame m_frame;
 
     // The circle's rows relative to its square's top-left corner, for spot
-    // sizes up to platform::kMaxKeptCircle; larger circles are worked out row
+    // sizes up to platform::MaxKeptCircle; larger circles are worked out row
     // by row.
     int64_t m_tableSize = -1;
     std::vector<platform::RowExtent> m_circleTable;

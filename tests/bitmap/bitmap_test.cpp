@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-using platform::kWhitePixel;
+using platform::OpaqueWhite;
 using platform::Surface;
 using platform::TBitmap;
 
@@ -176,7 +176,7 @@ TEST(BitmapSize, WidthThenHeightGivesAWhiteImage)
     ASSERT_EQ(bitmap.Height(), 480);
     for (int32_t y : { 0, 479 })
         for (int32_t x : { 0, 639 })
-            EXPECT_EQ(bitmap.surface().pixel(x, y), kWhitePixel);
+            EXPECT_EQ(bitmap.surface().pixel(x, y), OpaqueWhite);
 }
 
 TEST(BitmapSize, ResizingKeepsTheTopLeftAndWhitensTheRest)
@@ -187,7 +187,7 @@ TEST(BitmapSize, ResizingKeepsTheTopLeftAndWhitensTheRest)
     bitmap.surface().fill(0xFF102030);
     bitmap.SetWidth(3);
     EXPECT_EQ(bitmap.surface().pixel(1, 1), 0xFF102030u);
-    EXPECT_EQ(bitmap.surface().pixel(2, 1), kWhitePixel);
+    EXPECT_EQ(bitmap.surface().pixel(2, 1), OpaqueWhite);
 }
 
 TEST(BitmapSize, AnImageBeyondTheBoundIsOutOfResources)

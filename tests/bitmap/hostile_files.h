@@ -68,7 +68,7 @@ inline std::string WriteSparse(const std::filesystem::path& path, const std::vec
     return path.string();
 }
 
-inline constexpr uint64_t kTenGigabytes = uint64_t(10) << 30;
+inline constexpr uint64_t TenGigabytes = uint64_t(10) << 30;
 
 // A named pipe that nobody writes to; empty when the system has none.
 inline std::string MakeFifo(const std::filesystem::path& path)

@@ -16,8 +16,8 @@ using namespace e2e;
 
 namespace {
 
-const std::string kRender = std::string(LUMERO_BUILD_DIR) + "/lumero32-render";
-constexpr int kSheetFrames = 6;
+const std::string Render = std::string(LUMERO_BUILD_DIR) + "/lumero32-render";
+constexpr int SheetFrames = 6;
 
 // Pixels of the screenshot that differ from tile `tile` of a one-column sheet
 // of frames (lumero32-render --sheet 1xN: a 4-pixel gutter around each tile).
@@ -38,7 +38,7 @@ long differences(const Screenshot& shot, const Screenshot& sheet, int tile)
 int matchingFrame(const Screenshot& shot, const std::string& sheetFile, long& closest)
 {
     Screenshot sheet = Screenshot::ofFile(sheetFile);
-    for (int frame = 1; frame <= kSheetFrames; ++frame) {
+    for (int frame = 1; frame <= SheetFrames; ++frame) {
         long diff = differences(shot, sheet, frame - 1);
         if (diff >= 0 && (closest < 0 || diff < closest))
             closest = diff;
@@ -48,13 +48,13 @@ int matchingFrame(const Screenshot& shot, const std::string& sheetFile, long& cl
     return 0;
 }
 
-// Frames 1 to kSheetFrames as lumero32-render draws them.
+// Frames 1 to SheetFrames as lumero32-render draws them.
 std::string renderSheet(
     const std::filesystem::path& folder, const std::string& name, int width, int height, const std::string& options)
 {
     std::string out = (folder / (name + ".png")).string();
-    run(kRender + " --width " + std::to_string(width) + " --height " + std::to_string(height) + " --frames "
-        + std::to_string(kSheetFrames) + " --sheet 1x" + std::to_string(kSheetFrames) + " " + options + " --out " + out
+    run(Render + " --width " + std::to_string(width) + " --height " + std::to_string(height) + " --frames "
+        + std::to_string(SheetFrames) + " --sheet 1x" + std::to_string(SheetFrames) + " " + options + " --out " + out
         + " >/dev/null");
     return out;
 }
@@ -169,7 +169,7 @@ TEST(ServerFramesTraffic, NoPicturePixelsCrossTheConnectionAfterTheUpload)
         bool pixelsSent;
     };
     const Case cases[] = { { "server frames", nullptr, false }, { "plain client frames", "noshm", true } };
-    constexpr uint64_t kMegabyte = 1 << 20;
+    constexpr uint64_t Megabyte = 1 << 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Installation install;
@@ -186,9 +186,9 @@ TEST(ServerFramesTraffic, NoPicturePixelsCrossTheConnectionAfterTheUpload)
         kill(saver.pid(), SIGTERM);
         EXPECT_EQ(saver.waitForExit(5000), 0);
         if (c.pixelsSent)
-            EXPECT_GT(sent, kMegabyte) << "the measure sees no pixels where they are sent";
+            EXPECT_GT(sent, Megabyte) << "the measure sees no pixels where they are sent";
         else
-            EXPECT_LT(sent, kMegabyte) << "frames send pixels";
+            EXPECT_LT(sent, Megabyte) << "frames send pixels";
     }
 }
 
@@ -261,9 +261,9 @@ std::optional<Screenshot> screenOfSaverOn(const Installation& install, const Own
 TEST(ServerFramesFallback, AServerThatCannotHoldThePictureStillShowsTheFrames)
 {
     Installation install;
-    constexpr int kWidth = 2048, kHeight = 1536;
-    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
-    constexpr long kPictureKb = long(kWidth) * kHeight * 4 / 1024;
+    constexpr int Width = 2048, Height = 1536;
+    const std::string size = std::to_string(Width) + "x" + std::to_string(Height) + "x24";
+    constexpr long PictureKb = long(Width) * Height * 4 / 1024;
     long startKb = 0;
     {
         OwnServer probe(install, size, 0);
@@ -273,14 +273,14 @@ TEST(ServerFramesFallback, AServerThatCannotHoldThePictureStillShowsTheFrames)
     }
     ASSERT_GT(startKb, 0);
     // Room for a client's windows and requests, not for the picture.
-    OwnServer server(install, size, startKb + kPictureKb / 2);
+    OwnServer server(install, size, startKb + PictureKb / 2);
     ASSERT_TRUE(server.started()) << "Xvfb did not start with a memory limit";
 
     std::optional<Screenshot> shot = screenOfSaverOn(install, server);
-    EXPECT_LT(server.sizeKb() - startKb, kPictureKb) << "the server holds the picture after all";
+    EXPECT_LT(server.sizeKb() - startKb, PictureKb) << "the server holds the picture after all";
 
     long closest = -1;
-    int frame = matchingRgbFrame(*shot, install, "limited", kWidth, kHeight, closest);
+    int frame = matchingRgbFrame(*shot, install, "limited", Width, Height, closest);
     EXPECT_GT(frame, 0) << "no frame of the renderer matches the screen; the closest differs in " << closest
                         << " pixels";
 }
@@ -290,12 +290,12 @@ TEST(ServerFramesFallback, AServerThatCannotHoldThePictureStillShowsTheFrames)
 TEST(ServerFramesOverlap, SpotsThatShareRowsOnASmallScreen)
 {
     Installation install;
-    constexpr int kWidth = 240, kHeight = 180;
-    OwnServer server(install, std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", 0);
+    constexpr int Width = 240, Height = 180;
+    OwnServer server(install, std::to_string(Width) + "x" + std::to_string(Height) + "x24", 0);
     ASSERT_TRUE(server.started()) << "Xvfb did not start";
     std::optional<Screenshot> shot = screenOfSaverOn(install, server);
     long closest = -1;
-    int frame = matchingRgbFrame(*shot, install, "small", kWidth, kHeight, closest);
+    int frame = matchingRgbFrame(*shot, install, "small", Width, Height, closest);
     EXPECT_GT(frame, 0) << "no frame of the renderer matches the screen; the closest differs in " << closest
                         << " pixels";
 }

@@ -21,8 +21,8 @@ namespace soundtest {
 
 namespace {
 
-    constexpr const char* kSinkName = "lumero_test";
-    constexpr auto kStartTimeout = std::chrono::seconds(10);
+    constexpr const char* SinkName = "lumero_test";
+    constexpr auto StartTimeout = std::chrono::seconds(10);
 
     std::filesystem::path MakeTempFolder()
     {
@@ -112,11 +112,11 @@ PulseServer::PulseServer()
     }
     std::filesystem::create_directories(m_folder / "runtime");
     auto script = m_folder / "server.pa";
-    std::ofstream(script) << "load-module module-null-sink sink_name=" << kSinkName << " rate=" << kSampleRate
+    std::ofstream(script) << "load-module module-null-sink sink_name=" << SinkName << " rate=" << SampleRate
                           << " channels=1\n"
                           << "load-module module-native-protocol-unix auth-anonymous=1 socket="
                           << (m_folder / "native").string() << "\n"
-                          << "set-default-sink " << kSinkName << "\n";
+                          << "set-default-sink " << SinkName << "\n";
     // The server gets a home and runtime folder of its own, no display and no
     // session bus, so that it neither meets nor disturbs a server of the user.
     std::vector<std::string> env = {
@@ -133,7 +133,7 @@ PulseServer::PulseServer()
         m_failure = "cannot start pulseaudio";
         return;
     }
-    auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    auto deadline = std::chrono::steady_clock::now() + StartTimeout;
     while (!CanConnect(m_folder / "native")) {
         int status = 0;
         if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
@@ -171,12 +171,12 @@ MonitorCapture::MonitorCapture(const PulseServer& server)
     };
     // A short latency makes the null sink work in small blocks, so that the
     // recording follows the sounds closely and they end on time.
-    m_pid = Spawn({ "parec", "-d", std::string(kSinkName) + ".monitor", "--raw", "--format=s16le",
-                      "--rate=" + std::to_string(kSampleRate), "--channels=1", "--latency-msec=10" },
+    m_pid = Spawn({ "parec", "-d", std::string(SinkName) + ".monitor", "--raw", "--format=s16le",
+                      "--rate=" + std::to_string(SampleRate), "--channels=1", "--latency-msec=10" },
         env, m_file);
     if (m_pid <= 0)
         return;
-    auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    auto deadline = std::chrono::steady_clock::now() + StartTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
         std::error_code error;
         if (std::filesystem::file_size(m_file, error) > 0 && !error) {
@@ -204,7 +204,7 @@ std::vector<std::int16_t> MonitorCapture::Finish()
 
 void WriteToneWav(const std::filesystem::path& path, double frequency, double seconds)
 {
-    auto count = static_cast<std::uint32_t>(seconds * kSampleRate);
+    auto count = static_cast<std::uint32_t>(seconds * SampleRate);
     std::uint32_t dataBytes = count * 2;
     std::ofstream out(path, std::ios::binary);
     auto put32 = [&](std::uint32_t v) {
@@ -221,20 +221,20 @@ void WriteToneWav(const std::filesystem::path& path, double frequency, double se
     put32(16);
     put16(1); // PCM
     put16(1); // mono
-    put32(kSampleRate);
-    put32(kSampleRate * 2);
+    put32(SampleRate);
+    put32(SampleRate * 2);
     put16(2);
     put16(16);
     out.write("data", 4);
     put32(dataBytes);
     for (std::uint32_t i = 0; i < count; ++i)
         put16(static_cast<std::uint16_t>(
-            static_cast<std::int16_t>(12000 * std::sin(2 * M_PI * frequency * i / kSampleRate))));
+            static_cast<std::int16_t>(12000 * std::sin(2 * M_PI * frequency * i / SampleRate))));
 }
 
 Loudness MeasureLoudness(const std::vector<std::int16_t>& samples)
 {
-    constexpr size_t window = kSampleRate / 100;
+    constexpr size_t window = SampleRate / 100;
     constexpr int threshold = 1000;
     // A gap shorter than this, such as a dropout on a loaded machine, does
     // not split a sound in two.
@@ -262,12 +262,12 @@ double PowerShareAt(const std::vector<std::int16_t>& samples, double frequency)
     // Goertzel over 100 ms blocks that hold sound, and the median of their
     // shares: silence, and blocks that a sound only begins or ends in, would
     // dilute the share.
-    constexpr size_t block = kSampleRate / 10;
+    constexpr size_t block = SampleRate / 10;
     std::vector<double> shares;
     for (size_t start = 0; start + block <= samples.size(); start += block) {
         double energy = 0;
         double s1 = 0, s2 = 0;
-        double coefficient = 2 * std::cos(2 * M_PI * frequency / kSampleRate);
+        double coefficient = 2 * std::cos(2 * M_PI * frequency / SampleRate);
         for (size_t i = start; i < start + block; ++i) {
             double x = samples[i];
             energy += x * x;

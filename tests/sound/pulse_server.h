@@ -8,7 +8,7 @@
 
 namespace soundtest {
 
-constexpr int kSampleRate = 44100;
+constexpr int SampleRate = 44100;
 
 // A PulseAudio server of the test's own, in a temporary folder, with one null
 // sink whose monitor records everything played into it. Runs until destroyed.
@@ -31,7 +31,7 @@ private:
     std::string m_failure;
 };
 
-// Records the null sink's monitor as 16-bit mono samples at kSampleRate, from
+// Records the null sink's monitor as 16-bit mono samples at SampleRate, from
 // construction until Finish().
 class MonitorCapture {
 public:

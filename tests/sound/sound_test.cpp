@@ -21,7 +21,7 @@ using soundtest::MonitorCapture;
 using soundtest::PowerShareAt;
 using soundtest::PulseServer;
 
-constexpr double kTone = 440;
+constexpr double ToneHz = 440;
 
 class SoundTest : public ::testing::Test {
 protected:
@@ -58,7 +58,7 @@ protected:
     std::filesystem::path Tone(double seconds)
     {
         auto path = server->Folder() / ("tone-" + std::to_string(seconds) + ".wav");
-        soundtest::WriteToneWav(path, kTone, seconds);
+        soundtest::WriteToneWav(path, ToneHz, seconds);
         return path;
     }
 
@@ -99,7 +99,7 @@ TEST_F(SoundTest, ToneReachesTheSinkWhetherNamedAbsoluteOrRelative)
         Loudness loudness = MeasureLoudness(samples);
         EXPECT_NEAR(loudness.seconds, 0.5, 0.08);
         EXPECT_EQ(loudness.bursts, 1);
-        EXPECT_GT(PowerShareAt(samples, kTone), 0.9) << "what was heard is not the 440 Hz tone";
+        EXPECT_GT(PowerShareAt(samples, ToneHz), 0.9) << "what was heard is not the 440 Hz tone";
     }
 }
 
@@ -176,7 +176,7 @@ TEST_F(SoundTest, FileThatCannotBePlayedGivesTheDefaultSoundOrNothing)
         if (themeInstalled) {
             EXPECT_GT(MeasureLoudness(samples).seconds, 0.05) << "the desktop's bell did not sound";
         }
-        EXPECT_LT(PowerShareAt(samples, kTone), 0.5);
+        EXPECT_LT(PowerShareAt(samples, ToneHz), 0.5);
     }
 }
 
