@@ -117,7 +117,7 @@ void TDesktopWindow::FormCreate()
 
     {
         TIniFile ini(m_settingsPath);
-        SettingsValues values = readSettingsValues(ini);
+        SettingsValues values = ReadSettingsValues(ini);
         m_overrides.applyTo(values);
         TakeSettings(*this, values);
     }

@@ -42,7 +42,7 @@ bool TIniFile::ReadIniBool(std::string_view key, bool defaultValue) const
 void TIniFile::WriteIniStrings(std::span<const std::pair<std::string_view, std::string>> values)
 {
     m_snapshot.reset();
-    if (!writeProfileStrings(m_path, SettingsSection, values))
+    if (!WriteProfileEntries(m_path, SettingsSection, values))
         throw PlatformError(m_path + " に書き込めません");
 }
 

@@ -70,9 +70,9 @@ private:
 };
 
 // All eleven keys, read in the order of SettingsKeys, each with its default.
-SettingsValues readSettingsValues(const TIniFile& file);
+SettingsValues ReadSettingsValues(const TIniFile& file);
 
 // All eleven keys, in the order of SettingsWriteOrder, in one replacement of
 // the file, so that a reader (or a kill half way) sees the old settings or
 // the new ones, never a mix. A failed write throws and writes nothing.
-void writeSettingsValues(TIniFile& file, const SettingsValues& values);
+void WriteSettingsValues(TIniFile& file, const SettingsValues& values);

@@ -24,7 +24,7 @@ namespace {
     // only a sound server that hangs makes it wait that long.
     constexpr auto WorkerEndTimeout = std::chrono::milliseconds(500);
 
-    bool IsFileError(int result)
+    bool isFileError(int result)
     {
         return result == CA_ERROR_NOTFOUND || result == CA_ERROR_CORRUPT || result == CA_ERROR_NOTSUPPORTED
             || result == CA_ERROR_ACCESS || result == CA_ERROR_IO || result == CA_ERROR_TOOBIG;
@@ -139,7 +139,7 @@ void Sound::State::Start(const std::string& fileName)
     std::error_code error;
     int result
         = std::filesystem::is_regular_file(path, error) ? Play(id, CA_PROP_MEDIA_FILENAME, path) : CA_ERROR_NOTFOUND;
-    if (IsFileError(result))
+    if (isFileError(result))
         result = Play(id, CA_PROP_EVENT_ID, DefaultEventId);
     if (result != CA_SUCCESS)
         busy = false;

@@ -33,14 +33,14 @@ namespace {
         QSocketNotifier* notifier = nullptr;
     };
 
-    Receiver& TheReceiver()
+    Receiver& theReceiver()
     {
         static Receiver receiver;
         return receiver;
     }
 
     // Async-signal-safe: one write, errno kept for the interrupted code.
-    void OnTerminationSignal(int signal)
+    void onTerminationSignal(int signal)
     {
         int savedErrno = errno;
         if (unhandledSignals.fetch_add(1) + 1 >= UnhandledLimit) {
@@ -54,7 +54,7 @@ namespace {
         errno = savedErrno;
     }
 
-    void SetDisposition(void (*handler)(int))
+    void setDisposition(void (*handler)(int))
     {
         struct sigaction action = {};
         action.sa_handler = handler;
@@ -69,7 +69,7 @@ namespace {
     // loop, which only returns once the box is gone. So every modal window that
     // shows is ended here as if it had been closed, and the program goes on to
     // its orderly end.
-    void EndModalWindows()
+    void endModalWindows()
     {
         auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
         if (!application)
@@ -86,20 +86,20 @@ namespace {
         }
     }
 
-    void DrainAndNotify()
+    void drainAndNotify()
     {
         char buffer[64];
         while (read(signalPipe[0], buffer, sizeof buffer) > 0) { }
         unhandledSignals = 0;
         // A copy, so that onSignal may install another handler.
-        auto onSignal = TheReceiver().onSignal;
+        auto onSignal = theReceiver().onSignal;
         if (onSignal) {
             onSignal();
-            EndModalWindows();
+            endModalWindows();
         }
     }
 
-    bool MakeNotifier()
+    bool makeNotifier()
     {
         auto* application = QCoreApplication::instance();
         if (!application) {
@@ -111,14 +111,14 @@ namespace {
             return false;
         }
         auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, application);
-        QObject::connect(notifier, &QSocketNotifier::activated, notifier, &DrainAndNotify);
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier, &drainAndNotify);
         // Once the event loop is gone nothing would read the pipe any more: the
         // signals get their default action back.
         QObject::connect(notifier, &QObject::destroyed, [] {
-            SetDisposition(SIG_DFL);
-            TheReceiver().notifier = nullptr;
+            setDisposition(SIG_DFL);
+            theReceiver().notifier = nullptr;
         });
-        TheReceiver().notifier = notifier;
+        theReceiver().notifier = notifier;
         return true;
     }
 
@@ -126,16 +126,16 @@ namespace {
 
 void InstallTerminationSignals(std::function<void()> onSignal)
 {
-    if (!TheReceiver().notifier && !MakeNotifier())
+    if (!theReceiver().notifier && !makeNotifier())
         return;
-    TheReceiver().onSignal = std::move(onSignal);
-    SetDisposition(&OnTerminationSignal);
+    theReceiver().onSignal = std::move(onSignal);
+    setDisposition(&onTerminationSignal);
 }
 
 void RestoreTerminationSignals()
 {
-    SetDisposition(SIG_DFL);
-    TheReceiver().onSignal = nullptr;
+    setDisposition(SIG_DFL);
+    theReceiver().onSignal = nullptr;
 }
 
 } // namespace platform

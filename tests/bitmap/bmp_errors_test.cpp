@@ -6,7 +6,7 @@
 
 #include <functional>
 
-using bmptest::set32;
+using bmptest::Set32;
 using platform::Surface;
 using platform::TBitmap;
 
@@ -31,7 +31,7 @@ std::vector<uint8_t> cut(std::vector<uint8_t> b, size_t size)
 
 std::vector<uint8_t> with32(std::vector<uint8_t> b, size_t at, uint32_t v)
 {
-    set32(b, at, v);
+    Set32(b, at, v);
     return b;
 }
 

@@ -53,7 +53,7 @@ std::string renderSheet(
     const std::filesystem::path& folder, const std::string& name, int width, int height, const std::string& options)
 {
     std::string out = (folder / (name + ".png")).string();
-    run(Render + " --width " + std::to_string(width) + " --height " + std::to_string(height) + " --frames "
+    e2e::Run(Render + " --width " + std::to_string(width) + " --height " + std::to_string(height) + " --frames "
         + std::to_string(SheetFrames) + " --sheet 1x" + std::to_string(SheetFrames) + " " + options + " --out " + out
         + " >/dev/null");
     return out;
@@ -97,8 +97,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests need an X display";
-        run("xsetroot -solid '#336699'");
-        movePointer(1000, 700);
+        e2e::Run("xsetroot -solid '#336699'");
+        MovePointer(1000, 700);
     }
 
     Installation install;
@@ -120,12 +120,12 @@ TEST_P(ServerFramesTest, TheScreenAfterAFrameIsWhatTheRendererDraws)
     std::string renderOptions = "--mode " + mode;
     if (mode == "bmp") {
         std::string bmp = (install.folder() / "picture.bmp").string();
-        run("convert -size 97x61 gradient:red-blue -swirl 120 BMP3:" + bmp);
+        e2e::Run("convert -size 97x61 gradient:red-blue -swirl 120 BMP3:" + bmp);
         ini += "BackBmpFile=" + bmp + "\n";
         renderOptions += " --bmp " + bmp;
     } else if (mode == "screen") {
         std::string desktop = (install.folder() / "desktop.png").string();
-        run("convert -size 1024x768 'xc:#336699' " + desktop);
+        e2e::Run("convert -size 1024x768 'xc:#336699' " + desktop);
         renderOptions += " --snapshot " + desktop;
     }
     install.writeSettings(ini);
@@ -133,10 +133,10 @@ TEST_P(ServerFramesTest, TheScreenAfterAFrameIsWhatTheRendererDraws)
     if (c.clientFrames)
         environment.push_back(std::string("LUMERO_CLIENT_FRAMES=") + c.clientFrames);
     Process saver(install.program(), { "/s" }, environment);
-    ASSERT_TRUE(waitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
-    sleepMs(2500); // frame 3 or so: the bands have covered earlier circles
+    ASSERT_TRUE(WaitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
+    SleepMs(2500); // frame 3 or so: the bands have covered earlier circles
     Screenshot shot = Screenshot::ofRoot();
-    pressKey("space");
+    PressKey("space");
     EXPECT_EQ(saver.waitForExit(5000), 0);
 
     int frame = 0;
@@ -178,10 +178,10 @@ TEST(ServerFramesTraffic, NoPicturePixelsCrossTheConnectionAfterTheUpload)
         if (c.clientFrames)
             environment.push_back(std::string("LUMERO_CLIENT_FRAMES=") + c.clientFrames);
         Process saver(install.program(), { "/s" }, environment);
-        ASSERT_TRUE(waitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
-        sleepMs(500);
+        ASSERT_TRUE(WaitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
+        SleepMs(500);
         uint64_t before = bytesWritten(saver.pid());
-        sleepMs(2000);
+        SleepMs(2000);
         uint64_t sent = bytesWritten(saver.pid()) - before;
         kill(saver.pid(), SIGTERM);
         EXPECT_EQ(saver.waitForExit(5000), 0);
@@ -206,7 +206,7 @@ public:
                 limit + "exec Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 " + size + " 3>" + fdFile
                     + " 2>/dev/null" });
         for (int i = 0; i < 100 && m_display.empty(); ++i) {
-            sleepMs(50);
+            SleepMs(50);
             std::ifstream(fdFile) >> m_display;
         }
     }
@@ -250,8 +250,8 @@ std::optional<Screenshot> screenOfSaverOn(const Installation& install, const Own
     install.writeSettings("[Lumero32]\nSpeed=1000\nRGBorBmp=0\nStopOnMouseMove=0\n");
     DisplaySwitch onServer(server.display());
     Process saver(install.program(), { "/s" });
-    EXPECT_TRUE(waitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
-    sleepMs(2500);
+    EXPECT_TRUE(WaitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
+    SleepMs(2500);
     std::optional<Screenshot> shot = Screenshot::ofRoot();
     kill(saver.pid(), SIGTERM);
     EXPECT_EQ(saver.waitForExit(5000), 0);
@@ -268,7 +268,7 @@ TEST(ServerFramesFallback, AServerThatCannotHoldThePictureStillShowsTheFrames)
     {
         OwnServer probe(install, size, 0);
         ASSERT_TRUE(probe.started()) << "Xvfb did not start";
-        sleepMs(300);
+        SleepMs(300);
         startKb = probe.sizeKb();
     }
     ASSERT_GT(startKb, 0);

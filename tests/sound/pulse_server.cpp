@@ -24,7 +24,7 @@ namespace {
     constexpr const char* SinkName = "lumero_test";
     constexpr auto StartTimeout = std::chrono::seconds(10);
 
-    std::filesystem::path MakeTempFolder()
+    std::filesystem::path makeTempFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "lumero-pulse-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
@@ -32,7 +32,7 @@ namespace {
         return pattern;
     }
 
-    pid_t Spawn(
+    pid_t spawn(
         const std::vector<std::string>& args, const std::vector<std::string>& env, const std::filesystem::path& output)
     {
         std::vector<char*> argv;
@@ -55,7 +55,7 @@ namespace {
         return pid;
     }
 
-    void EndProcess(pid_t pid, int signal)
+    void endProcess(pid_t pid, int signal)
     {
         if (pid <= 0)
             return;
@@ -64,7 +64,7 @@ namespace {
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     }
 
-    bool CanConnect(const std::filesystem::path& socketPath)
+    bool canConnect(const std::filesystem::path& socketPath)
     {
         int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
@@ -78,7 +78,7 @@ namespace {
         return connected;
     }
 
-    std::string ReadText(const std::filesystem::path& path)
+    std::string readText(const std::filesystem::path& path)
     {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -105,7 +105,7 @@ bool HaveProgram(const std::string& name)
 
 PulseServer::PulseServer()
 {
-    m_folder = MakeTempFolder();
+    m_folder = makeTempFolder();
     if (m_folder.empty()) {
         m_failure = "cannot make a temporary folder";
         return;
@@ -126,7 +126,7 @@ PulseServer::PulseServer()
         "DBUS_SESSION_BUS_ADDRESS=disabled:",
         std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
     };
-    m_pid = Spawn({ "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+    m_pid = spawn({ "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                       "--disable-shm=yes", "--system=false", "--log-target=stderr", "-F", script.string() },
         env, m_folder / "server.log");
     if (m_pid <= 0) {
@@ -134,15 +134,15 @@ PulseServer::PulseServer()
         return;
     }
     auto deadline = std::chrono::steady_clock::now() + StartTimeout;
-    while (!CanConnect(m_folder / "native")) {
+    while (!canConnect(m_folder / "native")) {
         int status = 0;
         if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_pid = -1;
-            m_failure = "pulseaudio ended at start:\n" + ReadText(m_folder / "server.log");
+            m_failure = "pulseaudio ended at start:\n" + readText(m_folder / "server.log");
             return;
         }
         if (std::chrono::steady_clock::now() > deadline) {
-            m_failure = "pulseaudio did not open its socket:\n" + ReadText(m_folder / "server.log");
+            m_failure = "pulseaudio did not open its socket:\n" + readText(m_folder / "server.log");
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -151,7 +151,7 @@ PulseServer::PulseServer()
 
 PulseServer::~PulseServer()
 {
-    EndProcess(m_pid, SIGTERM);
+    endProcess(m_pid, SIGTERM);
     if (!m_folder.empty()) {
         std::error_code error;
         std::filesystem::remove_all(m_folder, error);
@@ -171,7 +171,7 @@ MonitorCapture::MonitorCapture(const PulseServer& server)
     };
     // A short latency makes the null sink work in small blocks, so that the
     // recording follows the sounds closely and they end on time.
-    m_pid = Spawn({ "parec", "-d", std::string(SinkName) + ".monitor", "--raw", "--format=s16le",
+    m_pid = spawn({ "parec", "-d", std::string(SinkName) + ".monitor", "--raw", "--format=s16le",
                       "--rate=" + std::to_string(SampleRate), "--channels=1", "--latency-msec=10" },
         env, m_file);
     if (m_pid <= 0)
@@ -187,11 +187,11 @@ MonitorCapture::MonitorCapture(const PulseServer& server)
     }
 }
 
-MonitorCapture::~MonitorCapture() { EndProcess(m_pid, SIGINT); }
+MonitorCapture::~MonitorCapture() { endProcess(m_pid, SIGINT); }
 
 std::vector<std::int16_t> MonitorCapture::Finish()
 {
-    EndProcess(m_pid, SIGINT);
+    endProcess(m_pid, SIGINT);
     m_pid = -1;
     std::ifstream in(m_file, std::ios::binary);
     std::string bytes(std::istreambuf_iterator<char>(in), {});

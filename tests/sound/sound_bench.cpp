@@ -14,7 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void WaitUntilQuiet(const platform::Sound& sound)
+void waitUntilQuiet(const platform::Sound& sound)
 {
     auto deadline = std::chrono::steady_clock::now() + 5s;
     while (sound.IsPlaying() && std::chrono::steady_clock::now() < deadline)
@@ -32,7 +32,7 @@ struct Server {
     }
 };
 
-Server& SharedServer()
+Server& sharedServer()
 {
     static Server server;
     return server;
@@ -41,7 +41,7 @@ Server& SharedServer()
 // The common case during a meeting: the sound already plays.
 void BM_PlayNoStopWhilePlaying(benchmark::State& state)
 {
-    auto& server = SharedServer();
+    auto& server = sharedServer();
     if (!server.server.Failure().empty()) {
         state.SkipWithError(server.server.Failure().c_str());
         return;
@@ -57,7 +57,7 @@ BENCHMARK(BM_PlayNoStopWhilePlaying);
 // The request that starts a sound: only the caller's share, not the worker's.
 void BM_PlayNoStopStartingASound(benchmark::State& state)
 {
-    auto& server = SharedServer();
+    auto& server = sharedServer();
     if (!server.server.Failure().empty()) {
         state.SkipWithError(server.server.Failure().c_str());
         return;
@@ -67,7 +67,7 @@ void BM_PlayNoStopStartingASound(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         sound.Stop();
-        WaitUntilQuiet(sound);
+        waitUntilQuiet(sound);
         state.ResumeTiming();
         sound.PlayNoStop(server.tone.c_str());
     }
@@ -97,7 +97,7 @@ void BM_PlayNoStopWithoutServer(benchmark::State& state)
     setenv("PULSE_SERVER", "unix:/nonexistent/lumero-no-server", 1);
     platform::Sound sound;
     sound.PlayNoStop("Tada.wav");
-    WaitUntilQuiet(sound);
+    waitUntilQuiet(sound);
     for (auto _ : state)
         sound.PlayNoStop("Tada.wav");
 }

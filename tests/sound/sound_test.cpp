@@ -63,7 +63,7 @@ protected:
     }
 
     // Waits until the sound has ended, then a little for the sink to empty.
-    static void WaitUntilQuiet(const platform::Sound& sound)
+    static void waitUntilQuiet(const platform::Sound& sound)
     {
         auto deadline = std::chrono::steady_clock::now() + 10s;
         while (sound.IsPlaying() && std::chrono::steady_clock::now() < deadline)
@@ -94,7 +94,7 @@ TEST_F(SoundTest, ToneReachesTheSinkWhetherNamedAbsoluteOrRelative)
         SCOPED_TRACE(row.what);
         auto recording = StartCapture();
         sound.PlayNoStop(row.name.c_str());
-        WaitUntilQuiet(sound);
+        waitUntilQuiet(sound);
         auto samples = recording->Finish();
         Loudness loudness = MeasureLoudness(samples);
         EXPECT_NEAR(loudness.seconds, 0.5, 0.08);
@@ -114,10 +114,10 @@ TEST_F(SoundTest, RequestsWhilePlayingNeitherRestartNorQueue)
         sound.PlayNoStop(path.c_str());
         std::this_thread::sleep_for(20ms);
     }
-    WaitUntilQuiet(sound);
+    waitUntilQuiet(sound);
     // Once it has ended, the next request plays it again.
     sound.PlayNoStop(path.c_str());
-    WaitUntilQuiet(sound);
+    waitUntilQuiet(sound);
 
     Loudness loudness = MeasureLoudness(capture->Finish());
     EXPECT_EQ(loudness.bursts, 2);
@@ -133,7 +133,7 @@ TEST_F(SoundTest, StopSilencesARunningSound)
     std::this_thread::sleep_for(400ms);
     ASSERT_TRUE(sound.IsPlaying());
     sound.Stop();
-    WaitUntilQuiet(sound);
+    waitUntilQuiet(sound);
     std::this_thread::sleep_for(500ms);
 
     Loudness loudness = MeasureLoudness(capture->Finish());
@@ -171,7 +171,7 @@ TEST_F(SoundTest, FileThatCannotBePlayedGivesTheDefaultSoundOrNothing)
         SCOPED_TRACE(row.what);
         auto recording = StartCapture();
         sound.PlayNoStop(row.name.c_str());
-        WaitUntilQuiet(sound);
+        waitUntilQuiet(sound);
         auto samples = recording->Finish();
         if (themeInstalled) {
             EXPECT_GT(MeasureLoudness(samples).seconds, 0.05) << "the desktop's bell did not sound";

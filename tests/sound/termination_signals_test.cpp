@@ -11,7 +11,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QCoreApplication& Application()
+QCoreApplication& application()
 {
     static int argc = 1;
     static char name[] = "termination_signals_test";
@@ -21,7 +21,7 @@ QCoreApplication& Application()
 }
 
 // Processes events until done() holds or two seconds pass.
-template <typename Done> void ProcessEventsUntil(Done done)
+template <typename Done> void processEventsUntil(Done done)
 {
     auto deadline = std::chrono::steady_clock::now() + 2s;
     while (!done() && std::chrono::steady_clock::now() < deadline)
@@ -36,7 +36,7 @@ struct SignalCase {
 
 class TerminationSignalsTest : public ::testing::TestWithParam<SignalCase> {
 protected:
-    void SetUp() override { Application(); }
+    void SetUp() override { application(); }
     void TearDown() override { platform::InstallTerminationSignals({}); }
 };
 
@@ -51,13 +51,13 @@ TEST_P(TerminationSignalsTest, SignalRunsTheCallbackFromTheEventLoopAndTheProces
 
     std::raise(GetParam().signal);
     EXPECT_EQ(calls, 0) << "the callback ran inside the signal handler";
-    ProcessEventsUntil([&] { return calls > 0; });
+    processEventsUntil([&] { return calls > 0; });
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(callingThread, std::this_thread::get_id());
 
     // A second signal later is handled the same way.
     std::raise(GetParam().signal);
-    ProcessEventsUntil([&] { return calls > 1; });
+    processEventsUntil([&] { return calls > 1; });
     EXPECT_EQ(calls, 2);
 }
 
@@ -68,12 +68,12 @@ INSTANTIATE_TEST_SUITE_P(Signals, TerminationSignalsTest,
 
 TEST(TerminationSignalsBurstTest, SignalsBeforeTheNextEventProcessingGiveOneCall)
 {
-    Application();
+    application();
     int calls = 0;
     platform::InstallTerminationSignals([&] { ++calls; });
     std::raise(SIGTERM);
     std::raise(SIGHUP);
-    ProcessEventsUntil([&] { return calls > 0; });
+    processEventsUntil([&] { return calls > 0; });
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(calls, 1);
     platform::InstallTerminationSignals({});
@@ -84,7 +84,7 @@ TEST(TerminationSignalsDeathTest, ThirdUnhandledSignalEndsAHungProcess)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            Application();
+            application();
             platform::InstallTerminationSignals([] {});
             // The event loop never runs, as in a hung program.
             for (int i = 0; i < 3; ++i)
