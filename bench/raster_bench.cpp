@@ -56,10 +56,10 @@ void BM_Frame(benchmark::State& state)
         return std::optional(std::move(screen));
     };
     platform::SoftwarePresenter presenter;
-    presenter.SetPicture(*PrepareSpotPicture(f, width, height, choices));
+    presenter.setPicture(*PrepareSpotPicture(f, width, height, choices));
     StartSteps(f);
 
-    presenter.Resize(width, height);
+    presenter.resize(width, height);
     OfflineFrameHost host(width, height);
     FrameDrawing drawing(f, host, presenter);
     platform::Surface window(width, height);

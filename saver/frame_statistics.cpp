@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-std::unique_ptr<FrameStatistics> FrameStatistics::FromEnvironment()
+std::unique_ptr<FrameStatistics> FrameStatistics::fromEnvironment()
 {
     const char* path = std::getenv("LUMERO_FRAME_STATS");
     if (!path || !*path)
@@ -38,6 +38,6 @@ FrameStatistics::~FrameStatistics()
     }
 }
 
-void FrameStatistics::SetFirstFrameShown() { m_firstShown = std::chrono::system_clock::now(); }
+void FrameStatistics::setFirstFrameShown() { m_firstShown = std::chrono::system_clock::now(); }
 
-void FrameStatistics::FrameStarted() { m_starts.push_back(std::chrono::steady_clock::now()); }
+void FrameStatistics::frameStarted() { m_starts.push_back(std::chrono::steady_clock::now()); }

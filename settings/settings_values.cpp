@@ -28,15 +28,15 @@ void WriteSettingsValues(TIniFile& file, const SettingsValues& values)
         const SettingsKey& key = SettingsKeyNamed(name);
         switch (key.type) {
         case SettingsKey::Type::Integer:
-            texts.emplace_back(key.name, TIniFile::IntegerText(values.*key.integerField));
+            texts.emplace_back(key.name, TIniFile::integerText(values.*key.integerField));
             break;
         case SettingsKey::Type::Boolean:
-            texts.emplace_back(key.name, TIniFile::BoolText(values.*key.booleanField));
+            texts.emplace_back(key.name, TIniFile::boolText(values.*key.booleanField));
             break;
         case SettingsKey::Type::String:
             texts.emplace_back(key.name, values.*key.stringField);
             break;
         }
     }
-    file.WriteIniStrings(texts);
+    file.writeIniStrings(texts);
 }

@@ -85,7 +85,7 @@ void TBitmap::LoadFromFile(const std::string& path)
     loadWhole(source);
 }
 
-void TBitmap::LoadFromMemory(std::span<const uint8_t> bytes)
+void TBitmap::loadFromMemory(std::span<const uint8_t> bytes)
 {
     BmpMemorySource source(bytes);
     loadWhole(source);
@@ -110,13 +110,13 @@ void TBitmap::loadWhole(BmpByteSource& source)
     m_palette = paletteOf(decoder.headers());
 }
 
-void TBitmap::LoadStretchedFromFile(const std::string& path, Surface& target)
+void TBitmap::loadStretchedFromFile(const std::string& path, Surface& target)
 {
     FileReader file(path);
     if (!file.isOpen())
         throw PlatformError(CannotOpenFileMessage(path));
     if (file.size() == 0) {
-        LoadFromMemory({});
+        loadFromMemory({});
         return;
     }
     FileSource source(file);

@@ -52,7 +52,7 @@ public:
     // the other errors. On error the image stays as it was.
     void LoadFromFile(const std::string& path);
     // The same for bytes already in memory.
-    void LoadFromMemory(std::span<const uint8_t> bytes);
+    void loadFromMemory(std::span<const uint8_t> bytes);
 
     // Loads the file as LoadFromFile does, with the same errors, but draws its
     // picture straight onto `target`, stretched over the whole of it as
@@ -62,7 +62,7 @@ public:
     // (surface() is empty). An empty target only checks the file. A file of
     // length 0 draws nothing; an error in the pixels may leave the target
     // partly drawn.
-    void LoadStretchedFromFile(const std::string& path, Surface& target);
+    void loadStretchedFromFile(const std::string& path, Surface& target);
 
     // The pixels, for drawing from and into; empty after a stretched load.
     Surface& surface() { return m_image; }

@@ -44,18 +44,18 @@ namespace {
         {
         }
 
-        void SetPicture(Surface picture) override { m_software.SetPicture(std::move(picture)); }
+        void setPicture(Surface picture) override { m_software.setPicture(std::move(picture)); }
 
         // Called from the paint, which then shows the canvas.
-        void PaintBlack(const TRect& rect) override
+        void paintBlack(const TRect& rect) override
         {
-            m_software.Resize(m_widget.width(), m_widget.height());
-            m_software.PaintBlack(rect);
+            m_software.resize(m_widget.width(), m_widget.height());
+            m_software.paintBlack(rect);
         }
 
-        void Present(const Frame& frame) override
+        void present(const Frame& frame) override
         {
-            m_software.Present(frame);
+            m_software.present(frame);
             QRegion region;
             for (const TRect& r : frame.changed)
                 if (!r.isEmpty())
@@ -131,7 +131,7 @@ namespace {
             // sees them in the order they were made: a black paint can never land
             // on top of a later frame. The paints answer the exposures that this
             // connection reads, and the toolkit paints nothing itself.
-            std::unique_ptr<X11Presenter> x11 = X11Presenter::Create(uint32_t(winId()), FramePathFromEnvironment());
+            std::unique_ptr<X11Presenter> x11 = X11Presenter::create(uint32_t(winId()), FramePathFromEnvironment());
             if (x11) {
                 m_x11 = x11.get();
                 m_presenter = std::move(x11);
@@ -153,50 +153,50 @@ namespace {
         ~X11SaverWindow() override
         {
             // A signal from now on only ends the loop; this window is going away.
-            InstallTerminationSignals([] { Application::Terminate(); });
+            InstallTerminationSignals([] { Application::terminate(); });
             if (windowHandle() && m_host)
                 windowHandle()->setParent(nullptr);
         }
 
-        int32_t Width() const override { return width(); }
-        int32_t Height() const override { return height(); }
+        int32_t width() const override { return QWidget::width(); }
+        int32_t height() const override { return QWidget::height(); }
 
-        TPoint PictureSize() const override
+        TPoint pictureSize() const override
         {
             if (m_place.kind == SaverWindowPlace::Kind::Hosted)
                 return TPoint { width(), height() };
             return TPoint { ScreenWidth(), ScreenHeight() };
         }
 
-        void SetBounds(int32_t left, int32_t top, int32_t w, int32_t h) override
+        void setBounds(int32_t left, int32_t top, int32_t w, int32_t h) override
         {
             setGeometry(left, top, std::max(w, 0), std::max(h, 0));
         }
 
-        void Show() override
+        void show() override
         {
             // Shown maximized: over the whole screen, or over the host's client area.
             if (m_place.kind == SaverWindowPlace::Kind::FullScreen) {
                 setGeometry(0, 0, ScreenWidth(), ScreenHeight());
-                show();
+                QWidget::show();
                 raise();
                 if (m_x11Events)
-                    m_x11Events->StayOnTop();
+                    m_x11Events->stayOnTop();
                 activateWindow();
                 shown();
                 grabInput();
             } else {
                 if (auto client = WindowClientSize(m_place.host))
                     setGeometry(0, 0, client->X, client->Y);
-                show();
+                QWidget::show();
                 shown();
                 watchHost();
             }
         }
 
-        FramePresenter& Presenter() override { return *this; }
+        FramePresenter& presenter() override { return *this; }
 
-        void TakeScreenPicture(bool miniature) override
+        void takeScreenPicture(bool miniature) override
         {
             std::optional<SnapshotSource> source;
             if (m_place.kind == SaverWindowPlace::Kind::Hosted) {
@@ -205,37 +205,37 @@ namespace {
                 source = SnapshotSource { root, TRect { 0, 0, ScreenWidth(), ScreenHeight() }, nullptr };
             }
             if (!source) {
-                m_presenter->SetPicture(Surface());
+                m_presenter->setPicture(Surface());
             } else if (m_x11) {
-                m_x11->SetPictureFromDrawable(source->drawable, source->rect);
+                m_x11->setPictureFromDrawable(source->drawable, source->rect);
             } else {
                 std::unique_ptr<Surface> shot = SnapshotDrawable(source->drawable, source->rect);
-                m_presenter->SetPicture(shot ? std::move(*shot) : Surface());
+                m_presenter->setPicture(shot ? std::move(*shot) : Surface());
             }
         }
 
-        void Sync() override
+        void sync() override
         {
             if (m_x11)
-                m_x11->Sync();
+                m_x11->sync();
         }
 
         // Whether the window is viewable and its first black paint has been sent:
         // a frame drawn before that would be lost under it.
-        bool ReadyForFrames() const override { return m_painted; }
+        bool readyForFrames() const override { return m_painted; }
 
-        void Close() override { closeSaver(); }
+        void close() override { closeSaver(); }
 
     protected:
-        void SetPicture(Surface picture) override { m_presenter->SetPicture(std::move(picture)); }
-        void PaintBlack(const TRect& rect) override { m_presenter->PaintBlack(rect); }
-        void Present(const Frame& frame) override
+        void setPicture(Surface picture) override { m_presenter->setPicture(std::move(picture)); }
+        void paintBlack(const TRect& rect) override { m_presenter->paintBlack(rect); }
+        void present(const Frame& frame) override
         {
             // Exposures already read on our connection are painted black before
             // the frame, never over it.
             if (m_x11Events)
-                m_x11Events->HandleQueuedEvents();
-            m_presenter->Present(frame);
+                m_x11Events->handleQueuedEvents();
+            m_presenter->present(frame);
         }
 
         QPaintEngine* paintEngine() const override { return m_x11 ? nullptr : QWidget::paintEngine(); }
@@ -251,7 +251,7 @@ namespace {
             if (!m_toolkit->presenting()) {
                 for (const QRect& r : event->region())
                     RunGuarded([&] {
-                        m_events.WindowExposed(TRect { r.left(), r.top(), r.right() + 1, r.bottom() + 1 });
+                        m_events.windowExposed(TRect { r.left(), r.top(), r.right() + 1, r.bottom() + 1 });
                     });
             }
             m_toolkit->show(event);
@@ -265,7 +265,7 @@ namespace {
                 const auto* key = static_cast<QKeyEvent*>(event);
                 const PressedKey press { .alt = bool(key->modifiers() & Qt::AltModifier),
                     .f4 = key->key() == Qt::Key_F4 };
-                RunGuarded([&] { m_events.KeyPressed(press); });
+                RunGuarded([&] { m_events.keyPressed(press); });
                 return true;
             }
             return QWidget::event(event);
@@ -274,7 +274,7 @@ namespace {
         void mousePressEvent(QMouseEvent* event) override
         {
             if (event->button() == Qt::LeftButton)
-                RunGuarded([this] { m_events.LeftButtonPressed(); });
+                RunGuarded([this] { m_events.leftButtonPressed(); });
         }
 
         void mouseReleaseEvent(QMouseEvent* event) override
@@ -282,7 +282,7 @@ namespace {
             if (event->button() != Qt::LeftButton)
                 return;
             const bool inside = rect().contains(event->position().toPoint());
-            RunGuarded([&] { m_events.LeftButtonReleased(inside); });
+            RunGuarded([&] { m_events.leftButtonReleased(inside); });
         }
 
         void mouseMoveEvent(QMouseEvent* event) override
@@ -290,7 +290,7 @@ namespace {
             const QPoint global = event->globalPosition().toPoint();
             const QPoint local = event->position().toPoint();
             RunGuarded([&] {
-                m_events.PointerMoved(TPoint { global.x(), global.y() }, TPoint { local.x(), local.y() });
+                m_events.pointerMoved(TPoint { global.x(), global.y() }, TPoint { local.x(), local.y() });
             });
         }
 
@@ -298,27 +298,27 @@ namespace {
         {
             // The window manager's close (WM_DELETE_WINDOW) ends the saver in every mode.
             event->accept();
-            Application::Terminate();
+            Application::terminate();
         }
 
     private:
         void closeSaver()
         {
             hide();
-            Application::Terminate();
+            Application::terminate();
         }
 
         void shown()
         {
             const QPoint pointer = QCursor::pos();
-            RunGuarded([&] { m_events.WindowShown(TPoint { pointer.x(), pointer.y() }); });
+            RunGuarded([&] { m_events.windowShown(TPoint { pointer.x(), pointer.y() }); });
         }
 
         // An exposure read on our own connection: the window is viewable, and
         // the paint handler's black goes out ahead of every later frame.
         void exposed(const TRect& r)
         {
-            RunGuarded([&] { m_events.WindowExposed(r); });
+            RunGuarded([&] { m_events.windowExposed(r); });
             m_painted = true;
         }
 
@@ -340,7 +340,7 @@ namespace {
             connect(timer, &QTimer::timeout, this, [this, hosted] {
                 std::optional<TPoint> client = WindowClientSize(m_place.host);
                 if (!client)
-                    Application::Terminate();
+                    Application::terminate();
                 else if (hosted && (client->X != width() || client->Y != height()))
                     setGeometry(0, 0, client->X, client->Y);
             });

@@ -50,6 +50,6 @@ ScreenSaverInhibit::~ScreenSaverInhibit()
     XCloseDisplay(display);
 }
 
-bool ScreenSaverInhibit::SuspendsScreenSaver() const { return m_impl->suspended; }
+bool ScreenSaverInhibit::suspendsScreenSaver() const { return m_impl->suspended; }
 
 } // namespace platform

@@ -84,7 +84,7 @@ X11WindowEvents::X11WindowEvents(uint32_t window, std::function<void(const TRect
     // loop goes to sleep.
     if (auto* dispatcher = QAbstractEventDispatcher::instance())
         p.beforeBlocking
-            = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { HandleQueuedEvents(); });
+            = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { handleQueuedEvents(); });
 }
 
 X11WindowEvents::~X11WindowEvents()
@@ -99,7 +99,7 @@ X11WindowEvents::~X11WindowEvents()
     XFlush(p.dpy);
 }
 
-void X11WindowEvents::StayOnTop()
+void X11WindowEvents::stayOnTop()
 {
     Impl& p = *m_impl;
     if (!p.dpy || p.stayOnTop)
@@ -112,7 +112,7 @@ void X11WindowEvents::StayOnTop()
     XFlush(p.dpy);
 }
 
-void X11WindowEvents::HandleQueuedEvents()
+void X11WindowEvents::handleQueuedEvents()
 {
     if (m_impl->dpy && XEventsQueued(m_impl->dpy, QueuedAlready) > 0)
         m_impl->handle();

@@ -24,11 +24,11 @@ public:
     // window is mapped or restacked: without a window manager nothing else
     // would keep it on top, and an override-redirect window (a notification,
     // a pop-up) is never stacked by one.
-    void StayOnTop();
+    void stayOnTop();
 
     // Handles what our connection has already read from the server; such
     // notices do not wake the loop by themselves. Costs no system call.
-    void HandleQueuedEvents();
+    void handleQueuedEvents();
 
 private:
     struct Impl;

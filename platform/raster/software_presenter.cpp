@@ -41,11 +41,11 @@ namespace {
 
 } // namespace
 
-void SoftwarePresenter::SetPicture(Surface picture) { m_picture = std::move(picture); }
+void SoftwarePresenter::setPicture(Surface picture) { m_picture = std::move(picture); }
 
-void SoftwarePresenter::PaintBlack(const TRect& rect) { fillBlack(m_canvas, rect); }
+void SoftwarePresenter::paintBlack(const TRect& rect) { fillBlack(m_canvas, rect); }
 
-void SoftwarePresenter::Resize(int32_t width, int32_t height)
+void SoftwarePresenter::resize(int32_t width, int32_t height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
@@ -53,9 +53,9 @@ void SoftwarePresenter::Resize(int32_t width, int32_t height)
         m_canvas = Surface(width, height, OpaqueBlack);
 }
 
-void SoftwarePresenter::Present(const Frame& frame)
+void SoftwarePresenter::present(const Frame& frame)
 {
-    Resize(frame.width, frame.height);
+    resize(frame.width, frame.height);
     for (const TRect& r : frame.black)
         fillBlack(m_canvas, r);
     if (frame.spotSize <= 0 || m_picture.isEmpty())

@@ -21,7 +21,7 @@ void EarlyLoadBackground(const SaverFields& f)
     // Read and checked whole, but drawn nowhere: nothing of its size is held.
     platform::TBitmap temporary;
     platform::Surface nowhere;
-    temporary.LoadStretchedFromFile(f.BackBmpPath, nowhere);
+    temporary.loadStretchedFromFile(f.BackBmpPath, nowhere);
 }
 
 void CreatePictures(SaverFields& f, int32_t screenWidth, int32_t screenHeight)
@@ -39,7 +39,7 @@ void LoadBackgroundFile(SaverFields& f)
     // The file's rows go straight onto the screen-size picture as they are
     // read, so a file that claims a huge picture costs no more memory than
     // the screen. FileBitmap keeps the file's size and palette, not its pixels.
-    f.FileBitmap->LoadStretchedFromFile(f.BackBmpPath, f.BackBitmap->surface());
+    f.FileBitmap->loadStretchedFromFile(f.BackBmpPath, f.BackBitmap->surface());
     platform::SelectPalette(f.BackBitmap->surface(), f.FileBitmap->Palette(), true);
 }
 

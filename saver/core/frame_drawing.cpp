@@ -39,7 +39,7 @@ FrameDrawing::FrameDrawing(const SaverFields& fields, FrameHost& host, platform:
 {
 }
 
-void FrameDrawing::PrepareFrame()
+void FrameDrawing::prepareFrame()
 {
     m_width = std::max(m_host.Width(), 0);
     m_height = std::max(m_host.Height(), 0);
@@ -167,7 +167,7 @@ void FrameDrawing::describeSpotAlone(const Spot& spot, const TRect& square)
     }
 }
 
-void FrameDrawing::DrawSpots()
+void FrameDrawing::drawSpots()
 {
     m_blackCount = 0;
     const TRect a = m_changed[0];
@@ -190,5 +190,5 @@ void FrameDrawing::DrawSpots()
         .spots = m_corners,
         .spotSize = m_fields.SpotSize,
         .changed = m_changed };
-    m_presenter.Present(m_frame);
+    m_presenter.present(m_frame);
 }

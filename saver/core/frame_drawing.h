@@ -32,11 +32,11 @@ public:
     // The window's size comes from the host at the start of each frame.
     FrameDrawing(const SaverFields& fields, FrameHost& host, platform::FramePresenter& presenter);
 
-    void PrepareFrame() override;
+    void prepareFrame() override;
     void Spot1Moved() override;
     void Spot2Moved() override;
     // Describes the frame and hands it to the presenter.
-    void DrawSpots() override;
+    void drawSpots() override;
 
     // The last frame described.
     const platform::Frame& frame() const { return m_frame; }

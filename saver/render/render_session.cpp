@@ -46,11 +46,11 @@ platform::Surface RenderFrames(const RenderOptions& o)
     f.BackBmpPath = o.bmpPath;
     PlaceSpots(f, o.screenWidth, o.screenHeight);
     platform::SoftwarePresenter presenter;
-    presenter.SetPicture(
+    presenter.setPicture(
         PrepareSpotPicture(f, o.screenWidth, o.screenHeight, choicesOf(o)).value_or(platform::Surface()));
     StartSteps(f);
 
-    presenter.Resize(o.screenWidth, o.screenHeight);
+    presenter.resize(o.screenWidth, o.screenHeight);
     const platform::Surface& window = presenter.canvas();
     OfflineFrameHost host(o.screenWidth, o.screenHeight);
     FrameDrawing drawing(f, host, presenter);

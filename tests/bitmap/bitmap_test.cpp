@@ -41,7 +41,7 @@ TEST_P(BmpFormats, DecodesEveryPixel)
     const bmptest::BmpOptions& o = GetParam().options;
     Surface picture = testPicture(o.bits);
     TBitmap bitmap;
-    bitmap.LoadFromMemory(bmptest::EncodeBmp(picture, o));
+    bitmap.loadFromMemory(bmptest::EncodeBmp(picture, o));
 
     ASSERT_EQ(bitmap.Width(), picture.width());
     ASSERT_EQ(bitmap.Height(), picture.height());
@@ -156,7 +156,7 @@ TEST_F(BitmapFiles, AFileThatCannotBeOpenedNamesItsPath)
 TEST_F(BitmapFiles, AFailedLoadKeepsTheImage)
 {
     TBitmap bitmap;
-    bitmap.LoadFromMemory(bmptest::EncodeBmp(testPicture(8), { 8 }));
+    bitmap.loadFromMemory(bmptest::EncodeBmp(testPicture(8), { 8 }));
     EXPECT_THROW(bitmap.LoadFromFile(write("text.bmp",
                      { 'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', ',', ' ', 'n', 'o', 't', ' ', 'a', ' ',
                          'b', 'm', 'p' })),

@@ -56,7 +56,7 @@ TEST_P(BmpErrors, RaisesTheTextTheUserSees)
 {
     TBitmap bitmap;
     try {
-        bitmap.LoadFromMemory(GetParam().bytes());
+        bitmap.loadFromMemory(GetParam().bytes());
         FAIL() << "loaded " << bitmap.Width() << "x" << bitmap.Height();
     } catch (const PlatformError& e) {
         EXPECT_EQ(std::string(e.what()), GetParam().message);
@@ -126,7 +126,7 @@ TEST(BmpDamagedRle, EndsWithAPictureOrAnError)
                 SCOPED_TRACE(testing::Message() << "compression " << compression << " size " << size);
                 TBitmap bitmap;
                 try {
-                    bitmap.LoadFromMemory(bytes);
+                    bitmap.loadFromMemory(bytes);
                     EXPECT_EQ(bitmap.Width(), 5);
                     EXPECT_EQ(bitmap.Height(), 4);
                 } catch (const PlatformError& e) {

@@ -151,8 +151,8 @@ TEST_P(FrameDrawingScenes, ShowThePictureInTheCirclesAndBlackElsewhere)
 
     // The shared software presenter draws the frames that the core describes.
     platform::SoftwarePresenter presenter;
-    presenter.SetPicture(shown ? shown->clone() : Surface());
-    presenter.Resize(scene.windowWidth, scene.windowHeight);
+    presenter.setPicture(shown ? shown->clone() : Surface());
+    presenter.resize(scene.windowWidth, scene.windowHeight);
     const Surface& window = presenter.canvas();
     Surface before = window.clone();
     // The same frames drawn as an X server draws them from the description alone.
@@ -217,12 +217,12 @@ TEST(FrameDrawingRepaint, SpotsComeBackAfterTheWindowWasPaintedBlack)
     StartSteps(f);
     const Surface picture = numberedPicture(160, 120);
     platform::SoftwarePresenter presenter;
-    presenter.SetPicture(picture.clone());
+    presenter.setPicture(picture.clone());
     OfflineFrameHost host(160, 120);
     FrameDrawing drawing(f, host, presenter);
     bool done = true;
     RunFrame(f, host, drawing, done);
-    presenter.PaintBlack(TRect { 0, 0, 160, 120 });
+    presenter.paintBlack(TRect { 0, 0, 160, 120 });
     RunFrame(f, host, drawing, done);
     TPoint centre { f.Spot1Pos.X + 20, f.Spot1Pos.Y + 20 };
     EXPECT_EQ(presenter.canvas().pixel(centre.X, centre.Y), picture.pixel(centre.X, centre.Y));
@@ -244,7 +244,7 @@ TEST(FrameDrawingMemory, RunningFramesAllocateNothing)
     f.BackBitmap->SetHeight(240);
     // Described, and drawn into pixels by the shared presenter.
     platform::SoftwarePresenter presenter;
-    presenter.SetPicture(TakeSpotPicture(f));
+    presenter.setPicture(TakeSpotPicture(f));
     OfflineFrameHost host(320, 240);
     FrameDrawing drawing(f, host, presenter);
     bool done = true;

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     platform::TBitmap bitmap;
     try {
-        bitmap.LoadFromMemory(bytes);
+        bitmap.loadFromMemory(bytes);
     } catch (const PlatformError& e) {
         checkKnownError(e);
         return 0;

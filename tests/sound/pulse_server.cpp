@@ -158,15 +158,15 @@ PulseServer::~PulseServer()
     }
 }
 
-std::string PulseServer::Address() const { return "unix:" + (m_folder / "native").string(); }
+std::string PulseServer::address() const { return "unix:" + (m_folder / "native").string(); }
 
 MonitorCapture::MonitorCapture(const PulseServer& server)
 {
     static int count = 0;
-    m_file = server.Folder() / ("capture-" + std::to_string(++count) + ".raw");
+    m_file = server.folder() / ("capture-" + std::to_string(++count) + ".raw");
     std::vector<std::string> env = {
-        "PULSE_SERVER=" + server.Address(),
-        "HOME=" + server.Folder().string(),
+        "PULSE_SERVER=" + server.address(),
+        "HOME=" + server.folder().string(),
         "DBUS_SESSION_BUS_ADDRESS=disabled:",
     };
     // A short latency makes the null sink work in small blocks, so that the
@@ -189,7 +189,7 @@ MonitorCapture::MonitorCapture(const PulseServer& server)
 
 MonitorCapture::~MonitorCapture() { endProcess(m_pid, SIGINT); }
 
-std::vector<std::int16_t> MonitorCapture::Finish()
+std::vector<std::int16_t> MonitorCapture::finish()
 {
     endProcess(m_pid, SIGINT);
     m_pid = -1;
