@@ -20,7 +20,7 @@ namespace {
     };
 
     // In the order they are tried; the first one that can be reached is used.
-    constexpr WindowSystemEntry kWindowSystems[] = {
+    constexpr WindowSystemEntry WindowSystems[] = {
         { "x11", X11Available, CreateX11SaverWindow, X11SaverWindowExists },
     };
 
@@ -29,10 +29,10 @@ namespace {
     const WindowSystemEntry& windowSystemEntry()
     {
         static const WindowSystemEntry& chosen = []() -> const WindowSystemEntry& {
-            for (const WindowSystemEntry& system : kWindowSystems)
+            for (const WindowSystemEntry& system : WindowSystems)
                 if (system.available())
                     return system;
-            return *std::begin(kWindowSystems);
+            return *std::begin(WindowSystems);
         }();
         return chosen;
     }
@@ -41,7 +41,7 @@ namespace {
 
 bool DisplayAvailable()
 {
-    for (const WindowSystemEntry& system : kWindowSystems)
+    for (const WindowSystemEntry& system : WindowSystems)
         if (system.available())
             return true;
     return false;
