@@ -303,6 +303,8 @@ namespace {
                 raise |= coversUs(event);
                 if (event.xany.window == m_window)
                     handle(event);
+                else if (!fullScreen() && event.xany.window == m_place.host)
+                    handleHostEvent(event);
             }
             if (raise && !ModalBoxScope::active())
                 XRaiseWindow(m_dpy, m_window);
@@ -446,17 +448,35 @@ namespace {
         }
 
         // When the host goes away the window ends with it; hosted, it also
-        // takes on every new size of the host.
+        // takes on every new size of the host. The host's own notices say
+        // when: nothing is asked of the server in between.
         void watchHost()
         {
-            const auto interval = hosted() ? 100ms : 250ms;
-            m_sources.push_back(EventLoop::instance().startTimer(interval, [this] {
-                std::optional<TPoint> client = WindowClientSize(m_place.host);
-                if (!client)
-                    Application::terminate();
-                else if (hosted() && (client->X != m_width || client->Y != m_height))
-                    setBounds(0, 0, client->X, client->Y);
-            }));
+            X11ErrorTrap trap;
+            XSelectInput(m_dpy, m_place.host, StructureNotifyMask);
+            if (trap.failed()) {
+                Application::terminate();
+                return;
+            }
+            // A change before the notices were asked for.
+            if (std::optional<TPoint> client = WindowClientSize(m_place.host))
+                followHostSize(client->X, client->Y);
+            else
+                Application::terminate();
+        }
+
+        void handleHostEvent(const XEvent& event)
+        {
+            if (event.type == ConfigureNotify && event.xconfigure.window == m_place.host)
+                followHostSize(event.xconfigure.width, event.xconfigure.height);
+            else if (event.type == DestroyNotify && event.xdestroywindow.window == m_place.host)
+                Application::terminate();
+        }
+
+        void followHostSize(int32_t width, int32_t height)
+        {
+            if (hosted() && (width != m_width || height != m_height))
+                setBounds(0, 0, width, height);
         }
 
         SaverWindowEvents& m_events;
