@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 1920;
-constexpr int32_t kHeight = 1080;
+constexpr int32_t Width = 1920;
+constexpr int32_t Height = 1080;
 
 const std::filesystem::path& folder()
 {
@@ -45,7 +45,7 @@ std::string pathFor(int which)
 {
     switch (which) {
     case 0: {
-        platform::Surface s(kWidth, kHeight, 0xFF336699);
+        platform::Surface s(Width, Height, 0xFF336699);
         return write("screen.bmp", bmptest::EncodeBmp(s));
     }
     case 1:
@@ -55,10 +55,9 @@ std::string pathFor(int which)
     case 3:
         return folder().string();
     case 4:
-        return bmptest::WriteSparse(folder() / "zeros.bmp", {}, bmptest::kTenGigabytes);
+        return bmptest::WriteSparse(folder() / "zeros.bmp", {}, bmptest::TenGigabytes);
     case 5:
-        return bmptest::WriteSparse(
-            folder() / "huge24.bmp", bmptest::HeadersOnly24(8192, 8191), bmptest::kTenGigabytes);
+        return bmptest::WriteSparse(folder() / "huge24.bmp", bmptest::HeadersOnly24(8192, 8191), bmptest::TenGigabytes);
     case 6:
         return write("claim8.bmp", bmptest::HugeClaimRle(8));
     default:
@@ -102,7 +101,7 @@ struct Outcome {
         f.ImageMode = 1;
         f.BackBmpPath = path;
         // The saver's own set-up, so the figures are what a start costs.
-        (void)PrepareSpotPicture(f, kWidth, kHeight, {});
+        (void)PrepareSpotPicture(f, Width, Height, {});
     } catch (const PlatformError&) {
         outcome.failed = true;
     }

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int32_t kWidth = 1920;
-constexpr int32_t kHeight = 1080;
+constexpr int32_t Width = 1920;
+constexpr int32_t Height = 1080;
 
 // RGB mode: the white screen-size picture, then the gradient over it.
 void BM_GradientPicture(benchmark::State& state)
@@ -26,7 +26,7 @@ void BM_GradientPicture(benchmark::State& state)
     for (auto _ : state) {
         SaverFields f;
         f.ImageMode = 0;
-        CreatePictures(f, kWidth, kHeight);
+        CreatePictures(f, Width, Height);
         PaintBackgroundGradient(f, pattern);
         benchmark::DoNotOptimize(f.BackBitmap->surface().data());
     }
@@ -36,7 +36,7 @@ BENCHMARK(BM_GradientPicture)->ArgName("pattern")->DenseRange(0, 4)->Unit(benchm
 // The gradient alone, painted over an existing picture.
 void BM_PaintGradient(benchmark::State& state)
 {
-    platform::Surface picture(kWidth, kHeight);
+    platform::Surface picture(Width, Height);
     for (auto _ : state) {
         PaintGradient(picture, int32_t(state.range(0)));
         benchmark::DoNotOptimize(picture.data());
@@ -68,7 +68,7 @@ void BM_StretchedBmpPicture(benchmark::State& state)
         f.ImageMode = 1;
         f.BackBmpPath = path;
         EarlyLoadBackground(f);
-        CreatePictures(f, kWidth, kHeight);
+        CreatePictures(f, Width, Height);
         LoadBackgroundFile(f);
         benchmark::DoNotOptimize(f.BackBitmap->surface().data());
     }
@@ -84,7 +84,7 @@ BENCHMARK(BM_StretchedBmpPicture)
 // surface stands in for it here.
 void BM_SnapshotStandIn(benchmark::State& state)
 {
-    platform::Surface screen(kWidth, kHeight, 0xFF336699);
+    platform::Surface screen(Width, Height, 0xFF336699);
     for (auto _ : state) {
         platform::Surface shot = screen.clone();
         benchmark::DoNotOptimize(shot.data());

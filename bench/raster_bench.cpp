@@ -56,33 +56,33 @@ void BM_Frame(benchmark::State& state)
         return std::optional(std::move(screen));
     };
     platform::SoftwarePresenter presenter;
-    presenter.SetPicture(*PrepareSpotPicture(f, width, height, choices));
+    presenter.setPicture(*PrepareSpotPicture(f, width, height, choices));
     StartSteps(f);
 
-    presenter.Resize(width, height);
+    presenter.resize(width, height);
     OfflineFrameHost host(width, height);
     FrameDrawing drawing(f, host, presenter);
     platform::Surface window(width, height);
     const platform::Surface& picture = presenter.picture();
 
-    constexpr int kFramesPerRound = 64;
+    constexpr int FramesPerRound = 64;
     std::chrono::nanoseconds frameTime {};
     std::chrono::nanoseconds floorTime {};
     for (auto _ : state) {
         auto start = ThreadClock::now();
-        for (int i = 0; i < kFramesPerRound; ++i) {
+        for (int i = 0; i < FramesPerRound; ++i) {
             bool done = true;
             RunFrame(f, host, drawing, done);
         }
         auto middle = ThreadClock::now();
-        for (int i = 0; i < kFramesPerRound; ++i)
+        for (int i = 0; i < FramesPerRound; ++i)
             copyWidenedSquares(window, picture, f);
         auto end = ThreadClock::now();
         frameTime += middle - start;
         floorTime += end - middle;
         benchmark::DoNotOptimize(window.data());
     }
-    double frames = double(state.iterations()) * kFramesPerRound;
+    double frames = double(state.iterations()) * FramesPerRound;
     double frameNs = std::chrono::duration<double, std::nano>(frameTime).count() / frames;
     double floorNs = std::chrono::duration<double, std::nano>(floorTime).count() / frames;
     state.counters["frame_ns"] = frameNs;

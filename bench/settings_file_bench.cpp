@@ -31,7 +31,7 @@ void BM_ReadSettings(benchmark::State& state)
 {
     std::string path = largeSettingsFile(state.range(0));
     for (auto _ : state) {
-        SettingsValues values = readSettingsValues(TIniFile(path));
+        SettingsValues values = ReadSettingsValues(TIniFile(path));
         benchmark::DoNotOptimize(values.Speed);
     }
     std::filesystem::remove(path);
@@ -41,11 +41,11 @@ BENCHMARK(BM_ReadSettings)->ArgName("MB")->Arg(50)->Iterations(3)->Unit(benchmar
 void BM_SaveSettings(benchmark::State& state)
 {
     std::string path = largeSettingsFile(state.range(0));
-    SettingsValues values = defaultSettingsValues();
+    SettingsValues values = DefaultSettingsValues();
     for (auto _ : state) {
         values.Speed = values.Speed == 20 ? 21 : 20;
         TIniFile file(path);
-        writeSettingsValues(file, values);
+        WriteSettingsValues(file, values);
     }
     std::filesystem::remove(path);
 }

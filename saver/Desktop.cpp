@@ -29,24 +29,24 @@ public:
         const SaverFields& fields, FrameHost& host, platform::SaverWindow& window, FrameStatistics* statistics)
         : m_window(window)
         , m_statistics(statistics)
-        , m_drawing(fields, host, window.Presenter())
+        , m_drawing(fields, host, window.presenter())
     {
     }
 
-    void PrepareFrame() override
+    void prepareFrame() override
     {
         if (m_statistics)
-            m_statistics->FrameStarted();
-        m_drawing.PrepareFrame();
+            m_statistics->frameStarted();
+        m_drawing.prepareFrame();
     }
     void Spot1Moved() override { m_drawing.Spot1Moved(); }
     void Spot2Moved() override { m_drawing.Spot2Moved(); }
-    void DrawSpots() override
+    void drawSpots() override
     {
-        m_drawing.DrawSpots();
-        if (m_statistics && !m_statistics->FirstFrameShown()) {
-            m_window.Sync();
-            m_statistics->SetFirstFrameShown();
+        m_drawing.drawSpots();
+        if (m_statistics && !m_statistics->firstFrameShown()) {
+            m_window.sync();
+            m_statistics->setFirstFrameShown();
         }
     }
 
@@ -95,14 +95,14 @@ TDesktopWindow::TDesktopWindow(
     , m_overrides(std::move(overrides))
     , m_window(makeWindow(hosted, *this))
     , m_platform(std::make_unique<Platform>())
-    , m_statistics(FrameStatistics::FromEnvironment())
+    , m_statistics(FrameStatistics::fromEnvironment())
     , m_host(hosted ? hosted->host : 0)
 {
     try {
         FormCreate();
     } catch (const std::exception& error) {
         if (auto* app = platform::Application::instance())
-            app->ShowException(error);
+            app->showException(error);
     }
 }
 
@@ -117,18 +117,18 @@ void TDesktopWindow::FormCreate()
 
     {
         TIniFile ini(m_settingsPath);
-        SettingsValues values = readSettingsValues(ini);
+        SettingsValues values = ReadSettingsValues(ini);
         m_overrides.applyTo(values);
         TakeSettings(*this, values);
     }
     m_fullScreenPace = PaceOf(*this);
 
-    const TPoint size = m_window->PictureSize();
+    const TPoint size = m_window->pictureSize();
     preparePictures(size.X, size.Y);
     FrameHost& host = *this;
     m_drawing = std::make_unique<MeasuredFrames>(*this, host, *m_window, m_statistics.get());
     if (auto* app = platform::Application::instance())
-        app->SetIdleHandler([this](bool& done) { AppIdle(done); });
+        app->setIdleHandler([this](bool& done) { AppIdle(done); });
 }
 
 // Places the spots, makes the background picture for this size and starts
@@ -148,11 +148,11 @@ void TDesktopWindow::preparePictures(int32_t width, int32_t height)
     // presenter takes it, and owns the picture whichever way it was made.
     PictureChoices choices;
     choices.snapshot = [this, miniature]() -> std::optional<platform::Surface> {
-        m_window->TakeScreenPicture(miniature);
+        m_window->takeScreenPicture(miniature);
         return std::nullopt;
     };
     if (std::optional<platform::Surface> picture = PrepareSpotPicture(*this, width, height, choices))
-        m_window->Presenter().SetPicture(std::move(*picture));
+        m_window->presenter().setPicture(std::move(*picture));
 
     StartSteps(*this);
 }
@@ -162,20 +162,20 @@ void TDesktopWindow::preparePictures(int32_t width, int32_t height)
 // failed; the error has been shown and no frame follows.
 bool TDesktopWindow::followHostSize()
 {
-    if (m_window->Width() == m_pictureSize.X && m_window->Height() == m_pictureSize.Y)
+    if (m_window->width() == m_pictureSize.X && m_window->height() == m_pictureSize.Y)
         return true;
     ScreenShot.reset();
     FileBitmap.reset();
     BackBitmap.reset();
     try {
-        preparePictures(m_window->Width(), m_window->Height());
+        preparePictures(m_window->width(), m_window->height());
         // The spots of the old size would stay on the screen.
-        m_window->Presenter().PaintBlack(TRect { 0, 0, m_window->Width(), m_window->Height() });
+        m_window->presenter().paintBlack(TRect { 0, 0, m_window->width(), m_window->height() });
         return true;
     } catch (const std::exception& error) {
         if (auto* app = platform::Application::instance()) {
-            app->SetIdleHandler(nullptr);
-            app->ShowException(error);
+            app->setIdleHandler(nullptr);
+            app->showException(error);
         }
         return false;
     }
@@ -183,13 +183,13 @@ bool TDesktopWindow::followHostSize()
 
 bool TDesktopWindow::fullScreen() const { return m_host == 0 && PreviewParent == 0; }
 
-void TDesktopWindow::FormPaint(TRect exposed) { m_window->Presenter().PaintBlack(exposed); }
+void TDesktopWindow::FormPaint(TRect exposed) { m_window->presenter().paintBlack(exposed); }
 
 void TDesktopWindow::AppIdle(bool& done)
 {
     // The loop blocks for the next message while the window is not yet on
     // the screen; its first paint is one of them.
-    if (!m_window->ReadyForFrames())
+    if (!m_window->readyForFrames())
         return;
     if (m_host && !followHostSize())
         return;
@@ -199,20 +199,20 @@ void TDesktopWindow::AppIdle(bool& done)
 void TDesktopWindow::FormClick()
 {
     if (ClickEndsSaver(*this))
-        Close();
+        close();
 }
 
 void TDesktopWindow::FormKeyDown()
 {
     if (KeyEndsSaver(*this))
-        Close();
+        close();
 }
 
 void TDesktopWindow::FormMouseMove(int32_t X, int32_t Y)
 {
     MouseMoveOutcome outcome = MouseMoved(*this, X, Y);
     if (outcome.close)
-        Close();
+        close();
     else if (outcome.showCursor && fullScreen())
         platform::ShowCursor(true);
 }
@@ -223,56 +223,56 @@ void TDesktopWindow::FormDestroy()
         return;
     m_destroyed = true;
     if (auto* app = platform::Application::instance())
-        app->SetIdleHandler(nullptr);
+        app->setIdleHandler(nullptr);
     ScreenShot.reset();
     FileBitmap.reset();
     BackBitmap.reset();
-    m_platform->sound.Stop();
+    m_platform->sound.stop();
     if (fullScreen())
         platform::ShowCursor(true);
 }
 
 // The window's input, the daemon's when hosted: then nothing the user does
 // reaches the saver.
-void TDesktopWindow::WindowExposed(TRect exposed) { FormPaint(exposed); }
+void TDesktopWindow::windowExposed(TRect exposed) { FormPaint(exposed); }
 
-void TDesktopWindow::WindowShown(TPoint pointerOnScreen) { m_pointer.Shown(pointerOnScreen); }
+void TDesktopWindow::windowShown(TPoint pointerOnScreen) { m_pointer.shown(pointerOnScreen); }
 
-void TDesktopWindow::KeyPressed(platform::PressedKey key)
+void TDesktopWindow::keyPressed(platform::PressedKey key)
 {
     if (m_host)
         return;
     FormKeyDown();
     if (KeyClosesWindow(key.alt, key.f4))
-        Close();
+        close();
 }
 
-void TDesktopWindow::LeftButtonPressed() { m_pointer.LeftPressed(); }
+void TDesktopWindow::leftButtonPressed() { m_pointer.leftPressed(); }
 
-void TDesktopWindow::LeftButtonReleased(bool inside)
+void TDesktopWindow::leftButtonReleased(bool inside)
 {
-    if (m_pointer.LeftReleased(inside) && !m_host)
+    if (m_pointer.leftReleased(inside) && !m_host)
         FormClick();
 }
 
-void TDesktopWindow::PointerMoved(TPoint onScreen, TPoint inWindow)
+void TDesktopWindow::pointerMoved(TPoint onScreen, TPoint inWindow)
 {
-    if (m_pointer.Moved(onScreen) && !m_host)
+    if (m_pointer.moved(onScreen) && !m_host)
         FormMouseMove(inWindow.X, inWindow.Y);
 }
 
-void TDesktopWindow::Close() { m_window->Close(); }
+void TDesktopWindow::close() { m_window->close(); }
 
-uint32_t TDesktopWindow::TickCount() { return platform::TickCount(); }
+uint32_t TDesktopWindow::tickCount() { return platform::TickCount(); }
 
-int32_t TDesktopWindow::Width() { return m_window->Width(); }
+int32_t TDesktopWindow::Width() { return m_window->width(); }
 
-int32_t TDesktopWindow::Height() { return m_window->Height(); }
+int32_t TDesktopWindow::Height() { return m_window->height(); }
 
-void TDesktopWindow::WaitForMessages(int timeoutMs)
+void TDesktopWindow::waitForMessages(int timeoutMs)
 {
     if (auto* app = platform::Application::instance())
-        app->WaitForMessages(timeoutMs);
+        app->waitForMessages(timeoutMs);
 }
 
-void TDesktopWindow::PlayMeetingSound(const char* waveName) { m_platform->sound.PlayNoStop(waveName); }
+void TDesktopWindow::playMeetingSound(const char* waveName) { m_platform->sound.playNoStop(waveName); }

@@ -42,23 +42,23 @@ public:
     void FormMouseMove(int32_t X, int32_t Y);
     void FormDestroy();
 
-    platform::SaverWindow& Window() { return *m_window; }
-    void Close();
+    platform::SaverWindow& window() { return *m_window; }
+    void close();
 
 private:
-    uint32_t TickCount() override;
+    uint32_t tickCount() override;
     int32_t Width() override;
     int32_t Height() override;
-    void WaitForMessages(int timeoutMs) override;
-    void PlayMeetingSound(const char* waveName) override;
+    void waitForMessages(int timeoutMs) override;
+    void playMeetingSound(const char* waveName) override;
 
     // The window's raw input, through the input rules to the handlers above.
-    void WindowExposed(TRect exposed) override;
-    void WindowShown(TPoint pointerOnScreen) override;
-    void KeyPressed(platform::PressedKey key) override;
-    void LeftButtonPressed() override;
-    void LeftButtonReleased(bool inside) override;
-    void PointerMoved(TPoint onScreen, TPoint inWindow) override;
+    void windowExposed(TRect exposed) override;
+    void windowShown(TPoint pointerOnScreen) override;
+    void keyPressed(platform::PressedKey key) override;
+    void leftButtonPressed() override;
+    void leftButtonReleased(bool inside) override;
+    void pointerMoved(TPoint onScreen, TPoint inWindow) override;
 
     TDesktopWindow(
         std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted, SettingsOverrides overrides);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-std::unique_ptr<FrameStatistics> FrameStatistics::FromEnvironment()
+std::unique_ptr<FrameStatistics> FrameStatistics::fromEnvironment()
 {
     const char* path = std::getenv("LUMERO_FRAME_STATS");
     if (!path || !*path)
@@ -36,7 +36,7 @@ FrameStatistics::~FrameStatistics()
 
 // Written at once, so that a benchmark can end the saver as soon as it has
 // the figure; whole or not at all, by a rename.
-void FrameStatistics::SetFirstFrameShown()
+void FrameStatistics::setFirstFrameShown()
 {
     m_firstShown = std::chrono::system_clock::now();
     const std::string written = m_path + ".first";
@@ -50,4 +50,4 @@ void FrameStatistics::SetFirstFrameShown()
         std::rename(partial.c_str(), written.c_str());
 }
 
-void FrameStatistics::FrameStarted() { m_starts.push_back(std::chrono::steady_clock::now()); }
+void FrameStatistics::frameStarted() { m_starts.push_back(std::chrono::steady_clock::now()); }

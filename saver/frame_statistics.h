@@ -13,14 +13,14 @@
 class FrameStatistics {
 public:
     // nullptr unless LUMERO_FRAME_STATS is set.
-    static std::unique_ptr<FrameStatistics> FromEnvironment();
+    static std::unique_ptr<FrameStatistics> fromEnvironment();
 
     explicit FrameStatistics(std::string path);
     ~FrameStatistics();
 
-    void FrameStarted();
-    bool FirstFrameShown() const { return m_firstShown.time_since_epoch().count() != 0; }
-    void SetFirstFrameShown();
+    void frameStarted();
+    bool firstFrameShown() const { return m_firstShown.time_since_epoch().count() != 0; }
+    void setFirstFrameShown();
 
 private:
     std::string m_path;

@@ -12,7 +12,7 @@ mode="${1:-all}"
 RUN_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
-  libx11-dev libxext-dev libxss-dev libxrender-dev
+  libx11-dev libxext-dev libxss-dev libxrender-dev libxrandr-dev
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   libcanberra-dev libcanberra0 libcanberra-pulse
   fonts-ipafont-gothic sound-theme-freedesktop

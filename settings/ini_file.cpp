@@ -39,23 +39,23 @@ bool TIniFile::ReadIniBool(std::string_view key, bool defaultValue) const
     return ReadIniInteger(key, defaultValue ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteIniStrings(std::span<const std::pair<std::string_view, std::string>> values)
+void TIniFile::writeIniStrings(std::span<const std::pair<std::string_view, std::string>> values)
 {
     m_snapshot.reset();
-    if (!writeProfileStrings(m_path, SettingsSection, values))
+    if (!WriteProfileEntries(m_path, SettingsSection, values))
         throw PlatformError(m_path + " に書き込めません");
 }
 
 void TIniFile::WriteIniString(std::string_view key, std::string_view text)
 {
     const std::pair<std::string_view, std::string> one[] = { { key, std::string(text) } };
-    WriteIniStrings(one);
+    writeIniStrings(one);
 }
 
-std::string TIniFile::IntegerText(int32_t number) { return std::to_string(number); }
+std::string TIniFile::integerText(int32_t number) { return std::to_string(number); }
 
-std::string TIniFile::BoolText(bool flag) { return flag ? "1" : "0"; }
+std::string TIniFile::boolText(bool flag) { return flag ? "1" : "0"; }
 
-void TIniFile::WriteIniInteger(std::string_view key, int32_t number) { WriteIniString(key, IntegerText(number)); }
+void TIniFile::WriteIniInteger(std::string_view key, int32_t number) { WriteIniString(key, integerText(number)); }
 
-void TIniFile::WriteIniBool(std::string_view key, bool flag) { WriteIniString(key, BoolText(flag)); }
+void TIniFile::WriteIniBool(std::string_view key, bool flag) { WriteIniString(key, boolText(flag)); }

@@ -150,7 +150,7 @@ bool storableName(std::string_view name, bool isSection)
 
 } // namespace
 
-std::optional<std::string_view> findProfileValue(std::string_view text, std::string_view section, std::string_view key)
+std::optional<std::string_view> FindProfileValue(std::string_view text, std::string_view section, std::string_view key)
 {
     KeyPlace place = locateKey(text, trim(section), trim(key));
     if (!place.keyFound)
@@ -163,7 +163,7 @@ std::optional<std::string_view> findProfileValue(std::string_view text, std::str
     return value;
 }
 
-std::optional<std::string> setProfileValue(std::string_view text, std::string_view section, std::string_view key,
+std::optional<std::string> SetProfileValue(std::string_view text, std::string_view section, std::string_view key,
     std::string_view value, std::string_view newLineEnd)
 {
     section = trim(section);

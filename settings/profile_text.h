@@ -14,7 +14,7 @@
 // nothing when there is none. A value in a matching pair of double (or
 // single) quotes comes without them, as Windows' profile calls read it. One
 // pass over the text.
-std::optional<std::string_view> findProfileValue(std::string_view text, std::string_view section, std::string_view key);
+std::optional<std::string_view> FindProfileValue(std::string_view text, std::string_view section, std::string_view key);
 
 // The text with `key` set to `value`: the first line for the key has its value
 // replaced in place; otherwise the key is added after the last key of the
@@ -22,5 +22,5 @@ std::optional<std::string_view> findProfileValue(std::string_view text, std::str
 // stays as it was, and new lines take the line end the text already uses,
 // `newLineEnd` in a text without one. The value is stored as it is given.
 // Nothing when the names or the value cannot be stored in a profile line.
-std::optional<std::string> setProfileValue(std::string_view text, std::string_view section, std::string_view key,
+std::optional<std::string> SetProfileValue(std::string_view text, std::string_view section, std::string_view key,
     std::string_view value, std::string_view newLineEnd = "\n");

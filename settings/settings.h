@@ -56,11 +56,11 @@ public:
 
     // Several keys, in the order given, in one replacement of the file:
     // readers see all the new values or none. On error nothing is written.
-    void WriteIniStrings(std::span<const std::pair<std::string_view, std::string>> values);
+    void writeIniStrings(std::span<const std::pair<std::string_view, std::string>> values);
 
     // The texts the writes store for a number and a flag.
-    static std::string IntegerText(int32_t number);
-    static std::string BoolText(bool flag);
+    static std::string integerText(int32_t number);
+    static std::string boolText(bool flag);
 
 private:
     const ProfileSnapshot& snapshot() const;
@@ -70,9 +70,9 @@ private:
 };
 
 // All eleven keys, read in the order of SettingsKeys, each with its default.
-SettingsValues readSettingsValues(const TIniFile& file);
+SettingsValues ReadSettingsValues(const TIniFile& file);
 
 // All eleven keys, in the order of SettingsWriteOrder, in one replacement of
 // the file, so that a reader (or a kill half way) sees the old settings or
 // the new ones, never a mix. A failed write throws and writes nothing.
-void writeSettingsValues(TIniFile& file, const SettingsValues& values);
+void WriteSettingsValues(TIniFile& file, const SettingsValues& values);

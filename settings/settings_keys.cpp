@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-const SettingsKey& settingsKeyNamed(std::string_view name)
+const SettingsKey& SettingsKeyNamed(std::string_view name)
 {
     for (const SettingsKey& key : SettingsKeys) {
         if (name == key.name)
@@ -12,7 +12,7 @@ const SettingsKey& settingsKeyNamed(std::string_view name)
     return SettingsKeys.front();
 }
 
-SettingsValues defaultSettingsValues()
+SettingsValues DefaultSettingsValues()
 {
     SettingsValues values;
     for (const SettingsKey& key : SettingsKeys) {

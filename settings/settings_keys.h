@@ -40,15 +40,15 @@ struct SettingsKey {
 namespace settings_keys_detail {
 using T = SettingsKey::Type;
 using V = SettingsValues;
-constexpr SettingsKey integerKey(const char* name, int32_t value, int32_t V::*field)
+constexpr SettingsKey IntegerKey(const char* name, int32_t value, int32_t V::*field)
 {
     return { name, T::Integer, value, nullptr, field, nullptr, nullptr };
 }
-constexpr SettingsKey booleanKey(const char* name, bool value, bool V::*field)
+constexpr SettingsKey BooleanKey(const char* name, bool value, bool V::*field)
 {
     return { name, T::Boolean, value ? 1 : 0, nullptr, nullptr, field, nullptr };
 }
-constexpr SettingsKey stringKey(const char* name, const char* value, std::string V::*field)
+constexpr SettingsKey StringKey(const char* name, const char* value, std::string V::*field)
 {
     return { name, T::String, 0, value, nullptr, nullptr, field };
 }
@@ -58,17 +58,17 @@ constexpr SettingsKey stringKey(const char* name, const char* value, std::string
 inline constexpr std::array<SettingsKey, 11> SettingsKeys = [] {
     using namespace settings_keys_detail;
     return std::array<SettingsKey, 11> {
-        integerKey("Speed", 20, &V::Speed),
-        integerKey("Size", 100, &V::Size),
-        integerKey("Action", 0, &V::Action),
-        stringKey("BackBmpFile", "", &V::BackBmpFile),
-        integerKey("RGBorBmp", 2, &V::RGBorBmp),
-        stringKey("WaveFile", "Tada.wav", &V::WaveFile),
-        integerKey("WaveYesorNo", 0, &V::WaveYesorNo),
-        integerKey("Control", 0, &V::Control),
-        booleanKey("StopOnKey", true, &V::StopOnKey),
-        booleanKey("StopOnMouseMove", true, &V::StopOnMouseMove),
-        booleanKey("StopOnMouseClick", true, &V::StopOnMouseClick),
+        IntegerKey("Speed", 20, &V::Speed),
+        IntegerKey("Size", 100, &V::Size),
+        IntegerKey("Action", 0, &V::Action),
+        StringKey("BackBmpFile", "", &V::BackBmpFile),
+        IntegerKey("RGBorBmp", 2, &V::RGBorBmp),
+        StringKey("WaveFile", "Tada.wav", &V::WaveFile),
+        IntegerKey("WaveYesorNo", 0, &V::WaveYesorNo),
+        IntegerKey("Control", 0, &V::Control),
+        BooleanKey("StopOnKey", true, &V::StopOnKey),
+        BooleanKey("StopOnMouseMove", true, &V::StopOnMouseMove),
+        BooleanKey("StopOnMouseClick", true, &V::StopOnMouseClick),
     };
 }();
 
@@ -88,7 +88,7 @@ inline constexpr std::array<std::string_view, 11> SettingsWriteOrder = {
 };
 
 // The entry for a key name (exact spelling). The name must be one of the eleven.
-const SettingsKey& settingsKeyNamed(std::string_view name);
+const SettingsKey& SettingsKeyNamed(std::string_view name);
 
 // Every value at its key's default.
-SettingsValues defaultSettingsValues();
+SettingsValues DefaultSettingsValues();

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-SettingsValues readSettingsValues(const TIniFile& file)
+SettingsValues ReadSettingsValues(const TIniFile& file)
 {
     SettingsValues values;
     for (const SettingsKey& key : SettingsKeys) {
@@ -21,22 +21,22 @@ SettingsValues readSettingsValues(const TIniFile& file)
     return values;
 }
 
-void writeSettingsValues(TIniFile& file, const SettingsValues& values)
+void WriteSettingsValues(TIniFile& file, const SettingsValues& values)
 {
     std::vector<std::pair<std::string_view, std::string>> texts;
     for (std::string_view name : SettingsWriteOrder) {
-        const SettingsKey& key = settingsKeyNamed(name);
+        const SettingsKey& key = SettingsKeyNamed(name);
         switch (key.type) {
         case SettingsKey::Type::Integer:
-            texts.emplace_back(key.name, TIniFile::IntegerText(values.*key.integerField));
+            texts.emplace_back(key.name, TIniFile::integerText(values.*key.integerField));
             break;
         case SettingsKey::Type::Boolean:
-            texts.emplace_back(key.name, TIniFile::BoolText(values.*key.booleanField));
+            texts.emplace_back(key.name, TIniFile::boolText(values.*key.booleanField));
             break;
         case SettingsKey::Type::String:
             texts.emplace_back(key.name, values.*key.stringField);
             break;
         }
     }
-    file.WriteIniStrings(texts);
+    file.writeIniStrings(texts);
 }

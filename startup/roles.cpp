@@ -19,8 +19,8 @@ namespace {
 int runSaver(platform::Application& app)
 {
     TDesktopWindow window(SettingsPath());
-    window.Window().Show();
-    app.Run();
+    window.window().show();
+    app.run();
     return 0;
 }
 
@@ -36,7 +36,7 @@ int runPreview(platform::Application& app, const std::string& handleText)
     TRect PreviewRect = platform::WindowRect(PreviewParent).value_or(TRect {});
 
     TDesktopWindow window(SettingsPath());
-    window.Window().SetBounds(0, 0, PreviewRect.width(), PreviewRect.height());
+    window.window().setBounds(0, 0, PreviewRect.width(), PreviewRect.height());
     return RunWithoutStopInputs(app, window);
 }
 
@@ -49,8 +49,8 @@ int RunWithoutStopInputs(platform::Application& app, TDesktopWindow& window)
     window.StopKey = false;
     window.StopMove = false;
     window.StopClick = false;
-    window.Window().Show();
-    app.Run();
+    window.window().show();
+    app.run();
     return 0;
 }
 
@@ -61,7 +61,7 @@ int RunRole(platform::Application& app, const std::string& commandLine, LaunchFo
     const LaunchRequest request = LaunchRequestOf(commandLine, forms);
     switch (request.mode) {
     case SaverMode::Configure:
-        app.SetTitle(ConfigureTitle);
+        app.setTitle(ConfigureTitle);
         // A caller's window that names no window, or is no number, is none.
         RunSettingsDialog(SettingsPath(), uint32_t(ParseIntegerText(request.windowText).value_or(0)));
         return 0;
@@ -70,7 +70,7 @@ int RunRole(platform::Application& app, const std::string& commandLine, LaunchFo
     case SaverMode::Preview:
         return runPreview(app, request.windowText);
     case SaverMode::Password:
-        platform::ShowPlainMessage(app.Title(), PasswordNotSupportedText);
+        platform::ShowPlainMessage(app.title(), PasswordNotSupportedText);
         return 0;
     }
     return 0;

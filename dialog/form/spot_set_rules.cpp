@@ -54,7 +54,7 @@ SpotSetRules::SpotSetRules(SpotSetControls& controls, std::string iniPath)
 void SpotSetRules::FormCreate()
 {
     const TIniFile file(m_iniPath);
-    m_controls.showSettings(InFormRanges(readSettingsValues(file)));
+    m_controls.showSettings(InFormRanges(ReadSettingsValues(file)));
 }
 
 void SpotSetRules::FormActivate()
@@ -131,7 +131,7 @@ void SpotSetRules::OkButtonClick()
     const SettingsValues stored = m_controls.shownSettings();
     MakeSettingsFolder(m_iniPath);
     TIniFile file(m_iniPath);
-    writeSettingsValues(file, stored);
+    WriteSettingsValues(file, stored);
 
     if (stored.Control == items::Play) {
         m_controls.setShown(Part::GroupBox2, false);

@@ -153,7 +153,7 @@ void TSpotSet::keyPressEvent(QKeyEvent* event)
 void TSpotSet::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    platform::Application::Terminate();
+    platform::Application::terminate();
 }
 
 void TSpotSet::centreOnScreen() { platform::CentreFrameOnScreen(*this); }

@@ -14,6 +14,6 @@ void RunSettingsDialog(const std::string& settingsPath, uint32_t)
         return;
     // Task bars and window lists show the application's title; the dialog's
     // caption stays its own.
-    platform::SetWindowIconName(uint32_t(SpotSet.winId()), app->Title());
-    app->Run();
+    platform::SetWindowIconName(uint32_t(SpotSet.winId()), app->title());
+    app->run();
 }

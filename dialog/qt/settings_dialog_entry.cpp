@@ -10,6 +10,6 @@ extern "C" __attribute__((visibility("default"))) void lumero32_run_settings_dia
     static char name[] = "lumero32";
     static char* argv[] = { name, nullptr };
     platform::Application application(argc, argv);
-    application.SetTitle(title);
+    application.setTitle(title);
     RunSettingsDialog(settingsPath, callerWindow);
 }

@@ -10,5 +10,5 @@ void RunSettingsDialog(const std::string& settingsPath, uint32_t callerWindow)
     platform::CheckWidgetsCanShow();
     auto* run = platform::WidgetLibraryFunction<RunSettingsDialogEntry>(RunSettingsDialogEntryName);
     const platform::Application* app = platform::Application::instance();
-    run(app ? app->Title() : std::string(), settingsPath, callerWindow);
+    run(app ? app->title() : std::string(), settingsPath, callerWindow);
 }

@@ -35,9 +35,9 @@ namespace {
         try {
             return step();
         } catch (const std::bad_alloc&) {
-            throw PlatformError(kOutOfResourcesText);
+            throw PlatformError(OutOfResourcesText);
         } catch (const std::length_error&) {
-            throw PlatformError(kOutOfResourcesText);
+            throw PlatformError(OutOfResourcesText);
         }
     }
 
@@ -52,7 +52,7 @@ namespace {
 
 std::string CannotOpenFileMessage(const std::string& path)
 {
-    std::string text = kCannotOpenFileText;
+    std::string text = CannotOpenFileText;
     return text.replace(text.find("%s"), 2, path);
 }
 
@@ -64,7 +64,7 @@ void TBitmap::resize(int32_t width, int32_t height)
     if (width == m_width && height == m_height && width == m_image.width() && height == m_image.height())
         return;
     withinResources([&] {
-        Surface resized(width, height, kWhitePixel);
+        Surface resized(width, height, OpaqueWhite);
         CopyRect(resized, m_image, m_image.bounds());
         m_image = std::move(resized);
         return 0;
@@ -73,7 +73,7 @@ void TBitmap::resize(int32_t width, int32_t height)
     m_height = height;
 }
 
-void TBitmap::ClaimSize(int32_t width, int32_t height)
+void TBitmap::claimSize(int32_t width, int32_t height)
 {
     withinResources([&] {
         if (!SurfaceSizeAllowed(width, height))
@@ -101,7 +101,7 @@ void TBitmap::LoadFromFile(const std::string& path)
     loadWhole(source);
 }
 
-void TBitmap::LoadFromMemory(std::span<const uint8_t> bytes)
+void TBitmap::loadFromMemory(std::span<const uint8_t> bytes)
 {
     BmpMemorySource source(bytes);
     loadWhole(source);
@@ -126,13 +126,13 @@ void TBitmap::loadWhole(BmpByteSource& source)
     m_palette = paletteOf(decoder.headers());
 }
 
-void TBitmap::LoadStretchedFromFile(const std::string& path, Surface& target)
+void TBitmap::loadStretchedFromFile(const std::string& path, Surface& target)
 {
     FileReader file(path);
     if (!file.isOpen())
         throw PlatformError(CannotOpenFileMessage(path));
     if (file.size() == 0) {
-        LoadFromMemory({});
+        loadFromMemory({});
         return;
     }
     FileSource source(file);

@@ -23,7 +23,7 @@ struct TPalette {
 // be sized, and can be loaded from a Windows BMP file. Every failure is a
 // PlatformError carrying the text the user sees.
 //
-// Bounds: an image holds at most kMaxSurfacePixels pixels (256 MiB); asking
+// Bounds: an image holds at most MaxSurfacePixels pixels (256 MiB); asking
 // for more, by size or by a file's header, raises the out-of-resources error.
 // A file is read a piece at a time and its headers are checked before its
 // pixels are read, so a load holds the picture and a small buffer; a
@@ -49,7 +49,7 @@ public:
     // For a picture that nothing draws on or reads: takes the size, with no
     // pixels, after making sure that their memory could be had. Raises the
     // out-of-resources error as SetWidth and SetHeight do when it could not.
-    void ClaimSize(int32_t width, int32_t height);
+    void claimSize(int32_t width, int32_t height);
 
     // Replaces the image with the picture of a Windows BMP file. A file that
     // cannot be opened raises "ﾌｧｲﾙ %s は開けません" with the path; a file of
@@ -57,7 +57,7 @@ public:
     // the other errors. On error the image stays as it was.
     void LoadFromFile(const std::string& path);
     // The same for bytes already in memory.
-    void LoadFromMemory(std::span<const uint8_t> bytes);
+    void loadFromMemory(std::span<const uint8_t> bytes);
 
     // Loads the file as LoadFromFile does, with the same errors, but draws its
     // picture straight onto `target`, stretched over the whole of it as
@@ -67,7 +67,7 @@ public:
     // (surface() is empty). An empty target only checks the file. A file of
     // length 0 draws nothing; an error in the pixels may leave the target
     // partly drawn.
-    void LoadStretchedFromFile(const std::string& path, Surface& target);
+    void loadStretchedFromFile(const std::string& path, Surface& target);
 
     // The pixels, for drawing from and into; empty after a stretched load.
     Surface& surface() { return m_image; }

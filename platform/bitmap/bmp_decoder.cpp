@@ -10,20 +10,20 @@ namespace platform {
 
 namespace {
 
-    constexpr size_t kFileHeaderSize = 14;
-    constexpr size_t kBufferSize = size_t(1) << 16;
+    constexpr size_t FileHeaderSize = 14;
+    constexpr size_t BufferSize = size_t(1) << 16;
     // Pixels go to the stretcher in pieces of this many, so that no row of
     // the file's own width is ever held.
-    constexpr int32_t kPieceSize = 4096;
+    constexpr int32_t PieceSize = 4096;
 
-    enum Compression : uint32_t { kNone = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
+    enum Compression : uint32_t { Uncompressed = 0, Rle8 = 1, Rle4 = 2, BitFields = 3 };
 
     uint32_t readU32(const uint8_t* b)
     {
         return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
     }
 
-    [[noreturn]] void readError() { throw PlatformError(kStreamReadErrorText); }
+    [[noreturn]] void readError() { throw PlatformError(StreamReadErrorText); }
 
     uint32_t pixelOf(uint8_t red, uint8_t green, uint8_t blue)
     {
@@ -76,24 +76,24 @@ namespace {
                 return; // a run past the row's end is cut off
             m_piece[size_t(m_count++)] = pixel;
             ++m_x;
-            if (m_count == kPieceSize)
+            if (m_count == PieceSize)
                 flush();
         }
         void fillTo(int32_t x, uint32_t pixel)
         {
             x = std::min(x, m_width);
             while (m_x < x) {
-                int32_t n = std::min(x - m_x, kPieceSize - m_count);
+                int32_t n = std::min(x - m_x, PieceSize - m_count);
                 std::fill_n(m_piece.begin() + m_count, n, pixel);
                 m_count += n;
                 m_x += n;
-                if (m_count == kPieceSize)
+                if (m_count == PieceSize)
                     flush();
             }
         }
         void end()
         {
-            fillTo(m_width, kBlackPixel);
+            fillTo(m_width, OpaqueBlack);
             flush();
             m_rows.endRow();
         }
@@ -109,7 +109,7 @@ namespace {
         int32_t m_width;
         int32_t m_x = 0;
         int32_t m_count = 0;
-        std::array<uint32_t, kPieceSize> m_piece {};
+        std::array<uint32_t, PieceSize> m_piece {};
     };
 
 } // namespace
@@ -133,7 +133,7 @@ class BmpDecoder::Reader {
 public:
     explicit Reader(BmpByteSource& source)
         : m_source(source)
-        , m_buffer(kBufferSize)
+        , m_buffer(BufferSize)
     {
     }
 
@@ -210,16 +210,16 @@ private:
 BmpDecoder::BmpDecoder(BmpByteSource& source)
     : m_reader(std::make_unique<Reader>(source))
 {
-    std::span<const uint8_t> start = m_reader->peek(kMaxBmpHeaderBytes);
+    std::span<const uint8_t> start = m_reader->peek(MaxBmpHeaderBytes);
     BmpLayout& layout = m_headers.layout;
     layout = CheckBmpHeaders(start, source.size());
 
-    size_t at = kFileHeaderSize + layout.infoSize;
-    if (layout.compression == kBitFields) {
+    size_t at = FileHeaderSize + layout.infoSize;
+    if (layout.compression == BitFields) {
         // The masks follow the first 40 bytes of the info header: after a
         // 40-byte header, or inside a version 4 or 5 one.
         for (size_t i = 0; i < 3; ++i)
-            m_masks.push_back(readU32(start.data() + kFileHeaderSize + 40 + 4 * i));
+            m_masks.push_back(readU32(start.data() + FileHeaderSize + 40 + 4 * i));
         if (layout.infoSize == 40)
             at += 12;
     } else if (layout.bitsPerPixel == 16) {
@@ -241,15 +241,15 @@ void BmpDecoder::decodeInto(RowStretcher& rows)
 {
     const BmpLayout& layout = m_headers.layout;
     // Indexes beyond the colour table show black.
-    std::vector<uint32_t> palette(256, kBlackPixel);
+    std::vector<uint32_t> palette(256, OpaqueBlack);
     for (size_t i = 0; i < m_headers.colourTable.size(); ++i)
         palette[i] = PixelFromColour(m_headers.colourTable[i]);
 
     RowWriter row(rows, layout.width);
     auto pictureRow = [&](int32_t fileRow) { return layout.topDown ? fileRow : layout.height - 1 - fileRow; };
 
-    if (layout.compression == kRle8 || layout.compression == kRle4) {
-        const bool four = layout.compression == kRle4;
+    if (layout.compression == Rle8 || layout.compression == Rle4) {
+        const bool four = layout.compression == Rle4;
         int32_t fileRow = 0;
         row.begin(pictureRow(0));
         // Ends the row begun and begins the next, while rows are left.
@@ -278,10 +278,10 @@ void BmpDecoder::decodeInto(RowStretcher& rows)
                     int32_t x = row.x();
                     nextRow();
                     if (fileRow < layout.height)
-                        row.fillTo(x, kBlackPixel);
+                        row.fillTo(x, OpaqueBlack);
                 }
                 if (fileRow < layout.height)
-                    row.fillTo(row.x() + right, kBlackPixel);
+                    row.fillTo(row.x() + right, OpaqueBlack);
             } else { // that many pixels as they stand, padded to whole 16-bit words
                 int32_t bytes = four ? (value + 1) / 2 : value;
                 const uint8_t* data = m_reader->take(size_t(bytes + (bytes & 1)));
@@ -305,7 +305,7 @@ void BmpDecoder::decodeInto(RowStretcher& rows)
         int32_t x = 0;
         // A row in pieces of whole pixels, so that a row wider than the
         // buffer still passes through it.
-        const size_t pieceBytes = bits >= 8 ? kBufferSize / 2 / size_t(bits / 8) * size_t(bits / 8) : kBufferSize / 2;
+        const size_t pieceBytes = bits >= 8 ? BufferSize / 2 / size_t(bits / 8) * size_t(bits / 8) : BufferSize / 2;
         while (left > 0) {
             size_t n = std::min(left, pieceBytes);
             const uint8_t* data = m_reader->take(n);

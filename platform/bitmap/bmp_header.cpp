@@ -8,16 +8,16 @@ namespace platform {
 
 namespace {
 
-    constexpr size_t kFileHeaderSize = 14;
-    constexpr uint32_t kCoreHeaderSize = 12;
-    constexpr uint32_t kInfoHeaderSize = 40;
+    constexpr size_t FileHeaderSize = 14;
+    constexpr uint32_t CoreHeaderSize = 12;
+    constexpr uint32_t InfoHeaderSize = 40;
     // The version 4 and 5 headers extend the 40-byte one with the colour masks
     // (used with bit fields), then colour space and profile data, ignored here.
-    constexpr uint32_t kV4HeaderSize = 108;
-    constexpr uint32_t kV5HeaderSize = 124;
-    constexpr size_t kBitFieldMasksSize = 12;
+    constexpr uint32_t V4HeaderSize = 108;
+    constexpr uint32_t V5HeaderSize = 124;
+    constexpr size_t BitFieldMasksSize = 12;
 
-    enum Compression : uint32_t { kNone = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3 };
+    enum Compression : uint32_t { Uncompressed = 0, Rle8 = 1, Rle4 = 2, BitFields = 3 };
 
     uint16_t readU16(std::span<const uint8_t> b, size_t at) { return uint16_t(b[at] | (b[at + 1] << 8)); }
 
@@ -31,7 +31,7 @@ namespace {
     void need(uint64_t available, uint64_t size)
     {
         if (available < size)
-            fail(kStreamReadErrorText);
+            fail(StreamReadErrorText);
     }
 
     void need(std::span<const uint8_t> bytes, uint64_t size) { need(uint64_t(bytes.size()), size); }
@@ -41,13 +41,13 @@ namespace {
     bool compressionFits(uint32_t compression, int bits, bool topDown)
     {
         switch (compression) {
-        case kNone:
+        case Uncompressed:
             return true;
-        case kRle8:
+        case Rle8:
             return bits == 8 && !topDown;
-        case kRle4:
+        case Rle4:
             return bits == 4 && !topDown;
-        case kBitFields:
+        case BitFields:
             return bits == 16 || bits == 32;
         default:
             return false;
@@ -62,22 +62,22 @@ BmpLayout CheckBmpHeaders(std::span<const uint8_t> bytes, uint64_t fileSize)
 {
     if (bytes.size() > fileSize)
         bytes = bytes.first(size_t(fileSize));
-    need(bytes, kFileHeaderSize);
+    need(bytes, FileHeaderSize);
     if (bytes[0] != 'B' || bytes[1] != 'M')
-        fail(kInvalidBitmapText);
-    need(bytes, kFileHeaderSize + 4);
-    uint32_t infoSize = readU32(bytes, kFileHeaderSize);
-    if (infoSize != kCoreHeaderSize && infoSize != kInfoHeaderSize && infoSize != kV4HeaderSize
-        && infoSize != kV5HeaderSize)
-        fail(kInvalidBitmapText);
-    need(bytes, kFileHeaderSize + infoSize);
+        fail(InvalidBitmapText);
+    need(bytes, FileHeaderSize + 4);
+    uint32_t infoSize = readU32(bytes, FileHeaderSize);
+    if (infoSize != CoreHeaderSize && infoSize != InfoHeaderSize && infoSize != V4HeaderSize
+        && infoSize != V5HeaderSize)
+        fail(InvalidBitmapText);
+    need(bytes, FileHeaderSize + infoSize);
 
     BmpLayout layout;
     layout.infoSize = infoSize;
-    const size_t info = kFileHeaderSize;
+    const size_t info = FileHeaderSize;
     int64_t height = 0;
     uint32_t coloursUsed = 0;
-    layout.coreHeader = infoSize == kCoreHeaderSize;
+    layout.coreHeader = infoSize == CoreHeaderSize;
     if (layout.coreHeader) {
         layout.width = readU16(bytes, info + 4);
         height = readU16(bytes, info + 6);
@@ -93,22 +93,22 @@ BmpLayout CheckBmpHeaders(std::span<const uint8_t> bytes, uint64_t fileSize)
     height = height < 0 ? -height : height;
 
     if (layout.width <= 0 || height == 0 || !depthKnown(layout.bitsPerPixel))
-        fail(kInvalidBitmapText);
+        fail(InvalidBitmapText);
     if (!SurfaceSizeAllowed(layout.width, height))
-        fail(kOutOfResourcesText);
+        fail(OutOfResourcesText);
     layout.height = int32_t(height);
     if (!compressionFits(layout.compression, layout.bitsPerPixel, layout.topDown))
-        fail(kInvalidBitmapText);
+        fail(InvalidBitmapText);
 
     if (layout.bitsPerPixel <= 8) {
         uint32_t most = 1u << layout.bitsPerPixel;
         if (coloursUsed > most)
-            fail(kInvalidBitmapText);
+            fail(InvalidBitmapText);
         layout.colourCount = int(coloursUsed == 0 ? most : coloursUsed);
     }
-    uint64_t tableEnd = kFileHeaderSize + infoSize;
-    if (layout.compression == kBitFields && infoSize == kInfoHeaderSize)
-        tableEnd += kBitFieldMasksSize;
+    uint64_t tableEnd = FileHeaderSize + infoSize;
+    if (layout.compression == BitFields && infoSize == InfoHeaderSize)
+        tableEnd += BitFieldMasksSize;
     tableEnd += uint64_t(layout.colourCount) * (layout.coreHeader ? 3 : 4);
     need(bytes, tableEnd);
 
@@ -117,7 +117,7 @@ BmpLayout CheckBmpHeaders(std::span<const uint8_t> bytes, uint64_t fileSize)
     uint64_t offset = readU32(bytes, 10);
     need(fileSize, offset);
     layout.pixelOffset = size_t(offset < tableEnd ? tableEnd : offset);
-    if (layout.compression == kNone || layout.compression == kBitFields) {
+    if (layout.compression == Uncompressed || layout.compression == BitFields) {
         uint64_t rowBytes = (uint64_t(layout.width) * uint64_t(layout.bitsPerPixel) + 31) / 32 * 4;
         need(fileSize, layout.pixelOffset + rowBytes * uint64_t(layout.height));
     }

@@ -22,7 +22,7 @@ struct BmpLayout {
 
 // The most bytes the headers, the bit field masks and the colour table can
 // take: what CheckBmpHeaders needs of a file's start.
-inline constexpr size_t kMaxBmpHeaderBytes = 14 + 124 + 12 + 256 * 4;
+inline constexpr size_t MaxBmpHeaderBytes = 14 + 124 + 12 + 256 * 4;
 
 // Checks the file header, the info header and the colour table of a BMP
 // file's bytes before any decoder sees them, and throws PlatformError with the
@@ -33,12 +33,12 @@ inline constexpr size_t kMaxBmpHeaderBytes = 14 + 124 + 12 + 256 * 4;
 // - no "BM", an info header not 12, 40, 108 or 124 bytes long, a width of 0 or
 //   less, a height of 0, an unknown bit depth or compression, or more colours
 //   than the depth allows: the invalid bitmap error;
-// - more than kMaxSurfacePixels pixels: the out-of-resources error.
+// - more than MaxSurfacePixels pixels: the out-of-resources error.
 // An empty byte sequence is not checked here: it loads as an empty picture.
 BmpLayout CheckBmpHeaders(std::span<const uint8_t> bytes);
 
 // The same checks on the first bytes of a file of `fileSize` bytes: `start`
-// holds the file's first min(fileSize, kMaxBmpHeaderBytes) bytes or more, so
+// holds the file's first min(fileSize, MaxBmpHeaderBytes) bytes or more, so
 // a file is checked before it is read on.
 BmpLayout CheckBmpHeaders(std::span<const uint8_t> start, uint64_t fileSize);
 

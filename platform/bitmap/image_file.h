@@ -12,7 +12,7 @@ void SavePng(const Surface& surface, const std::string& path);
 
 // Reads a picture file of any format the image library knows (PNG, BMP, ...),
 // for tools that stand a saved picture in for the screen. Throws PlatformError
-// when it cannot be read or exceeds kMaxSurfacePixels.
+// when it cannot be read or exceeds MaxSurfacePixels.
 Surface LoadPictureFile(const std::string& path);
 
 } // namespace platform

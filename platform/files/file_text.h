@@ -28,7 +28,7 @@ struct FileText {
 // The file's bytes, or an empty FileText when no file exists at the path.
 // Nothing when a file exists but cannot be read as a regular file within
 // MaxFileTextBytes.
-std::optional<FileText> loadFileText(const std::string& path);
+std::optional<FileText> LoadFileText(const std::string& path);
 
 // Writes `text` to a new file beside `path`, flushes it to disk and puts it in
 // place of `path`, so that readers see either the old or the new file whole.
@@ -38,13 +38,13 @@ std::optional<FileText> loadFileText(const std::string& path);
 // Where no file can be created beside an existing original (a folder the user
 // may not write), the original is overwritten in place and synced instead;
 // should that fail half way, its old text is written back.
-[[nodiscard]] bool replaceFileText(const std::string& path, std::string_view text, const FileText& original);
+[[nodiscard]] bool ReplaceFileText(const std::string& path, std::string_view text, const FileText& original);
 
 // The path a write must replace: a symbolic link is followed to its file so
 // that the link survives. Nothing for a link that leads nowhere.
-std::optional<std::string> writeTargetOf(const std::string& path);
+std::optional<std::string> WriteTargetOf(const std::string& path);
 
 // Whether the user may change the existing file at `path`. Replacing a file
 // needs only its folder to be writable, so a file made read-only is checked
 // for here.
-bool fileIsWritable(const std::string& path);
+bool FileIsWritable(const std::string& path);

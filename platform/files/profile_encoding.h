@@ -21,12 +21,12 @@ struct DecodedProfile {
 };
 
 // The file's bytes as UTF-8 text, and how they were written.
-DecodedProfile decodeProfileText(std::string bytes);
+DecodedProfile DecodeProfileText(std::string bytes);
 
 // The bytes to write for UTF-8 `text` found as `encoding`. Text that the
 // found encoding cannot hold takes the platform's encoding for any text.
-std::string encodeProfileText(std::string text, ProfileEncoding encoding);
+std::string EncodeProfileText(std::string text, ProfileEncoding encoding);
 
 // The line end of a settings file that has none yet: what the system's own
 // profile calls write (CRLF on Windows, LF on Linux).
-std::string_view newProfileLineEnd();
+std::string_view NewProfileLineEnd();

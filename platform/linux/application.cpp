@@ -17,7 +17,7 @@ Application::~Application() { s_current = nullptr; }
 
 void Application::waitForMessage() { EventLoop::instance().waitAndDispatch(std::nullopt); }
 
-void Application::Terminate()
+void Application::terminate()
 {
     if (!s_current)
         return;
@@ -25,9 +25,9 @@ void Application::Terminate()
     EventLoop::instance().wakeUp();
 }
 
-void Application::ProcessMessages() { EventLoop::instance().dispatchPending(); }
+void Application::processMessages() { EventLoop::instance().dispatchPending(); }
 
-void Application::WaitForMessages(int timeoutMs)
+void Application::waitForMessages(int timeoutMs)
 {
     EventLoop::instance().waitAndDispatch(
         EventLoop::Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs));

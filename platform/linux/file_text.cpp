@@ -170,7 +170,7 @@ bool overwriteInPlace(const std::string& path, std::string_view text, std::strin
 
 } // namespace
 
-std::optional<FileText> loadFileText(const std::string& path)
+std::optional<FileText> LoadFileText(const std::string& path)
 {
     // O_NONBLOCK keeps a named pipe from blocking the open; it is refused
     // below as not a regular file.
@@ -194,7 +194,7 @@ std::optional<FileText> loadFileText(const std::string& path)
     return file;
 }
 
-bool replaceFileText(const std::string& path, std::string_view text, const FileText& original)
+bool ReplaceFileText(const std::string& path, std::string_view text, const FileText& original)
 {
     size_t slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -219,7 +219,7 @@ bool replaceFileText(const std::string& path, std::string_view text, const FileT
     return true;
 }
 
-std::optional<std::string> writeTargetOf(const std::string& path)
+std::optional<std::string> WriteTargetOf(const std::string& path)
 {
     struct stat info;
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
@@ -230,4 +230,4 @@ std::optional<std::string> writeTargetOf(const std::string& path)
     return std::string(resolved);
 }
 
-bool fileIsWritable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+bool FileIsWritable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }

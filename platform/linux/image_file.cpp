@@ -27,8 +27,8 @@ Surface LoadPictureFile(const std::string& path)
     QImageReader reader(QString::fromStdString(path));
     QSize size = reader.size();
     if (size.isValid() && !SurfaceSizeAllowed(size.width(), size.height()))
-        throw PlatformError(kOutOfResourcesText);
-    reader.setAllocationLimit(int(kMaxSurfacePixels * 4 / (1024 * 1024)) + 1);
+        throw PlatformError(OutOfResourcesText);
+    reader.setAllocationLimit(int(MaxSurfacePixels * 4 / (1024 * 1024)) + 1);
     QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
     if (image.isNull())
         throw PlatformError(CannotOpenFileMessage(path));

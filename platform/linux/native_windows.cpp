@@ -116,7 +116,7 @@ bool X11SaverWindowExists()
         if (XGetClassHint(dpy, children.get()[i], &hint)) {
             const X11Memory<char> name(hint.res_name);
             const X11Memory<char> windowClass(hint.res_class);
-            found = windowClass && std::strcmp(windowClass.get(), kSaverWindowClass) == 0;
+            found = windowClass && std::strcmp(windowClass.get(), SaverWindowClass) == 0;
         }
     }
     // A window that vanished during the scan raises an error for itself
@@ -131,7 +131,7 @@ void SetSaverWindowClass(uint32_t window)
     if (!dpy)
         return;
     X11ErrorTrap trap;
-    XClassHint hint { const_cast<char*>("lumero32"), const_cast<char*>(kSaverWindowClass) };
+    XClassHint hint { const_cast<char*>("lumero32"), const_cast<char*>(SaverWindowClass) };
     XSetClassHint(dpy, window, &hint);
     XSync(dpy, False);
 }

@@ -3,8 +3,8 @@
 // Settings files here are UTF-8 (or plain ASCII) and written as they were
 // found: the bytes pass unchanged both ways.
 
-DecodedProfile decodeProfileText(std::string bytes) { return { std::move(bytes), ProfileEncoding::Utf8 }; }
+DecodedProfile DecodeProfileText(std::string bytes) { return { std::move(bytes), ProfileEncoding::Utf8 }; }
 
-std::string encodeProfileText(std::string text, ProfileEncoding) { return text; }
+std::string EncodeProfileText(std::string text, ProfileEncoding) { return text; }
 
-std::string_view newProfileLineEnd() { return "\n"; }
+std::string_view NewProfileLineEnd() { return "\n"; }

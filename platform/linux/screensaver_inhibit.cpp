@@ -8,7 +8,7 @@ namespace platform {
 namespace {
 
     // XScreenSaverSuspend came with version 1.1 of the extension.
-    bool CanSuspend(Display* display)
+    bool canSuspend(Display* display)
     {
         int event = 0, error = 0, major = 0, minor = 0;
         return XScreenSaverQueryExtension(display, &event, &error) && XScreenSaverQueryVersion(display, &major, &minor)
@@ -31,7 +31,7 @@ ScreenSaverInhibit::ScreenSaverInhibit()
     if (!display)
         return;
     m_impl->display = display;
-    if (CanSuspend(display)) {
+    if (canSuspend(display)) {
         XScreenSaverSuspend(display, True);
         m_impl->suspended = true;
     }
@@ -50,6 +50,6 @@ ScreenSaverInhibit::~ScreenSaverInhibit()
     XCloseDisplay(display);
 }
 
-bool ScreenSaverInhibit::SuspendsScreenSaver() const { return m_impl->suspended; }
+bool ScreenSaverInhibit::suspendsScreenSaver() const { return m_impl->suspended; }
 
 } // namespace platform

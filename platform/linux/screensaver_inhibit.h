@@ -19,7 +19,7 @@ public:
     ScreenSaverInhibit& operator=(const ScreenSaverInhibit&) = delete;
 
     // Whether the X screen saver is suspended by this object.
-    bool SuspendsScreenSaver() const;
+    bool suspendsScreenSaver() const;
 
 private:
     struct Impl;

@@ -18,13 +18,13 @@ namespace {
 
     // The desktop's own sound for an event without a sound of its own; the sound
     // theme falls back from it to its plain "bell".
-    constexpr const char* kDefaultEventId = "bell-window-system";
+    constexpr const char* DefaultEventId = "bell-window-system";
 
     // How long the destructor waits for the worker before it leaves it behind;
     // only a sound server that hangs makes it wait that long.
-    constexpr auto kWorkerEndTimeout = std::chrono::milliseconds(500);
+    constexpr auto WorkerEndTimeout = std::chrono::milliseconds(500);
 
-    bool IsFileError(int result)
+    bool isFileError(int result)
     {
         return result == CA_ERROR_NOTFOUND || result == CA_ERROR_CORRUPT || result == CA_ERROR_NOTSUPPORTED
             || result == CA_ERROR_ACCESS || result == CA_ERROR_IO || result == CA_ERROR_TOOBIG;
@@ -47,7 +47,7 @@ struct Sound::State {
     bool ended = false;
     std::thread worker;
 
-    // Read on every PlayNoStop without the mutex, so that a call during a
+    // Read on every playNoStop without the mutex, so that a call during a
     // playing sound costs one atomic load.
     std::atomic<bool> busy { false };
     std::atomic<bool> unavailable { false };
@@ -57,15 +57,15 @@ struct Sound::State {
     ca_context* context = nullptr;
     std::uint32_t nextId = 0;
 
-    static void Run(const std::shared_ptr<State>& self);
-    bool EnsureOpen();
-    void Start(const std::string& fileName);
-    int Play(std::uint32_t id, const char* property, const std::string& value);
-    void Cancel();
-    static void Finished(ca_context* context, std::uint32_t id, int error, void* userData);
+    static void run(const std::shared_ptr<State>& self);
+    bool ensureOpen();
+    void start(const std::string& fileName);
+    int play(std::uint32_t id, const char* property, const std::string& value);
+    void cancel();
+    static void finished(ca_context* context, std::uint32_t id, int error, void* userData);
 };
 
-void Sound::State::Run(const std::shared_ptr<State>& self)
+void Sound::State::run(const std::shared_ptr<State>& self)
 {
     std::unique_lock lock(self->mutex);
     for (;;) {
@@ -75,21 +75,21 @@ void Sound::State::Run(const std::shared_ptr<State>& self)
         if (self->stopRequested) {
             self->stopRequested = false;
             lock.unlock();
-            self->Cancel();
+            self->cancel();
             lock.lock();
             continue;
         }
         std::string fileName = std::move(self->pendingFile);
         self->hasPending = false;
         lock.unlock();
-        self->Start(fileName);
+        self->start(fileName);
         lock.lock();
     }
     lock.unlock();
     // Destroying the context ends its sounds: they are streamed from this
     // process, not left with the server.
     if (self->context) {
-        self->Cancel();
+        self->cancel();
         ca_context_destroy(self->context);
         self->context = nullptr;
     }
@@ -99,7 +99,7 @@ void Sound::State::Run(const std::shared_ptr<State>& self)
     self->workerEnded.notify_all();
 }
 
-bool Sound::State::EnsureOpen()
+bool Sound::State::ensureOpen()
 {
     if (context)
         return true;
@@ -116,9 +116,9 @@ bool Sound::State::EnsureOpen()
     return true;
 }
 
-void Sound::State::Start(const std::string& fileName)
+void Sound::State::start(const std::string& fileName)
 {
-    if (!EnsureOpen()) {
+    if (!ensureOpen()) {
         // No server and no device: give up for the life of this object rather
         // than knock at the door on every frame of a meeting.
         unavailable = true;
@@ -138,16 +138,16 @@ void Sound::State::Start(const std::string& fileName)
     std::string path = ResolveSoundPath(fileName, SoundSearchFolders());
     std::error_code error;
     int result
-        = std::filesystem::is_regular_file(path, error) ? Play(id, CA_PROP_MEDIA_FILENAME, path) : CA_ERROR_NOTFOUND;
-    if (IsFileError(result))
-        result = Play(id, CA_PROP_EVENT_ID, kDefaultEventId);
+        = std::filesystem::is_regular_file(path, error) ? play(id, CA_PROP_MEDIA_FILENAME, path) : CA_ERROR_NOTFOUND;
+    if (isFileError(result))
+        result = play(id, CA_PROP_EVENT_ID, DefaultEventId);
     if (result != CA_SUCCESS)
         busy = false;
 }
 
 // property is the one that names the sound: a file, or an event of the
 // desktop's sound theme.
-int Sound::State::Play(std::uint32_t id, const char* property, const std::string& value)
+int Sound::State::play(std::uint32_t id, const char* property, const std::string& value)
 {
     ca_proplist* properties = nullptr;
     if (ca_proplist_create(&properties) != CA_SUCCESS)
@@ -155,19 +155,19 @@ int Sound::State::Play(std::uint32_t id, const char* property, const std::string
     ca_proplist_sets(properties, property, value.c_str());
     ca_proplist_sets(properties, CA_PROP_MEDIA_ROLE, "event");
     ca_proplist_sets(properties, CA_PROP_EVENT_DESCRIPTION, "Spots meet");
-    int result = ca_context_play_full(context, id, properties, &State::Finished, this);
+    int result = ca_context_play_full(context, id, properties, &State::finished, this);
     ca_proplist_destroy(properties);
     return result;
 }
 
-void Sound::State::Cancel()
+void Sound::State::cancel()
 {
     if (context && currentId != 0)
         ca_context_cancel(context, currentId);
 }
 
 // Runs on the sound library's thread when a sound ends, fails or is cancelled.
-void Sound::State::Finished(ca_context*, std::uint32_t id, int, void* userData)
+void Sound::State::finished(ca_context*, std::uint32_t id, int, void* userData)
 {
     auto* state = static_cast<State*>(userData);
     if (id == state->currentId)
@@ -186,7 +186,7 @@ Sound::~Sound()
         return;
     m_state->quit = true;
     m_state->wake.notify_all();
-    bool ended = m_state->workerEnded.wait_for(lock, kWorkerEndTimeout, [&] { return m_state->ended; });
+    bool ended = m_state->workerEnded.wait_for(lock, WorkerEndTimeout, [&] { return m_state->ended; });
     lock.unlock();
     if (ended)
         m_state->worker.join();
@@ -194,7 +194,7 @@ Sound::~Sound()
         m_state->worker.detach();
 }
 
-void Sound::PlayNoStop(const char* fileName)
+void Sound::playNoStop(const char* fileName)
 {
     State& state = *m_state;
     if (state.busy.load(std::memory_order_relaxed) || state.unavailable.load(std::memory_order_relaxed))
@@ -209,7 +209,7 @@ void Sound::PlayNoStop(const char* fileName)
     try {
         std::string name(fileName);
         if (!state.worker.joinable())
-            state.worker = std::thread(&State::Run, m_state);
+            state.worker = std::thread(&State::run, m_state);
         state.pendingFile = std::move(name);
     } catch (const std::exception&) {
         return;
@@ -219,7 +219,7 @@ void Sound::PlayNoStop(const char* fileName)
     state.wake.notify_one();
 }
 
-void Sound::Stop()
+void Sound::stop()
 {
     State& state = *m_state;
     std::lock_guard lock(state.mutex);
@@ -233,6 +233,6 @@ void Sound::Stop()
     state.wake.notify_one();
 }
 
-bool Sound::IsPlaying() const { return m_state->busy; }
+bool Sound::isPlaying() const { return m_state->busy; }
 
 } // namespace platform

@@ -63,7 +63,7 @@ namespace {
     };
 
     // In the order they are tried; the first one that can be reached is used.
-    constexpr WindowSystemEntry kWindowSystems[] = {
+    constexpr WindowSystemEntry WindowSystems[] = {
 #ifdef LUMERO_WAYLAND
         { "wayland", [] { return chosen(WindowSystem::Wayland); }, CreateWaylandSaverWindow, WaylandSaverWindowExists },
 #endif
@@ -76,10 +76,10 @@ namespace {
     const WindowSystemEntry& windowSystemEntry()
     {
         static const WindowSystemEntry& chosen = []() -> const WindowSystemEntry& {
-            for (const WindowSystemEntry& system : kWindowSystems)
+            for (const WindowSystemEntry& system : WindowSystems)
                 if (system.available())
                     return system;
-            return *std::prev(std::end(kWindowSystems));
+            return *std::prev(std::end(WindowSystems));
         }();
         return chosen;
     }
@@ -88,7 +88,7 @@ namespace {
 
 bool DisplayAvailable()
 {
-    for (const WindowSystemEntry& system : kWindowSystems)
+    for (const WindowSystemEntry& system : WindowSystems)
         if (system.available())
             return true;
     return false;

@@ -32,21 +32,21 @@ namespace {
             , m_depth(attributes.depth)
             , m_gc(dpy, XCreateGC(dpy, window, 0, nullptr))
         {
-            m_software.Resize(attributes.width, attributes.height);
+            m_software.resize(attributes.width, attributes.height);
         }
 
-        void SetPicture(Surface picture) override { m_software.SetPicture(std::move(picture)); }
+        void setPicture(Surface picture) override { m_software.setPicture(std::move(picture)); }
 
-        void PaintBlack(const TRect& rect) override
+        void paintBlack(const TRect& rect) override
         {
-            m_software.PaintBlack(rect);
+            m_software.paintBlack(rect);
             send(rect);
             XFlush(m_dpy);
         }
 
-        void Present(const Frame& frame) override
+        void present(const Frame& frame) override
         {
-            m_software.Present(frame);
+            m_software.present(frame);
             for (const TRect& r : frame.changed)
                 send(r);
             XFlush(m_dpy);

@@ -54,11 +54,11 @@ private:
     Id m_id {};
 };
 
-inline int freePixmap(Display* dpy, Pixmap pixmap) { return XFreePixmap(dpy, pixmap); }
-inline int freeGc(Display* dpy, GC gc) { return XFreeGC(dpy, gc); }
+inline int FreePixmap(Display* dpy, Pixmap pixmap) { return XFreePixmap(dpy, pixmap); }
+inline int FreeGc(Display* dpy, GC gc) { return XFreeGC(dpy, gc); }
 
-using X11Pixmap = X11Resource<Pixmap, freePixmap>;
-using X11Gc = X11Resource<GC, freeGc>;
+using X11Pixmap = X11Resource<Pixmap, FreePixmap>;
+using X11Gc = X11Resource<GC, FreeGc>;
 
 // An XImage of ours. Where it only describes pixels that belong to someone
 // else (a surface, a shared segment), its data pointer is taken away before

@@ -22,7 +22,7 @@ namespace {
 
     // Rectangles per request: enough for a frame's black region in one or two
     // requests, small enough to live on the stack.
-    constexpr size_t kRectsPerRequest = 256;
+    constexpr size_t RectsPerRequest = 256;
 
     XRectangle toX(const TRect& r)
     {
@@ -219,13 +219,13 @@ struct X11Presenter::Impl {
 
     void fillBlack(std::span<const TRect> rects)
     {
-        XRectangle batch[kRectsPerRequest];
+        XRectangle batch[RectsPerRequest];
         size_t n = 0;
         for (const TRect& r : rects) {
             if (r.isEmpty())
                 continue;
             batch[n++] = toX(r);
-            if (n == kRectsPerRequest) {
+            if (n == RectsPerRequest) {
                 XFillRectangles(dpy, window, gc.get(), batch, int(n));
                 n = 0;
             }
@@ -239,7 +239,7 @@ struct X11Presenter::Impl {
         fillBlack(frame.black);
         if (frame.spotSize <= 0)
             return;
-        if (frame.spotSize <= kMaxKeptCircle) {
+        if (frame.spotSize <= MaxKeptCircle) {
             keepCircle(frame.spotSize);
             for (TPoint corner : frame.spots)
                 copyThroughKeptCircle(corner, frame.spotSize);
@@ -347,7 +347,7 @@ X11Presenter::X11Presenter(std::unique_ptr<Impl> impl)
 
 X11Presenter::~X11Presenter() = default;
 
-std::unique_ptr<X11Presenter> X11Presenter::Create(uint32_t window, FramePath path)
+std::unique_ptr<X11Presenter> X11Presenter::create(uint32_t window, FramePath path)
 {
     Display* dpy = X11Connection::display();
     if (!dpy || window == 0)
@@ -370,7 +370,7 @@ std::unique_ptr<X11Presenter> X11Presenter::Create(uint32_t window, FramePath pa
     // No GraphicsExpose or NoExpose notices: nobody would read them.
     XGCValues values {};
     values.graphics_exposures = False;
-    values.foreground = attributes.depth == 32 ? kBlackPixel : 0;
+    values.foreground = attributes.depth == 32 ? OpaqueBlack : 0;
     impl->gc = X11Gc(dpy, XCreateGC(dpy, window, GCGraphicsExposures | GCForeground, &values));
     impl->copyGc = X11Gc(dpy, XCreateGC(dpy, window, GCGraphicsExposures, &values));
     if (trap.failed())
@@ -378,12 +378,12 @@ std::unique_ptr<X11Presenter> X11Presenter::Create(uint32_t window, FramePath pa
     return std::unique_ptr<X11Presenter>(new X11Presenter(std::move(impl)));
 }
 
-void X11Presenter::SetPicture(Surface picture)
+void X11Presenter::setPicture(Surface picture)
 {
     Impl& p = *m_impl;
     // A new picture replaces the one kept before, which belongs to another size.
     p.picture.reset();
-    p.software.SetPicture(Surface());
+    p.software.setPicture(Surface());
     if (p.path == FramePath::Server && !picture.isEmpty()) {
         if (X11Pixmap pixmap = p.makePixmap(picture.width(), picture.height())) {
             X11ErrorTrap trap;
@@ -397,14 +397,14 @@ void X11Presenter::SetPicture(Surface picture)
             }
         }
     }
-    p.software.SetPicture(std::move(picture));
+    p.software.setPicture(std::move(picture));
 }
 
-void X11Presenter::SetPictureFromDrawable(uint32_t drawable, const TRect& part)
+void X11Presenter::setPictureFromDrawable(uint32_t drawable, const TRect& part)
 {
     Impl& p = *m_impl;
     p.picture.reset();
-    p.software.SetPicture(Surface());
+    p.software.setPicture(Surface());
     const int32_t width = part.width();
     const int32_t height = part.height();
     if (width <= 0 || height <= 0)
@@ -433,29 +433,29 @@ void X11Presenter::SetPictureFromDrawable(uint32_t drawable, const TRect& part)
         }
     }
     std::unique_ptr<Surface> shot = SnapshotDrawable(drawable, part);
-    p.software.SetPicture(shot ? std::move(*shot) : Surface());
+    p.software.setPicture(shot ? std::move(*shot) : Surface());
 }
 
-void X11Presenter::PaintBlack(const TRect& rect)
+void X11Presenter::paintBlack(const TRect& rect)
 {
     Impl& p = *m_impl;
     if (!p.picture)
-        p.software.PaintBlack(rect);
+        p.software.paintBlack(rect);
     p.fillBlack(std::span(&rect, 1));
 }
 
-void X11Presenter::Present(const Frame& frame)
+void X11Presenter::present(const Frame& frame)
 {
     Impl& p = *m_impl;
     if (p.picture) {
         p.presentOnServer(frame);
     } else {
-        p.software.Present(frame);
+        p.software.present(frame);
         p.send(frame.changed);
     }
     XFlush(p.dpy);
 }
 
-void X11Presenter::Sync() { XSync(m_impl->dpy, False); }
+void X11Presenter::sync() { XSync(m_impl->dpy, False); }
 
 } // namespace platform

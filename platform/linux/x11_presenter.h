@@ -23,22 +23,22 @@ namespace platform {
 class X11Presenter : public FramePresenter {
 public:
     // nullptr when the window's visual does not take our pixel layout as it is.
-    static std::unique_ptr<X11Presenter> Create(uint32_t window, FramePath path);
+    static std::unique_ptr<X11Presenter> create(uint32_t window, FramePath path);
     ~X11Presenter() override;
     X11Presenter(const X11Presenter&) = delete;
     X11Presenter& operator=(const X11Presenter&) = delete;
 
-    void SetPicture(Surface picture) override;
+    void setPicture(Surface picture) override;
     // The picture becomes the rectangle `part` of a drawable of the server
     // (a window, with every window on it, or a pixmap) as it is now: copied
     // on the server where it can be kept there, else read into memory. An
     // empty picture when it cannot be read.
-    void SetPictureFromDrawable(uint32_t drawable, const TRect& part);
-    void PaintBlack(const TRect& rect) override;
-    void Present(const Frame& frame) override;
+    void setPictureFromDrawable(uint32_t drawable, const TRect& part);
+    void paintBlack(const TRect& rect) override;
+    void present(const Frame& frame) override;
 
     // Waits until the server has carried out everything sent so far.
-    void Sync();
+    void sync();
 
 private:
     struct Impl;

@@ -77,7 +77,7 @@ namespace {
     void describeWindow(Display* dpy, Window window, Atom deleteWindow)
     {
         const Application* app = Application::instance();
-        const std::string title = app ? app->Title() : std::string("lumero32");
+        const std::string title = app ? app->title() : std::string("lumero32");
         setUtf8Property(dpy, window, "_NET_WM_NAME", title);
         XStoreName(dpy, window, title.c_str());
         const long pid = long(::getpid());
@@ -122,7 +122,7 @@ namespace {
             FollowCursorCount(uint32_t(m_window));
 
             if (m_ownPixels)
-                m_x11 = X11Presenter::Create(uint32_t(m_window), FramePathFromEnvironment());
+                m_x11 = X11Presenter::create(uint32_t(m_window), FramePathFromEnvironment());
             if (!m_x11)
                 m_converting = CreateX11ConvertingPresenter(uint32_t(m_window));
             if (!m_x11 && !m_converting)
@@ -151,7 +151,7 @@ namespace {
         ~X11SaverWindow() override
         {
             // A signal from now on only ends the loop; this window is going away.
-            InstallTerminationSignals([] { Application::Terminate(); });
+            InstallTerminationSignals([] { Application::terminate(); });
             ModalBoxScope::setListener({});
             for (int id : m_sources)
                 EventLoop::instance().remove(id);
@@ -166,17 +166,17 @@ namespace {
             XFlush(m_dpy);
         }
 
-        int32_t Width() const override { return m_width; }
-        int32_t Height() const override { return m_height; }
+        int32_t width() const override { return m_width; }
+        int32_t height() const override { return m_height; }
 
-        TPoint PictureSize() const override
+        TPoint pictureSize() const override
         {
             if (hosted())
                 return TPoint { m_width, m_height };
             return TPoint { ScreenWidth(), ScreenHeight() };
         }
 
-        void SetBounds(int32_t left, int32_t top, int32_t w, int32_t h) override
+        void setBounds(int32_t left, int32_t top, int32_t w, int32_t h) override
         {
             m_width = std::max(w, 0);
             m_height = std::max(h, 0);
@@ -186,10 +186,10 @@ namespace {
             XFlush(m_dpy);
         }
 
-        void Show() override
+        void show() override
         {
             if (fullScreen()) {
-                SetBounds(0, 0, ScreenWidth(), ScreenHeight());
+                setBounds(0, 0, ScreenWidth(), ScreenHeight());
                 XMapRaised(m_dpy, m_window);
                 stayOnTop();
                 shown();
@@ -197,7 +197,7 @@ namespace {
             } else {
                 // Over the host's whole client area.
                 if (auto client = WindowClientSize(m_place.host))
-                    SetBounds(0, 0, client->X, client->Y);
+                    setBounds(0, 0, client->X, client->Y);
                 XMapWindow(m_dpy, m_window);
                 XFlush(m_dpy);
                 shown();
@@ -205,9 +205,9 @@ namespace {
             }
         }
 
-        FramePresenter& Presenter() override { return *this; }
+        FramePresenter& presenter() override { return *this; }
 
-        void TakeScreenPicture(bool miniature) override
+        void takeScreenPicture(bool miniature) override
         {
             std::optional<SnapshotSource> source;
             if (hosted())
@@ -215,36 +215,36 @@ namespace {
             else
                 source = SnapshotSource { uint32_t(m_root), TRect { 0, 0, ScreenWidth(), ScreenHeight() }, nullptr };
             if (!source) {
-                SetPicture(Surface());
+                setPicture(Surface());
             } else if (m_x11) {
-                m_x11->SetPictureFromDrawable(source->drawable, source->rect);
+                m_x11->setPictureFromDrawable(source->drawable, source->rect);
             } else {
                 std::unique_ptr<Surface> shot = SnapshotDrawable(source->drawable, source->rect);
-                SetPicture(shot ? std::move(*shot) : Surface());
+                setPicture(shot ? std::move(*shot) : Surface());
             }
         }
 
-        void Sync() override { XSync(m_dpy, False); }
+        void sync() override { XSync(m_dpy, False); }
 
         // Whether the window is viewable and its first black paint has been sent:
         // a frame drawn before that would be lost under it.
-        bool ReadyForFrames() const override { return m_painted; }
+        bool readyForFrames() const override { return m_painted; }
 
-        void Close() override { closeSaver(); }
+        void close() override { closeSaver(); }
 
     private:
-        void SetPicture(Surface picture) override { presenter().SetPicture(std::move(picture)); }
-        void PaintBlack(const TRect& rect) override { presenter().PaintBlack(rect); }
-        void Present(const Frame& frame) override
+        void setPicture(Surface picture) override { activePresenter().setPicture(std::move(picture)); }
+        void paintBlack(const TRect& rect) override { activePresenter().paintBlack(rect); }
+        void present(const Frame& frame) override
         {
             // Exposures already read are painted black before the frame, never
             // over it.
             if (XEventsQueued(m_dpy, QueuedAlready) > 0)
                 handleEvents();
-            presenter().Present(frame);
+            activePresenter().present(frame);
         }
 
-        FramePresenter& presenter() { return m_x11 ? static_cast<FramePresenter&>(*m_x11) : *m_converting; }
+        FramePresenter& activePresenter() { return m_x11 ? static_cast<FramePresenter&>(*m_x11) : *m_converting; }
 
         bool fullScreen() const { return m_place.kind == SaverWindowPlace::Kind::FullScreen; }
         bool hosted() const { return m_place.kind == SaverWindowPlace::Kind::Hosted; }
@@ -303,6 +303,8 @@ namespace {
                 raise |= coversUs(event);
                 if (event.xany.window == m_window)
                     handle(event);
+                else if (!fullScreen() && event.xany.window == m_place.host)
+                    handleHostEvent(event);
             }
             if (raise && !ModalBoxScope::active())
                 XRaiseWindow(m_dpy, m_window);
@@ -336,7 +338,7 @@ namespace {
             switch (event.type) {
             case Expose: {
                 const XExposeEvent& e = event.xexpose;
-                RunGuarded([&] { m_events.WindowExposed(TRect { e.x, e.y, e.x + e.width, e.y + e.height }); });
+                RunGuarded([&] { m_events.windowExposed(TRect { e.x, e.y, e.x + e.width, e.y + e.height }); });
                 m_painted = true;
                 break;
             }
@@ -347,29 +349,29 @@ namespace {
             case KeyPress: {
                 const KeySym key = XLookupKeysym(&event.xkey, 0);
                 const PressedKey press { .alt = (event.xkey.state & Mod1Mask) != 0, .f4 = key == XK_F4 };
-                RunGuarded([&] { m_events.KeyPressed(press); });
+                RunGuarded([&] { m_events.keyPressed(press); });
                 break;
             }
             case ButtonPress:
                 if (event.xbutton.button == Button1)
-                    RunGuarded([this] { m_events.LeftButtonPressed(); });
+                    RunGuarded([this] { m_events.leftButtonPressed(); });
                 break;
             case ButtonRelease:
                 if (event.xbutton.button == Button1) {
                     const XButtonEvent& b = event.xbutton;
                     const bool inside = b.x >= 0 && b.y >= 0 && b.x < m_width && b.y < m_height;
-                    RunGuarded([&] { m_events.LeftButtonReleased(inside); });
+                    RunGuarded([&] { m_events.leftButtonReleased(inside); });
                 }
                 break;
             case MotionNotify: {
                 const XMotionEvent& m = event.xmotion;
-                RunGuarded([&] { m_events.PointerMoved(TPoint { m.x_root, m.y_root }, TPoint { m.x, m.y }); });
+                RunGuarded([&] { m_events.pointerMoved(TPoint { m.x_root, m.y_root }, TPoint { m.x, m.y }); });
                 break;
             }
             case ClientMessage:
                 // The window manager's close ends the saver in every mode.
                 if (Atom(event.xclient.data.l[0]) == m_deleteWindow)
-                    Application::Terminate();
+                    Application::terminate();
                 break;
             default:
                 break;
@@ -380,7 +382,7 @@ namespace {
         {
             XUnmapWindow(m_dpy, m_window);
             XFlush(m_dpy);
-            Application::Terminate();
+            Application::terminate();
         }
 
         void shown()
@@ -389,7 +391,7 @@ namespace {
             int x = 0, y = 0, inX = 0, inY = 0;
             unsigned state = 0;
             XQueryPointer(m_dpy, m_root, &root, &child, &x, &y, &inX, &inY, &state);
-            RunGuarded([&] { m_events.WindowShown(TPoint { x, y }); });
+            RunGuarded([&] { m_events.windowShown(TPoint { x, y }); });
         }
 
         // Notices about the root's children can be had by any number of
@@ -446,17 +448,35 @@ namespace {
         }
 
         // When the host goes away the window ends with it; hosted, it also
-        // takes on every new size of the host.
+        // takes on every new size of the host. The host's own notices say
+        // when: nothing is asked of the server in between.
         void watchHost()
         {
-            const auto interval = hosted() ? 100ms : 250ms;
-            m_sources.push_back(EventLoop::instance().startTimer(interval, [this] {
-                std::optional<TPoint> client = WindowClientSize(m_place.host);
-                if (!client)
-                    Application::Terminate();
-                else if (hosted() && (client->X != m_width || client->Y != m_height))
-                    SetBounds(0, 0, client->X, client->Y);
-            }));
+            X11ErrorTrap trap;
+            XSelectInput(m_dpy, m_place.host, StructureNotifyMask);
+            if (trap.failed()) {
+                Application::terminate();
+                return;
+            }
+            // A change before the notices were asked for.
+            if (std::optional<TPoint> client = WindowClientSize(m_place.host))
+                followHostSize(client->X, client->Y);
+            else
+                Application::terminate();
+        }
+
+        void handleHostEvent(const XEvent& event)
+        {
+            if (event.type == ConfigureNotify && event.xconfigure.window == m_place.host)
+                followHostSize(event.xconfigure.width, event.xconfigure.height);
+            else if (event.type == DestroyNotify && event.xdestroywindow.window == m_place.host)
+                Application::terminate();
+        }
+
+        void followHostSize(int32_t width, int32_t height)
+        {
+            if (hosted() && (width != m_width || height != m_height))
+                setBounds(0, 0, width, height);
         }
 
         SaverWindowEvents& m_events;

@@ -11,7 +11,7 @@ namespace platform {
 
 // The class (WM_CLASS) by which other programs, and a second start of this
 // one, know the saver window.
-constexpr const char* kSaverWindowClass = "TDesktopWindow";
+constexpr const char* SaverWindowClass = "TDesktopWindow";
 
 // Whether an X display can be opened.
 bool X11Available();

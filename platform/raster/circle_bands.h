@@ -13,7 +13,7 @@ namespace platform {
 // only for its rows inside the window, so a huge size costs no more than the
 // window does; X's 16-bit sizes could not hold its bands relative to its
 // corner either.
-constexpr int32_t kMaxKeptCircle = 8192;
+constexpr int32_t MaxKeptCircle = 8192;
 
 // The circle inscribed in the square (left, top) to (left + size, top + size),
 // pixel for pixel as EllipseRow gives it, cut to `limit`: one rectangle for

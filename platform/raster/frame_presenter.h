@@ -38,13 +38,13 @@ public:
 
     // The picture that the spots show from now on; the presenter owns it. An
     // empty picture leaves the spots black.
-    virtual void SetPicture(Surface picture) = 0;
+    virtual void setPicture(Surface picture) = 0;
 
     // Black over part of the window: what the window shows when it has to be
     // painted again, until the next frame.
-    virtual void PaintBlack(const TRect& rect) = 0;
+    virtual void paintBlack(const TRect& rect) = 0;
 
-    virtual void Present(const Frame& frame) = 0;
+    virtual void present(const Frame& frame) = 0;
 };
 
 // How frames reach the window: the window system draws them from the picture

@@ -7,7 +7,7 @@ namespace platform {
 
 namespace {
 
-    constexpr int64_t kMaxShapeSide = int64_t(1) << 32;
+    constexpr int64_t MaxShapeSide = int64_t(1) << 32;
 
     int64_t floorDiv2(int64_t v) { return v >= 0 ? v / 2 : -((-v + 1) / 2); }
 
@@ -31,7 +31,7 @@ RowExtent EllipseRow(int64_t left, int64_t top, int64_t right, int64_t bottom, i
 {
     int64_t w = right - left;
     int64_t h = bottom - top;
-    if (w <= 0 || h <= 0 || w >= kMaxShapeSide || h >= kMaxShapeSide || y < top || y >= bottom)
+    if (w <= 0 || h <= 0 || w >= MaxShapeSide || h >= MaxShapeSide || y < top || y >= bottom)
         return {};
     // |dy| < h < 2^32, so the squares fit 64 bits unsigned and their products 128.
     int64_t dy = 2 * y + 1 - top - bottom;

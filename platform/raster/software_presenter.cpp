@@ -36,26 +36,26 @@ namespace {
         if (left >= right)
             return;
         for (int32_t y = std::max(rect.Top, 0); y < bottom; ++y)
-            FillPixels(canvas.row(y) + left, size_t(right - left), kBlackPixel);
+            FillPixels(canvas.row(y) + left, size_t(right - left), OpaqueBlack);
     }
 
 } // namespace
 
-void SoftwarePresenter::SetPicture(Surface picture) { m_picture = std::move(picture); }
+void SoftwarePresenter::setPicture(Surface picture) { m_picture = std::move(picture); }
 
-void SoftwarePresenter::PaintBlack(const TRect& rect) { fillBlack(m_canvas, rect); }
+void SoftwarePresenter::paintBlack(const TRect& rect) { fillBlack(m_canvas, rect); }
 
-void SoftwarePresenter::Resize(int32_t width, int32_t height)
+void SoftwarePresenter::resize(int32_t width, int32_t height)
 {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (m_canvas.width() != width || m_canvas.height() != height)
-        m_canvas = Surface(width, height, kBlackPixel);
+        m_canvas = Surface(width, height, OpaqueBlack);
 }
 
-void SoftwarePresenter::Present(const Frame& frame)
+void SoftwarePresenter::present(const Frame& frame)
 {
-    Resize(frame.width, frame.height);
+    resize(frame.width, frame.height);
     for (const TRect& r : frame.black)
         fillBlack(m_canvas, r);
     if (frame.spotSize <= 0 || m_picture.isEmpty())
@@ -68,7 +68,7 @@ void SoftwarePresenter::copyThroughCircle(TPoint corner, int32_t size)
 {
     const TRect limit { 0, 0, std::min(m_canvas.width(), m_picture.width()),
         std::min(m_canvas.height(), m_picture.height()) };
-    if (size > kMaxKeptCircle) {
+    if (size > MaxKeptCircle) {
         CircleBands(corner.X, corner.Y, size, limit, m_largeCircle);
         for (const TRect& band : m_largeCircle)
             copyBand(m_canvas, m_picture, band, 0, 0, limit);

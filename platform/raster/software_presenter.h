@@ -20,13 +20,13 @@ public:
     SoftwarePresenter(const SoftwarePresenter&) = delete;
     SoftwarePresenter& operator=(const SoftwarePresenter&) = delete;
 
-    void SetPicture(Surface picture) override;
-    void PaintBlack(const TRect& rect) override;
+    void setPicture(Surface picture) override;
+    void paintBlack(const TRect& rect) override;
     // The canvas takes the frame's size first, all black, when it has another.
-    void Present(const Frame& frame) override;
+    void present(const Frame& frame) override;
 
     // Makes the canvas this size, all black, unless it has it already.
-    void Resize(int32_t width, int32_t height);
+    void resize(int32_t width, int32_t height);
 
     const Surface& canvas() const { return m_canvas; }
     const Surface& picture() const { return m_picture; }

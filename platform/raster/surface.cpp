@@ -12,7 +12,7 @@ bool SurfaceSizeAllowed(int64_t width, int64_t height)
     if (width == 0 || height == 0)
         return true;
     // Both factors are below 2^32 here, so the product cannot overflow 64 bits.
-    return width <= kMaxSurfacePixels && height <= kMaxSurfacePixels && width * height <= kMaxSurfacePixels;
+    return width <= MaxSurfacePixels && height <= MaxSurfacePixels && width * height <= MaxSurfacePixels;
 }
 
 Surface::Surface(int32_t width, int32_t height, uint32_t fill)

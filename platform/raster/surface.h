@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/types.h"
+#include "platform/raster/pixel_memory.h"
 
 #include <cstdint>
 #include <vector>
@@ -10,8 +11,8 @@ namespace platform {
 // Pixels are 0xFFRRGGBB, the layout of a 32-bit RGB image with an opaque top
 // byte, so the window layer can hand a surface's rows to the display without
 // converting them.
-constexpr uint32_t kBlackPixel = 0xFF000000u;
-constexpr uint32_t kWhitePixel = 0xFFFFFFFFu;
+constexpr uint32_t OpaqueBlack = 0xFF000000u;
+constexpr uint32_t OpaqueWhite = 0xFFFFFFFFu;
 
 // Converts a packed colour (red in the lowest byte, as PackColour makes it)
 // into a pixel.
@@ -29,10 +30,10 @@ constexpr uint32_t ColourFromPixel(uint32_t pixel)
 // The largest image, in pixels, that a surface may hold: 2^26 pixels, 256 MiB.
 // It covers an 8K screen (7680 x 4320 is about 2^25) with room to spare, and
 // keeps a hostile picture file from asking for more memory than that.
-constexpr int64_t kMaxSurfacePixels = int64_t(1) << 26;
+constexpr int64_t MaxSurfacePixels = int64_t(1) << 26;
 
 // Whether a surface of this size may be made: both sides 0 or more, and at
-// most kMaxSurfacePixels pixels.
+// most MaxSurfacePixels pixels.
 bool SurfaceSizeAllowed(int64_t width, int64_t height);
 
 // A rectangle of 32-bit pixels, rows top to bottom, each row `width` pixels
@@ -42,7 +43,7 @@ class Surface {
 public:
     Surface() = default;
     // Throws std::length_error when SurfaceSizeAllowed says no.
-    Surface(int32_t width, int32_t height, uint32_t fill = kBlackPixel);
+    Surface(int32_t width, int32_t height, uint32_t fill = OpaqueBlack);
 
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
@@ -73,7 +74,7 @@ public:
 private:
     int32_t m_width = 0;
     int32_t m_height = 0;
-    std::vector<uint32_t> m_pixels;
+    std::vector<uint32_t, PixelAllocator<uint32_t>> m_pixels;
 };
 
 } // namespace platform

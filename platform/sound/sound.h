@@ -27,15 +27,15 @@ public:
     // the program's folder, then in /usr/share/sounds. nullptr or an empty
     // name plays nothing, and so does a request when the memory or the
     // thread it needs cannot be had.
-    void PlayNoStop(const char* fileName);
+    void playNoStop(const char* fileName);
 
     // Stops a sound that still plays, and drops a request not yet started.
     // Returns at once.
-    void Stop();
+    void stop();
 
-    // True from a PlayNoStop that was taken until its sound has ended, failed
+    // True from a playNoStop that was taken until its sound has ended, failed
     // or been stopped.
-    bool IsPlaying() const;
+    bool isPlaying() const;
 
 private:
     struct State;

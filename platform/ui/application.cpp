@@ -6,7 +6,7 @@
 
 // What every platform's application object shares: the title, the idle
 // handler and the message loop that calls it. Each platform supplies the
-// object's making, its queue (ProcessMessages, WaitForMessages, Terminate)
+// object's making, its queue (processMessages, waitForMessages, Terminate)
 // and waitForMessage.
 
 namespace platform {
@@ -15,14 +15,14 @@ Application* Application::s_current = nullptr;
 
 Application* Application::instance() { return s_current; }
 
-void Application::SetTitle(std::string title) { m_title = std::move(title); }
+void Application::setTitle(std::string title) { m_title = std::move(title); }
 
-void Application::SetIdleHandler(IdleHandler handler) { m_idle = std::move(handler); }
+void Application::setIdleHandler(IdleHandler handler) { m_idle = std::move(handler); }
 
-void Application::Run()
+void Application::run()
 {
     while (!m_terminated) {
-        ProcessMessages();
+        processMessages();
         if (m_terminated)
             break;
         bool done = true;
@@ -33,7 +33,7 @@ void Application::Run()
     }
 }
 
-void Application::ShowException(const std::exception& error) const
+void Application::showException(const std::exception& error) const
 {
     ShowErrorBox(m_title, std::string(error.what()) + ".");
 }
@@ -41,7 +41,7 @@ void Application::ShowException(const std::exception& error) const
 void ShowHandlerError(const std::exception& error)
 {
     if (const Application* app = Application::instance())
-        app->ShowException(error);
+        app->showException(error);
 }
 
 void ShowUnknownHandlerError() { ShowHandlerError(std::runtime_error(UnknownErrorText)); }

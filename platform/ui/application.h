@@ -24,34 +24,34 @@ public:
     static Application* instance();
 
     // The title captions the plain message form and the error box.
-    const std::string& Title() const { return m_title; }
-    void SetTitle(std::string title);
+    const std::string& title() const { return m_title; }
+    void setTitle(std::string title);
 
     // Called whenever the loop finds no message waiting. The handler receives
     // the done flag set to true; when it leaves it true the loop blocks until
     // the next message, otherwise it calls the handler again as soon as the
     // queue is empty.
     using IdleHandler = std::function<void(bool& done)>;
-    void SetIdleHandler(IdleHandler handler);
+    void setIdleHandler(IdleHandler handler);
 
-    // Runs the message loop until Terminate().
-    void Run();
+    // Runs the message loop until terminate().
+    void run();
 
     // Asks the loop to end: the platform's quit message. Safe without a loop.
-    static void Terminate();
-    bool Terminated() const { return m_terminated; }
+    static void terminate();
+    bool terminated() const { return m_terminated; }
 
     // Dispatches every pending message and returns as soon as the queue is
     // empty. Never waits and never calls the idle handler.
-    void ProcessMessages();
+    void processMessages();
 
     // Blocks until a message arrives or timeoutMs passes, then dispatches what
     // is pending. Never calls the idle handler.
-    void WaitForMessages(int timeoutMs);
+    void waitForMessages(int timeoutMs);
 
     // The toolkit's error box for an error raised inside an event handler:
     // caption the title, stop icon, the message followed by ".".
-    void ShowException(const std::exception& error) const;
+    void showException(const std::exception& error) const;
 
 private:
     // Blocks until a message is waiting (one already queued included); may
@@ -70,7 +70,7 @@ private:
 inline constexpr const char* UnknownErrorText = "Unknown error";
 
 // The one report of an error raised inside an event handler, for every
-// window on every platform: the application's error box (ShowException),
+// window on every platform: the application's error box (showException),
 // "Unknown error." for an error of no known type. Without an application
 // object (unit tests) there is no loop to go back to and nothing is shown.
 void ShowHandlerError(const std::exception& error);

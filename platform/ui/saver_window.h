@@ -22,23 +22,23 @@ class SaverWindowEvents {
 public:
     virtual ~SaverWindowEvents() = default;
     // Part of the window must be painted again.
-    virtual void WindowExposed(TRect exposed) = 0;
+    virtual void windowExposed(TRect exposed) = 0;
     // The window has been shown, the pointer at this place on the screen.
-    virtual void WindowShown(TPoint pointerOnScreen) = 0;
+    virtual void windowShown(TPoint pointerOnScreen) = 0;
     // Every key press, also with Alt.
-    virtual void KeyPressed(PressedKey key) = 0;
+    virtual void keyPressed(PressedKey key) = 0;
     // The left button went down inside the window, or came up anywhere.
-    virtual void LeftButtonPressed() = 0;
-    virtual void LeftButtonReleased(bool inside) = 0;
+    virtual void leftButtonPressed() = 0;
+    virtual void leftButtonReleased(bool inside) = 0;
     // The pointer moved or was reported moved, on the screen and in window pixels.
-    virtual void PointerMoved(TPoint onScreen, TPoint inWindow) = 0;
+    virtual void pointerMoved(TPoint onScreen, TPoint inWindow) = 0;
 };
 
 // Where the saver window lives.
 struct SaverWindowPlace {
     enum class Kind {
         FullScreen, // frameless, above every other window, over the whole screen
-        Preview, // a child of `host`, placed by SetBounds
+        Preview, // a child of `host`, placed by setBounds
         Hosted, // a child of a screen-saver daemon's window `host` that fills it
                 // and follows its size; it takes no input and leaves the cursor
                 // and the system's own screen saver alone
@@ -58,38 +58,38 @@ public:
 
     virtual ~SaverWindow() = default;
 
-    virtual int32_t Width() const = 0;
-    virtual int32_t Height() const = 0;
+    virtual int32_t width() const = 0;
+    virtual int32_t height() const = 0;
 
     // The size of the spots' picture and of the area they move over: the
     // whole screen (every monitor), or the host's size when hosted.
-    virtual TPoint PictureSize() const = 0;
+    virtual TPoint pictureSize() const = 0;
 
     // Position relative to the parent (the host in a preview), and size.
-    virtual void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) = 0;
+    virtual void setBounds(int32_t left, int32_t top, int32_t width, int32_t height) = 0;
 
     // Shows the window: over the whole screen with keyboard and pointer
     // grabbed, or filling its host.
-    virtual void Show() = 0;
+    virtual void show() = 0;
 
-    virtual FramePresenter& Presenter() = 0;
+    virtual FramePresenter& presenter() = 0;
 
     // The presenter's picture becomes what the screen shows now, the part
     // under the window when hosted (a daemon's kept picture of the screen
     // where it keeps one, else the desktop's wallpaper); black spots when it
     // cannot be read. A hosted `miniature` shows its whole screen's wallpaper
     // shrunk to the window. Call it before Show, so that the saver is not on it.
-    virtual void TakeScreenPicture(bool miniature) = 0;
+    virtual void takeScreenPicture(bool miniature) = 0;
 
     // Waits until the window system has carried out everything sent so far.
-    virtual void Sync() = 0;
+    virtual void sync() = 0;
 
     // False until the window is on the screen and its first paint has gone
     // out; frames drawn before then would be painted over.
-    virtual bool ReadyForFrames() const = 0;
+    virtual bool readyForFrames() const = 0;
 
     // The close command: the window closes and the application ends its loop.
-    virtual void Close() = 0;
+    virtual void close() = 0;
 };
 
 // Makes the saver window on the window system that this process runs on,

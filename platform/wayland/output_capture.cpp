@@ -27,7 +27,7 @@ namespace {
             uint32_t* to = pixels.row(y);
             for (int32_t x = 0; x < buffer.width(); ++x) {
                 const uint32_t word = from[x];
-                to[x] = redFirst ? PixelFromColour(word) : (word | kBlackPixel);
+                to[x] = redFirst ? PixelFromColour(word) : (word | OpaqueBlack);
             }
         }
         return pixels;
@@ -43,7 +43,7 @@ namespace {
         enum class State { Waiting, Ready, Failed } state = State::Waiting;
     };
 
-    const zwlr_screencopy_frame_v1_listener kFrameListener = {
+    const zwlr_screencopy_frame_v1_listener FrameListener = {
         .buffer =
             [](void* data, zwlr_screencopy_frame_v1* frame, uint32_t format, uint32_t width, uint32_t height,
                 uint32_t stride) {
@@ -97,7 +97,7 @@ std::optional<Surface> CaptureLayout(
         copy->place = place;
         copy->shm = shm.get();
         copy->frame.reset(zwlr_screencopy_manager_v1_capture_output(manager.get(), 0, output));
-        zwlr_screencopy_frame_v1_add_listener(copy->frame.get(), &kFrameListener, copy.get());
+        zwlr_screencopy_frame_v1_add_listener(copy->frame.get(), &FrameListener, copy.get());
         copies.push_back(std::move(copy));
     }
     const auto settled = [&] {

@@ -47,7 +47,7 @@ Surface ComposeLayoutPicture(const std::vector<OutputPicture>& pictures)
     for (const OutputPicture& picture : pictures)
         layout.push_back(picture.place);
     const TRect bounds = LayoutBounds(layout);
-    Surface composed(bounds.width(), bounds.height(), kBlackPixel);
+    Surface composed(bounds.width(), bounds.height(), OpaqueBlack);
     for (const OutputPicture& picture : pictures) {
         const TRect& logical = picture.place.logical;
         placeResampled(composed, picture.pixels,

@@ -45,7 +45,7 @@ struct SeatListeners {
             seat.m_events.pointerMoved({ seat.m_origin.X + wl_fixed_to_int(x), seat.m_origin.Y + wl_fixed_to_int(y) });
     }
 
-    static constexpr wl_pointer_listener kPointer = {
+    static constexpr wl_pointer_listener Pointer = {
         .enter =
             [](void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
                 SeatInput& seat = input(data);
@@ -70,7 +70,7 @@ struct SeatListeners {
         .axis_value120 = [](void*, wl_pointer*, uint32_t, int32_t) {},
     };
 
-    static constexpr wl_keyboard_listener kKeyboard = {
+    static constexpr wl_keyboard_listener Keyboard = {
         .keymap =
             [](void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
                 SeatInput::Keys& keys = *input(data).m_keys;
@@ -134,13 +134,13 @@ void SeatInput::onCapabilities(void* data, wl_seat* seat, uint32_t capabilities)
         input.m_pointer.reset();
     } else if (!input.m_pointer) {
         input.m_pointer.reset(wl_seat_get_pointer(seat));
-        wl_pointer_add_listener(input.m_pointer.get(), &SeatListeners::kPointer, &input);
+        wl_pointer_add_listener(input.m_pointer.get(), &SeatListeners::Pointer, &input);
     }
     if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD)) {
         input.m_keyboard.reset();
     } else if (!input.m_keyboard) {
         input.m_keyboard.reset(wl_seat_get_keyboard(seat));
-        wl_keyboard_add_listener(input.m_keyboard.get(), &SeatListeners::kKeyboard, &input);
+        wl_keyboard_add_listener(input.m_keyboard.get(), &SeatListeners::Keyboard, &input);
     }
 }
 

@@ -35,7 +35,7 @@ namespace {
 
     using Output = WaylandOutputs::Output;
 
-    const wl_output_listener kOutputListener = {
+    const wl_output_listener OutputListener = {
         .geometry =
             [](void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*, const char*,
                 int32_t) {
@@ -59,7 +59,7 @@ namespace {
         .description = [](void*, wl_output*, const char*) {},
     };
 
-    const zxdg_output_v1_listener kXdgOutputListener = {
+    const zxdg_output_v1_listener XdgOutputListener = {
         .logical_position =
             [](void* data, zxdg_output_v1*, int32_t x, int32_t y) {
                 TRect& logical = static_cast<Output*>(data)->pending.logical;
@@ -117,10 +117,10 @@ void WaylandOutputs::add(const Global& global)
     output->owner = this;
     output->pending.id = global.name;
     output->output = m_connection.bind<wl_output>(global, &wl_output_interface, 4);
-    wl_output_add_listener(output->output.get(), &kOutputListener, output.get());
+    wl_output_add_listener(output->output.get(), &OutputListener, output.get());
     if (m_xdgOutputs) {
         output->xdgOutput.reset(zxdg_output_manager_v1_get_xdg_output(m_xdgOutputs.get(), output->output.get()));
-        zxdg_output_v1_add_listener(output->xdgOutput.get(), &kXdgOutputListener, output.get());
+        zxdg_output_v1_add_listener(output->xdgOutput.get(), &XdgOutputListener, output.get());
     }
     m_outputs.push_back(std::move(output));
 }

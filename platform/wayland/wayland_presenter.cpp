@@ -10,7 +10,7 @@ namespace {
     // More rectangles than this waiting for one buffer are brought down to
     // the one that holds them all: copying a little more costs less than
     // walking a long list every frame.
-    constexpr size_t kMostRects = 32;
+    constexpr size_t MostRects = 32;
 
     TRect intersect(const TRect& a, const TRect& b)
     {
@@ -27,7 +27,7 @@ namespace {
     {
         if (rect.isEmpty())
             return;
-        if (rects.size() < kMostRects) {
+        if (rects.size() < MostRects) {
             rects.push_back(rect);
             return;
         }
@@ -93,7 +93,7 @@ namespace {
             slot->owner->presenter->flush();
     }
 
-    const wl_buffer_listener kBufferListener = { &onRelease };
+    const wl_buffer_listener BufferListener = { &onRelease };
 
     void onFrameDone(void* data, wl_callback*, uint32_t)
     {
@@ -103,7 +103,7 @@ namespace {
             output->presenter->flush();
     }
 
-    const wl_callback_listener kFrameListener = { &onFrameDone };
+    const wl_callback_listener FrameListener = { &onFrameDone };
 
     // Brings the slot's buffer up to date with the canvas.
     void copyStale(BufferSlot& slot, const Surface& canvas, TPoint offset)
@@ -122,7 +122,7 @@ namespace {
                 const bool rowOnCanvas = y >= rect.Top && y < rect.Bottom;
                 for (int32_t x = stale.Left; x < stale.Right; ++x)
                     if (!rowOnCanvas || x < rect.Left || x >= rect.Right)
-                        row[x] = kBlackPixel;
+                        row[x] = OpaqueBlack;
             }
         }
         slot.stale.clear();
@@ -137,22 +137,22 @@ WaylandPresenter::WaylandPresenter(wl_shm* shm)
 
 WaylandPresenter::~WaylandPresenter() = default;
 
-void WaylandPresenter::SetPicture(Surface picture) { m_canvas.SetPicture(std::move(picture)); }
+void WaylandPresenter::setPicture(Surface picture) { m_canvas.setPicture(std::move(picture)); }
 
-void WaylandPresenter::PaintBlack(const TRect& rect)
+void WaylandPresenter::paintBlack(const TRect& rect)
 {
-    m_canvas.PaintBlack(rect);
+    m_canvas.paintBlack(rect);
     changed(rect);
     flush();
 }
 
-void WaylandPresenter::Present(const Frame& frame)
+void WaylandPresenter::present(const Frame& frame)
 {
     if (frame.width != m_canvas.canvas().width() || frame.height != m_canvas.canvas().height()) {
-        m_canvas.Present(frame);
+        m_canvas.present(frame);
         changedEverywhere();
     } else {
-        m_canvas.Present(frame);
+        m_canvas.present(frame);
         for (const TRect& rect : frame.changed)
             changed(rect);
     }
@@ -161,7 +161,7 @@ void WaylandPresenter::Present(const Frame& frame)
 
 void WaylandPresenter::resize(int32_t width, int32_t height)
 {
-    m_canvas.Resize(width, height);
+    m_canvas.resize(width, height);
     changedEverywhere();
 }
 
@@ -226,12 +226,12 @@ void WaylandPresenter::flush()
         if (!slot.buffer) {
             slot.buffer = std::make_unique<ShmBuffer>(
                 m_shm, overlay.width(), overlay.height(), overlay.width() * 4, WL_SHM_FORMAT_XRGB8888);
-            wl_buffer_add_listener(slot.buffer->buffer(), &kBufferListener, &slot);
+            wl_buffer_add_listener(slot.buffer->buffer(), &BufferListener, &slot);
             slot.stale.assign(1, output.area());
         }
         copyStale(slot, m_canvas.canvas(), output.offset);
         output.frameDone.reset(wl_surface_frame(overlay.surface()));
-        wl_callback_add_listener(output.frameDone.get(), &kFrameListener, &output);
+        wl_callback_add_listener(output.frameDone.get(), &FrameListener, &output);
         overlay.show(slot.buffer->buffer(), output.unsent);
         slot.held = true;
         output.unsent.clear();

@@ -25,9 +25,9 @@ public:
     WaylandPresenter(const WaylandPresenter&) = delete;
     WaylandPresenter& operator=(const WaylandPresenter&) = delete;
 
-    void SetPicture(Surface picture) override;
-    void PaintBlack(const TRect& rect) override;
-    void Present(const Frame& frame) override;
+    void setPicture(Surface picture) override;
+    void paintBlack(const TRect& rect) override;
+    void present(const Frame& frame) override;
 
     // The canvas's size, all black.
     void resize(int32_t width, int32_t height);

@@ -109,7 +109,7 @@ namespace {
 
         ~WaylandSaverWindow() override
         {
-            InstallTerminationSignals([] { Application::Terminate(); });
+            InstallTerminationSignals([] { Application::terminate(); });
             ModalBoxScope::setListener({});
             for (int id : m_sources)
                 EventLoop::instance().remove(id);
@@ -120,14 +120,14 @@ namespace {
                 wl_display_flush(display());
         }
 
-        int32_t Width() const override { return m_width; }
-        int32_t Height() const override { return m_height; }
-        TPoint PictureSize() const override { return { m_width, m_height }; }
+        int32_t width() const override { return m_width; }
+        int32_t height() const override { return m_height; }
+        TPoint pictureSize() const override { return { m_width, m_height }; }
 
         // The overlays take the outputs' sizes; there is nothing to place.
-        void SetBounds(int32_t, int32_t, int32_t, int32_t) override { }
+        void setBounds(int32_t, int32_t, int32_t, int32_t) override { }
 
-        void Show() override
+        void show() override
         {
             if (m_shown)
                 return;
@@ -142,26 +142,26 @@ namespace {
             wl_display_flush(display());
         }
 
-        FramePresenter& Presenter() override { return *m_presenter; }
+        FramePresenter& presenter() override { return *m_presenter; }
 
-        void TakeScreenPicture(bool) override
+        void takeScreenPicture(bool) override
         {
             std::optional<Surface> picture = CaptureLayout(*m_connection, *m_outputs);
-            m_presenter->SetPicture(picture ? std::move(*picture) : Surface());
+            m_presenter->setPicture(picture ? std::move(*picture) : Surface());
         }
 
-        void Sync() override { (void)m_connection->roundtrip(ConnectTimeout); }
+        void sync() override { (void)m_connection->roundtrip(ConnectTimeout); }
 
         // Latched: an output that comes later waits for its configure without
         // holding up the frames of the others.
-        bool ReadyForFrames() const override
+        bool readyForFrames() const override
         {
             if (!m_ready && m_shown && !m_screens.empty() && m_presenter->shownEverywhere())
                 m_ready = true;
             return m_ready;
         }
 
-        void Close() override { closeSaver(); }
+        void close() override { closeSaver(); }
 
     private:
         wl_display* display() const { return m_connection->display(); }
@@ -196,7 +196,7 @@ namespace {
             for (int id : m_sources)
                 EventLoop::instance().remove(id);
             m_sources.clear();
-            Application::Terminate();
+            Application::terminate();
         }
 
         void closeSaver()
@@ -205,7 +205,7 @@ namespace {
             hideScreens();
             if (!m_lost)
                 wl_display_flush(display());
-            Application::Terminate();
+            Application::terminate();
         }
 
         // One overlay on every output of the layout, none on outputs gone.
@@ -286,25 +286,25 @@ namespace {
             const TPoint inWindow { onLayout.X - m_origin.X, onLayout.Y - m_origin.Y };
             if (!m_pointerPlaced) {
                 m_pointerPlaced = true;
-                RunGuarded([&] { m_events.WindowShown(onLayout); });
+                RunGuarded([&] { m_events.windowShown(onLayout); });
                 return;
             }
-            RunGuarded([&] { m_events.PointerMoved(onLayout, inWindow); });
+            RunGuarded([&] { m_events.pointerMoved(onLayout, inWindow); });
         }
 
         // Buttons reach us only over our surfaces, which cover every output.
         void leftButton(bool pressed)
         {
             if (pressed)
-                RunGuarded([this] { m_events.LeftButtonPressed(); });
+                RunGuarded([this] { m_events.leftButtonPressed(); });
             else
-                RunGuarded([this] { m_events.LeftButtonReleased(true); });
+                RunGuarded([this] { m_events.leftButtonReleased(true); });
         }
 
         void keyPressed(KeyPress key)
         {
             const PressedKey press { .alt = key.alt, .f4 = key.f4 };
-            RunGuarded([&] { m_events.KeyPressed(press); });
+            RunGuarded([&] { m_events.keyPressed(press); });
         }
 
         SaverWindowEvents& m_events;

@@ -19,7 +19,7 @@ void Application::waitForMessage()
     ::MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
-void Application::Terminate()
+void Application::terminate()
 {
     if (!s_current)
         return;
@@ -27,7 +27,7 @@ void Application::Terminate()
     ::PostQuitMessage(0);
 }
 
-void Application::ProcessMessages()
+void Application::processMessages()
 {
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -40,10 +40,10 @@ void Application::ProcessMessages()
     }
 }
 
-void Application::WaitForMessages(int timeoutMs)
+void Application::waitForMessages(int timeoutMs)
 {
     ::MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(timeoutMs < 0 ? 0 : timeoutMs), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    ProcessMessages();
+    processMessages();
 }
 
 } // namespace platform

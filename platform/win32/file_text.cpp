@@ -146,7 +146,7 @@ bool overwriteInPlace(const std::wstring& path, std::string_view text, std::stri
 
 } // namespace
 
-std::optional<FileText> loadFileText(const std::string& path)
+std::optional<FileText> LoadFileText(const std::string& path)
 {
     std::optional<std::wstring> wide = win32::WidePath(path);
     if (!wide)
@@ -173,7 +173,7 @@ std::optional<FileText> loadFileText(const std::string& path)
     return text;
 }
 
-bool replaceFileText(const std::string& path, std::string_view text, const FileText& original)
+bool ReplaceFileText(const std::string& path, std::string_view text, const FileText& original)
 {
     std::optional<std::wstring> wide = win32::WidePath(path);
     if (!wide)
@@ -201,14 +201,14 @@ bool replaceFileText(const std::string& path, std::string_view text, const FileT
     return true;
 }
 
-std::optional<std::string> writeTargetOf(const std::string& path)
+std::optional<std::string> WriteTargetOf(const std::string& path)
 {
     // Symbolic links are rare on Windows and need rights to make; the path is
     // replaced as it stands.
     return path;
 }
 
-bool fileIsWritable(const std::string& path)
+bool FileIsWritable(const std::string& path)
 {
     std::optional<std::wstring> wide = win32::WidePath(path);
     if (!wide)

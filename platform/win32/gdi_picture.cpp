@@ -10,7 +10,7 @@
 
 namespace win32 {
 
-std::unique_ptr<HeldPicture> HeldPicture::Create(int32_t width, int32_t height)
+std::unique_ptr<HeldPicture> HeldPicture::create(int32_t width, int32_t height)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
@@ -34,10 +34,10 @@ std::unique_ptr<HeldPicture> HeldPicture::Create(int32_t width, int32_t height)
     return picture;
 }
 
-std::unique_ptr<HeldPicture> HeldPicture::FromScreen()
+std::unique_ptr<HeldPicture> HeldPicture::fromScreen()
 {
     const TRect screen = VirtualScreen();
-    std::unique_ptr<HeldPicture> picture = Create(screen.width(), screen.height());
+    std::unique_ptr<HeldPicture> picture = create(screen.width(), screen.height());
     if (!picture)
         return nullptr;
     const WindowDc screenDc(nullptr);
@@ -78,11 +78,11 @@ GdiRegion RegionFromRects(std::span<const TRect> rects, std::vector<char>& scrat
     return GdiRegion(::ExtCreateRegion(nullptr, DWORD(scratch.size()), data));
 }
 
-bool SpotClip::Select(HDC dc, TPoint corner, int32_t size, const TRect& window, RECT& box)
+bool SpotClip::select(HDC dc, TPoint corner, int32_t size, const TRect& window, RECT& box)
 {
     if (size <= 0)
         return false;
-    if (size > platform::kMaxKeptCircle) {
+    if (size > platform::MaxKeptCircle) {
         platform::CircleBands(corner.X, corner.Y, size, window, m_bands);
         GdiRegion circle = RegionFromRects(m_bands, m_scratch);
         if (!circle)
@@ -118,47 +118,47 @@ GdiPresenter::GdiPresenter(HDC windowDc, platform::FramePath path)
 {
 }
 
-void GdiPresenter::SetPicture(platform::Surface picture)
+void GdiPresenter::setPicture(platform::Surface picture)
 {
     m_picture.reset();
-    m_software.SetPicture(platform::Surface());
+    m_software.setPicture(platform::Surface());
     if (m_path == platform::FramePath::Server)
-        m_picture = HeldPicture::Create(picture.width(), picture.height());
+        m_picture = HeldPicture::create(picture.width(), picture.height());
     if (m_picture) {
         // GDI's copy is the only one from now on.
         std::memcpy(m_picture->pixels(), picture.data(), size_t(picture.width()) * size_t(picture.height()) * 4);
         return;
     }
-    m_software.SetPicture(std::move(picture));
+    m_software.setPicture(std::move(picture));
 }
 
-void GdiPresenter::SetPictureFromScreen()
+void GdiPresenter::setPictureFromScreen()
 {
     m_picture.reset();
-    m_software.SetPicture(platform::Surface());
+    m_software.setPicture(platform::Surface());
     if (m_path == platform::FramePath::Server)
-        m_picture = HeldPicture::FromScreen();
+        m_picture = HeldPicture::fromScreen();
     if (m_picture)
         return;
     std::unique_ptr<platform::Surface> shot = platform::SnapshotScreen();
-    m_software.SetPicture(shot ? std::move(*shot) : platform::Surface());
+    m_software.setPicture(shot ? std::move(*shot) : platform::Surface());
 }
 
-void GdiPresenter::PaintBlack(const TRect& r)
+void GdiPresenter::paintBlack(const TRect& r)
 {
     if (!m_picture)
-        m_software.PaintBlack(r);
+        m_software.paintBlack(r);
     RECT rect { r.Left, r.Top, r.Right, r.Bottom };
     ::FillRect(dc(), &rect, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
 }
 
-void GdiPresenter::Present(const platform::Frame& frame)
+void GdiPresenter::present(const platform::Frame& frame)
 {
     if (m_picture) {
         presentHeld(frame);
         return;
     }
-    m_software.Present(frame);
+    m_software.present(frame);
     send(frame.changed);
 }
 
@@ -172,7 +172,7 @@ void GdiPresenter::presentHeld(const platform::Frame& frame)
     const TRect window { 0, 0, frame.width, frame.height };
     for (TPoint corner : frame.spots) {
         RECT box;
-        if (m_spotClip.Select(target, corner, frame.spotSize, window, box))
+        if (m_spotClip.select(target, corner, frame.spotSize, window, box))
             ::BitBlt(target, box.left, box.top, box.right - box.left, box.bottom - box.top, m_picture->dc(), box.left,
                 box.top, SRCCOPY);
     }

@@ -24,14 +24,14 @@ namespace win32 {
 class HeldPicture {
 public:
     // nullptr when GDI cannot make a picture of this size.
-    static std::unique_ptr<HeldPicture> Create(int32_t width, int32_t height);
+    static std::unique_ptr<HeldPicture> create(int32_t width, int32_t height);
     ~HeldPicture();
     HeldPicture(const HeldPicture&) = delete;
     HeldPicture& operator=(const HeldPicture&) = delete;
 
     // The virtual screen as it is now, with every window on it; nullptr when
     // GDI cannot make a picture of its size.
-    static std::unique_ptr<HeldPicture> FromScreen();
+    static std::unique_ptr<HeldPicture> fromScreen();
 
     HDC dc() const { return m_dc.get(); }
     uint32_t* pixels() const { return m_pixels; }
@@ -56,13 +56,13 @@ GdiRegion RegionFromRects(std::span<const TRect> rects, std::vector<char>& scrat
 // The clip through which a spot's square is copied: its circle, cut to the
 // window. The circle of one size is kept as a region and moved from spot to
 // spot; it is made again only when the size changes. A circle larger than
-// platform::kMaxKeptCircle is made each time from its rows inside the window.
+// platform::MaxKeptCircle is made each time from its rows inside the window.
 class SpotClip {
 public:
     // Makes the circle in the square of `size` at `corner` the device
     // context's clip and gives the part of the square inside `window`, or
     // false, with the clip unchanged, when none of the circle is inside.
-    bool Select(HDC dc, TPoint corner, int32_t size, const TRect& window, RECT& box);
+    bool select(HDC dc, TPoint corner, int32_t size, const TRect& window, RECT& box);
 
 private:
     GdiRegion m_kept;
@@ -82,14 +82,14 @@ public:
     // `windowDc` is the window's own device context, for its whole life.
     GdiPresenter(HDC windowDc, platform::FramePath path);
 
-    void SetPicture(platform::Surface picture) override;
+    void setPicture(platform::Surface picture) override;
     // The picture becomes the whole screen as it is now.
-    void SetPictureFromScreen();
-    void PaintBlack(const TRect& rect) override;
-    void Present(const platform::Frame& frame) override;
+    void setPictureFromScreen();
+    void paintBlack(const TRect& rect) override;
+    void present(const platform::Frame& frame) override;
 
     // While the window paints, its paint's device context is the one to draw on.
-    void SetPaintDc(HDC paintDc) { m_paintDc = paintDc; }
+    void setPaintDc(HDC paintDc) { m_paintDc = paintDc; }
 
 private:
     HDC dc() const { return m_paintDc ? m_paintDc : m_windowDc; }

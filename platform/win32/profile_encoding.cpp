@@ -68,7 +68,7 @@ std::string utf16Bytes(std::wstring_view wide)
 
 } // namespace
 
-DecodedProfile decodeProfileText(std::string bytes)
+DecodedProfile DecodeProfileText(std::string bytes)
 {
     std::string_view view = bytes;
     if (view.starts_with(Utf16Mark)) {
@@ -89,7 +89,7 @@ DecodedProfile decodeProfileText(std::string bytes)
     return { std::move(bytes), ProfileEncoding::Utf8 };
 }
 
-std::string encodeProfileText(std::string text, ProfileEncoding encoding)
+std::string EncodeProfileText(std::string text, ProfileEncoding encoding)
 {
     if (encoding == ProfileEncoding::Utf8)
         return text;
@@ -104,4 +104,4 @@ std::string encodeProfileText(std::string text, ProfileEncoding encoding)
     return utf16Bytes(*wide);
 }
 
-std::string_view newProfileLineEnd() { return "\r\n"; }
+std::string_view NewProfileLineEnd() { return "\r\n"; }

@@ -50,7 +50,7 @@ namespace {
             registerClass();
             std::wstring title;
             if (auto* app = Application::instance())
-                title = win32::WideFromUtf8(app->Title()).value_or(L"");
+                title = win32::WideFromUtf8(app->title()).value_or(L"");
             // Made hidden; Show puts it on the screen.
             if (m_parent) {
                 m_window = ::CreateWindowExW(0, SaverWindowClass, title.c_str(), WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0,
@@ -81,19 +81,19 @@ namespace {
         Win32SaverWindow(const Win32SaverWindow&) = delete;
         Win32SaverWindow& operator=(const Win32SaverWindow&) = delete;
 
-        int32_t Width() const override { return clientRect().right; }
-        int32_t Height() const override { return clientRect().bottom; }
+        int32_t width() const override { return clientRect().right; }
+        int32_t height() const override { return clientRect().bottom; }
 
-        TPoint PictureSize() const override { return TPoint { ScreenWidth(), ScreenHeight() }; }
+        TPoint pictureSize() const override { return TPoint { ScreenWidth(), ScreenHeight() }; }
 
-        void SetBounds(int32_t left, int32_t top, int32_t width, int32_t height) override
+        void setBounds(int32_t left, int32_t top, int32_t width, int32_t height) override
         {
             if (m_window)
                 ::SetWindowPos(m_window, nullptr, left, top, std::max(width, 0), std::max(height, 0),
                     SWP_NOZORDER | SWP_NOACTIVATE);
         }
 
-        void Show() override
+        void show() override
         {
             if (!m_window)
                 return;
@@ -116,25 +116,25 @@ namespace {
             }
             POINT pointer {};
             ::GetCursorPos(&pointer);
-            RunGuarded([&] { m_events.WindowShown(TPoint { pointer.x, pointer.y }); });
+            RunGuarded([&] { m_events.windowShown(TPoint { pointer.x, pointer.y }); });
         }
 
-        FramePresenter& Presenter() override { return *m_presenter; }
+        FramePresenter& presenter() override { return *m_presenter; }
 
         // The screen as it is now, every monitor, before our window shows.
-        void TakeScreenPicture(bool) override { m_presenter->SetPictureFromScreen(); }
+        void takeScreenPicture(bool) override { m_presenter->setPictureFromScreen(); }
 
-        void Sync() override { ::GdiFlush(); }
+        void sync() override { ::GdiFlush(); }
 
-        bool ReadyForFrames() const override { return m_painted; }
+        bool readyForFrames() const override { return m_painted; }
 
-        void Close() override { close(); }
+        void close() override { closeWindow(); }
 
-        void close()
+        void closeWindow()
         {
             if (m_window)
                 ::ShowWindow(m_window, SW_HIDE);
-            Application::Terminate();
+            Application::terminate();
         }
 
     private:
@@ -172,12 +172,12 @@ namespace {
                 return 1; // erased: nothing is painted but by the paint handler
             case WM_PAINT: {
                 PAINTSTRUCT paint;
-                m_presenter->SetPaintDc(::BeginPaint(window, &paint));
+                m_presenter->setPaintDc(::BeginPaint(window, &paint));
                 const RECT& r = paint.rcPaint;
                 if (r.left < r.right && r.top < r.bottom)
-                    RunGuarded([&] { m_events.WindowExposed(TRect { r.left, r.top, r.right, r.bottom }); });
+                    RunGuarded([&] { m_events.windowExposed(TRect { r.left, r.top, r.right, r.bottom }); });
                 ::EndPaint(window, &paint);
-                m_presenter->SetPaintDc(nullptr);
+                m_presenter->setPaintDc(nullptr);
                 m_painted = true;
                 return 0;
             }
@@ -192,7 +192,7 @@ namespace {
                 // on Windows as a grab does on X11. Before the saver has been
                 // active (an error box while it is made) nothing of it shows.
                 if (!wParam && m_hadForeground)
-                    close();
+                    closeWindow();
                 break;
             case WM_DISPLAYCHANGE:
                 // A new resolution or another set of monitors: the saver covers
@@ -209,18 +209,18 @@ namespace {
                     return 0;
                 break;
             case WM_CLOSE:
-                close();
+                closeWindow();
                 return 0;
             case WM_KEYDOWN:
             case WM_SYSKEYDOWN: {
                 // The context code (bit 29) says Alt is held.
                 const PressedKey key { .alt = (lParam & (1 << 29)) != 0, .f4 = wParam == VK_F4 };
-                RunGuarded([&] { m_events.KeyPressed(key); });
+                RunGuarded([&] { m_events.keyPressed(key); });
                 break; // and on to the usual handling
             }
             case WM_LBUTTONDOWN:
                 // Held until the release, so that a release outside is seen too.
-                RunGuarded([this] { m_events.LeftButtonPressed(); });
+                RunGuarded([this] { m_events.leftButtonPressed(); });
                 ::SetCapture(window);
                 return 0;
             case WM_LBUTTONUP: {
@@ -228,26 +228,26 @@ namespace {
                 const POINT at { short(LOWORD(lParam)), short(HIWORD(lParam)) };
                 const RECT client = clientRect();
                 const bool inside = ::PtInRect(&client, at);
-                RunGuarded([&] { m_events.LeftButtonReleased(inside); });
+                RunGuarded([&] { m_events.leftButtonReleased(inside); });
                 return 0;
             }
             case WM_MOUSEMOVE: {
                 const POINT at { short(LOWORD(lParam)), short(HIWORD(lParam)) };
                 POINT onScreen = at;
                 ::ClientToScreen(window, &onScreen);
-                RunGuarded([&] { m_events.PointerMoved(TPoint { onScreen.x, onScreen.y }, TPoint { at.x, at.y }); });
+                RunGuarded([&] { m_events.pointerMoved(TPoint { onScreen.x, onScreen.y }, TPoint { at.x, at.y }); });
                 return 0;
             }
             case WM_TIMER:
                 if (wParam == HostWatchTimer && !::IsWindow(m_parent))
-                    Application::Terminate();
+                    Application::terminate();
                 if (wParam == ForegroundWatchTimer)
                     watchForeground();
                 return 0;
             case WM_DESTROY:
                 // The host took the preview with it, or the window was destroyed
                 // from outside: the saver ends.
-                Application::Terminate();
+                Application::terminate();
                 break;
             case WM_NCDESTROY:
                 m_window = nullptr;
@@ -270,7 +270,7 @@ namespace {
                 m_hadForeground = true;
             else if (m_hadForeground && foreground && foreground != ::GetDesktopWindow()
                 && !belongsToThisProcess(foreground))
-                close();
+                closeWindow();
         }
 
         RECT clientRect() const

@@ -11,7 +11,7 @@ namespace platform {
 // The whole virtual screen.
 std::unique_ptr<Surface> SnapshotScreen()
 {
-    std::unique_ptr<win32::HeldPicture> held = win32::HeldPicture::FromScreen();
+    std::unique_ptr<win32::HeldPicture> held = win32::HeldPicture::fromScreen();
     if (!held)
         return nullptr;
     try {

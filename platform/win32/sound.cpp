@@ -63,9 +63,9 @@ Sound::Sound()
 {
 }
 
-Sound::~Sound() { Stop(); }
+Sound::~Sound() { stop(); }
 
-void Sound::PlayNoStop(const char* fileName)
+void Sound::playNoStop(const char* fileName)
 {
     if (!fileName || !*fileName)
         return;
@@ -82,6 +82,6 @@ void Sound::PlayNoStop(const char* fileName)
     ::PlaySoundW(m_state->file.c_str(), nullptr, SND_FILENAME | SND_ASYNC | SND_NOSTOP);
 }
 
-void Sound::Stop() { ::PlaySoundW(nullptr, nullptr, 0); }
+void Sound::stop() { ::PlaySoundW(nullptr, nullptr, 0); }
 
 } // namespace platform

@@ -7,11 +7,11 @@
 
 namespace {
 
-constexpr int32_t kRgbMode = 0;
-constexpr int32_t kBmpMode = 1;
+constexpr int32_t RgbMode = 0;
+constexpr int32_t BmpMode = 1;
 constexpr int32_t ScreenMode = 2;
 
-bool hasFile(const SaverFields& f) { return f.ImageMode == kBmpMode && !f.BackBmpPath.empty(); }
+bool hasFile(const SaverFields& f) { return f.ImageMode == BmpMode && !f.BackBmpPath.empty(); }
 
 } // namespace
 
@@ -22,7 +22,7 @@ void EarlyLoadBackground(const SaverFields& f)
     // Read and checked whole, but drawn nowhere: nothing of its size is held.
     platform::TBitmap temporary;
     platform::Surface nowhere;
-    temporary.LoadStretchedFromFile(f.BackBmpPath, nowhere);
+    temporary.loadStretchedFromFile(f.BackBmpPath, nowhere);
 }
 
 void CreatePictures(SaverFields& f, int32_t screenWidth, int32_t screenHeight)
@@ -30,7 +30,7 @@ void CreatePictures(SaverFields& f, int32_t screenWidth, int32_t screenHeight)
     f.FileBitmap = std::make_unique<platform::TBitmap>();
     f.BackBitmap = std::make_unique<platform::TBitmap>();
     if (f.ImageMode == ScreenMode) {
-        f.BackBitmap->ClaimSize(screenWidth, screenHeight);
+        f.BackBitmap->claimSize(screenWidth, screenHeight);
         return;
     }
     f.BackBitmap->SetWidth(screenWidth);
@@ -44,13 +44,13 @@ void LoadBackgroundFile(SaverFields& f)
     // The file's rows go straight onto the screen-size picture as they are
     // read, so a file that claims a huge picture costs no more memory than
     // the screen. FileBitmap keeps the file's size and palette, not its pixels.
-    f.FileBitmap->LoadStretchedFromFile(f.BackBmpPath, f.BackBitmap->surface());
+    f.FileBitmap->loadStretchedFromFile(f.BackBmpPath, f.BackBitmap->surface());
     platform::SelectPalette(f.BackBitmap->surface(), f.FileBitmap->Palette(), true);
 }
 
 void PaintBackgroundGradient(SaverFields& f, int32_t pattern)
 {
-    if (f.ImageMode != kRgbMode || !f.BackBitmap)
+    if (f.ImageMode != RgbMode || !f.BackBitmap)
         return;
     PaintGradient(f.BackBitmap->surface(), pattern);
 }

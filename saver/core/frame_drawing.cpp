@@ -11,7 +11,7 @@ using platform::Span;
 namespace {
 
 // The band around a spot; it equals the length of a step on each axis.
-constexpr int64_t kBand = 2;
+constexpr int64_t Band = 2;
 
 int64_t clampTo(int64_t v, int64_t low, int64_t high) { return std::min(std::max(v, low), high); }
 
@@ -39,7 +39,7 @@ FrameDrawing::FrameDrawing(const SaverFields& fields, FrameHost& host, platform:
 {
 }
 
-void FrameDrawing::PrepareFrame()
+void FrameDrawing::prepareFrame()
 {
     m_width = std::max(m_host.Width(), 0);
     m_height = std::max(m_host.Height(), 0);
@@ -51,7 +51,7 @@ void FrameDrawing::PrepareFrame()
 void FrameDrawing::prepareBlackRects()
 {
     // Each spot's widened square crosses at most size + 4 rows.
-    const int64_t rows = std::min<int64_t>(2 * (std::max<int64_t>(m_size, 0) + 2 * kBand), m_height);
+    const int64_t rows = std::min<int64_t>(2 * (std::max<int64_t>(m_size, 0) + 2 * Band), m_height);
     const size_t needed = size_t(4 * rows);
     if (m_black.size() < needed)
         m_black.resize(needed);
@@ -64,7 +64,7 @@ void FrameDrawing::prepareCircleTable()
         return;
     m_tableSize = m_size;
     m_circleTable.clear();
-    if (m_size <= 0 || m_size > platform::kMaxKeptCircle)
+    if (m_size <= 0 || m_size > platform::MaxKeptCircle)
         return;
     // A row of 8 bytes for each row of the square; rows without a band stay empty.
     std::vector<TRect> bands;
@@ -81,9 +81,9 @@ FrameDrawing::Spot FrameDrawing::placeSpot(TPoint position, TRect& changed) cons
     // would wrap around in 32.
     const Spot spot { position.X, position.Y };
     const TRect w { 0, 0, m_width, m_height };
-    TRect r { int32_t(clampTo(spot.left - kBand, w.Left, w.Right)), int32_t(clampTo(spot.top - kBand, w.Top, w.Bottom)),
-        int32_t(clampTo(spot.left + m_size + kBand, w.Left, w.Right)),
-        int32_t(clampTo(spot.top + m_size + kBand, w.Top, w.Bottom)) };
+    TRect r { int32_t(clampTo(spot.left - Band, w.Left, w.Right)), int32_t(clampTo(spot.top - Band, w.Top, w.Bottom)),
+        int32_t(clampTo(spot.left + m_size + Band, w.Left, w.Right)),
+        int32_t(clampTo(spot.top + m_size + Band, w.Top, w.Bottom)) };
     changed = r.isEmpty() ? TRect {} : r;
     return spot;
 }
@@ -133,8 +133,8 @@ void FrameDrawing::describeRow(int32_t y)
     for (const Spot* spot : { &m_spot1, &m_spot2 }) {
         RowExtent c = circleRow(*spot, y);
         addSpan(c.from, c.to, width, circles, circleCount);
-        if (y >= spot->top - kBand && y < spot->top + m_size + kBand)
-            addSpan(spot->left - kBand, spot->left + m_size + kBand, width, squares, squareCount);
+        if (y >= spot->top - Band && y < spot->top + m_size + Band)
+            addSpan(spot->left - Band, spot->left + m_size + Band, width, squares, squareCount);
     }
     Span clip[2];
     Span bothSquares[2];
@@ -167,7 +167,7 @@ void FrameDrawing::describeSpotAlone(const Spot& spot, const TRect& square)
     }
 }
 
-void FrameDrawing::DrawSpots()
+void FrameDrawing::drawSpots()
 {
     m_blackCount = 0;
     const TRect a = m_changed[0];
@@ -190,5 +190,5 @@ void FrameDrawing::DrawSpots()
         .spots = m_corners,
         .spotSize = m_fields.SpotSize,
         .changed = m_changed };
-    m_presenter.Present(m_frame);
+    m_presenter.present(m_frame);
 }

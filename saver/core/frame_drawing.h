@@ -32,11 +32,11 @@ public:
     // The window's size comes from the host at the start of each frame.
     FrameDrawing(const SaverFields& fields, FrameHost& host, platform::FramePresenter& presenter);
 
-    void PrepareFrame() override;
+    void prepareFrame() override;
     void Spot1Moved() override;
     void Spot2Moved() override;
     // Describes the frame and hands it to the presenter.
-    void DrawSpots() override;
+    void drawSpots() override;
 
     // The last frame described.
     const platform::Frame& frame() const { return m_frame; }
@@ -68,7 +68,7 @@ private:
     platform::Frame m_frame;
 
     // The circle's rows relative to its square's top-left corner, for spot
-    // sizes up to platform::kMaxKeptCircle; larger circles are worked out row
+    // sizes up to platform::MaxKeptCircle; larger circles are worked out row
     // by row.
     int64_t m_tableSize = -1;
     std::vector<platform::RowExtent> m_circleTable;

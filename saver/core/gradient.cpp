@@ -58,23 +58,23 @@ uint32_t GradientStripeColour(int32_t pattern, int32_t i)
 
 void PaintGradient(platform::Surface& picture, int32_t pattern)
 {
-    if (pattern < 0 || pattern >= kGradientPatternCount || picture.isEmpty())
+    if (pattern < 0 || pattern >= GradientPatternCount || picture.isEmpty())
         return;
     const int32_t w = picture.width();
     const int32_t h = picture.height();
     if (pattern != 3) {
-        for (int32_t i = 0; int64_t(i) * kGradientStripeWidth < h; ++i) {
-            int32_t top = i * kGradientStripeWidth;
-            platform::FillRect(picture, { 0, top, w, top + kGradientStripeWidth },
+        for (int32_t i = 0; int64_t(i) * GradientStripeWidth < h; ++i) {
+            int32_t top = i * GradientStripeWidth;
+            platform::FillRect(picture, { 0, top, w, top + GradientStripeWidth },
                 platform::PixelFromColour(GradientStripeColour(pattern, i)));
         }
         return;
     }
     // Every column stripe covers the full height, so one row holds the whole
     // pattern and the others are copies of it.
-    for (int32_t i = 0; int64_t(i) * kGradientStripeWidth < w; ++i) {
-        int32_t left = i * kGradientStripeWidth;
-        platform::FillRect(picture, { left, 0, left + kGradientStripeWidth, 1 },
+    for (int32_t i = 0; int64_t(i) * GradientStripeWidth < w; ++i) {
+        int32_t left = i * GradientStripeWidth;
+        platform::FillRect(picture, { left, 0, left + GradientStripeWidth, 1 },
             platform::PixelFromColour(GradientStripeColour(pattern, i)));
     }
     for (int32_t y = 1; y < h; ++y)

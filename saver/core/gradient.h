@@ -8,8 +8,8 @@ class Surface;
 
 // The RGB pictures: five gradients of stripes 2 pixels wide. Patterns 0, 1, 2
 // and 4 run down the picture in rows, pattern 3 across it in columns.
-constexpr int32_t kGradientPatternCount = 5;
-constexpr int32_t kGradientStripeWidth = 2;
+constexpr int32_t GradientPatternCount = 5;
+constexpr int32_t GradientStripeWidth = 2;
 
 // The colour of stripe `stripe` (0 or more) of `pattern` (0 ... 4), packed
 // with red in the lowest byte. Row patterns go from their first colour to

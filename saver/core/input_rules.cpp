@@ -40,14 +40,14 @@ MouseMoveOutcome MouseMoved(SaverFields& f, int32_t x, int32_t y)
     return { .showCursor = true };
 }
 
-bool PointerRules::LeftReleased(bool inside)
+bool PointerRules::leftReleased(bool inside)
 {
     const bool click = m_leftPressedInside && inside;
     m_leftPressedInside = false;
     return click;
 }
 
-bool PointerRules::Moved(TPoint onScreen)
+bool PointerRules::moved(TPoint onScreen)
 {
     if (onScreen == m_last)
         return false;

@@ -25,12 +25,12 @@ MouseMoveOutcome MouseMoved(SaverFields& fields, int32_t x, int32_t y);
 class PointerRules {
 public:
     // The window has shown with the pointer here.
-    void Shown(TPoint onScreen) { m_last = onScreen; }
-    void LeftPressed() { m_leftPressedInside = true; }
+    void shown(TPoint onScreen) { m_last = onScreen; }
+    void leftPressed() { m_leftPressedInside = true; }
     // Whether the release ends a click.
-    bool LeftReleased(bool inside);
+    bool leftReleased(bool inside);
     // Whether the pointer really moved; it is taken as the last place then.
-    bool Moved(TPoint onScreen);
+    bool moved(TPoint onScreen);
 
 private:
     TPoint m_last;

@@ -33,7 +33,7 @@ SpotPace MiniaturePace(const SpotPace& fullScreen, ScreenShare share)
         miniature.SpotSize = int32_t(std::max<int64_t>(1, scaledRounded(fullScreen.SpotSize, share.part, share.whole)));
     if (fullScreen.SpeedMs > 0) {
         int64_t longer
-            = std::min<int64_t>(kLongestMiniatureFrameMs, scaledRounded(fullScreen.SpeedMs, share.whole, share.part));
+            = std::min<int64_t>(LongestMiniatureFrameMs, scaledRounded(fullScreen.SpeedMs, share.whole, share.part));
         miniature.SpeedMs = int32_t(std::max<int64_t>(fullScreen.SpeedMs, longer));
     }
     miniature.WaveChoice = 1;

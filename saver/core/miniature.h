@@ -33,12 +33,12 @@ SpotPace PaceOf(const SaverFields& fields);
 
 // The longest frame a miniature is given: a pane far smaller than its screen
 // still moves and follows a new size within a second.
-constexpr int32_t kLongestMiniatureFrameMs = 1000;
+constexpr int32_t LongestMiniatureFrameMs = 1000;
 
 // The pace of a miniature. The spot size is scaled by the share, rounded to
 // the nearest pixel and at least 1. The step stays 2 pixels (the black bands
 // of a frame are as wide as the step), so instead each frame lasts longer,
-// SpeedMs divided by the share, rounded, at most kLongestMiniatureFrameMs
+// SpeedMs divided by the share, rounded, at most LongestMiniatureFrameMs
 // (but never shorter than SpeedMs itself): a
 // spot then crosses the window in the time it takes to cross the screen, and
 // the spots meet as often as on the screen. The sound is off (WaveChoice 1).

@@ -13,11 +13,11 @@ public:
         , m_height(height)
     {
     }
-    uint32_t TickCount() override { return m_ticks += 1000; }
+    uint32_t tickCount() override { return m_ticks += 1000; }
     int32_t Width() override { return m_width; }
     int32_t Height() override { return m_height; }
-    void WaitForMessages(int) override { }
-    void PlayMeetingSound(const char*) override { }
+    void waitForMessages(int) override { }
+    void playMeetingSound(const char*) override { }
 
 private:
     int32_t m_width;

@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr int32_t kScreenMode = 2;
+constexpr int32_t ScreenMode = 2;
 
 int32_t choosePattern(const PictureChoices& choices)
 {
     if (choices.pattern)
         return *choices.pattern;
     SeedFromClock();
-    return RandomBelow(kGradientPatternCount);
+    return RandomBelow(GradientPatternCount);
 }
 
 } // namespace
@@ -24,7 +24,7 @@ std::optional<platform::Surface> PrepareSpotPicture(
 {
     EarlyLoadBackground(f);
     CreatePictures(f, width, height);
-    if (f.ImageMode == kScreenMode) {
+    if (f.ImageMode == ScreenMode) {
         // Taken before anything of ours shows, so it is the screen as the user
         // left it.
         std::optional<platform::Surface> screen = choices.snapshot ? choices.snapshot() : platform::Surface();
@@ -44,7 +44,7 @@ const platform::Surface* SpotPicture(const SaverFields& f)
     case 0:
     case 1:
         return f.BackBitmap ? &f.BackBitmap->surface() : nullptr;
-    case kScreenMode:
+    case ScreenMode:
         return f.ScreenShot.get();
     default:
         return nullptr;

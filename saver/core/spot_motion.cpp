@@ -63,7 +63,7 @@ bool EncounterTest(SaverFields& f, FrameHost& host)
         return false;
 
     if (f.WaveChoice == 0 && !f.WavePath.empty())
-        host.PlayMeetingSound(f.WaveName.c_str());
+        host.playMeetingSound(f.WaveName.c_str());
 
     if (f.ActionMode != 0) {
         if (dx < dy) {
@@ -79,28 +79,28 @@ bool EncounterTest(SaverFields& f, FrameHost& host)
 
 void RunFrame(SaverFields& f, FrameHost& host, FrameDrawingHooks& hooks, bool& done)
 {
-    uint32_t start = host.TickCount();
+    uint32_t start = host.tickCount();
 
-    hooks.PrepareFrame();
+    hooks.prepareFrame();
     steerFromEdges(f, f.Spot1Pos, f.Spot1Step, host);
     move(f.Spot1Pos, f.Spot1Step);
     hooks.Spot1Moved();
     steerFromEdges(f, f.Spot2Pos, f.Spot2Step, host);
     move(f.Spot2Pos, f.Spot2Step);
     hooks.Spot2Moved();
-    hooks.DrawSpots();
+    hooks.drawSpots();
     EncounterTest(f, host);
-    hooks.ReleaseFrame();
+    hooks.releaseFrame();
 
     // The wait ends only by time. The elapsed time is read as a signed number
     // so that it stays right across the wrap of the tick count. Instead of
     // polling, it blocks until the next message or the frame's deadline.
     for (;;) {
-        int32_t elapsed = int32_t(host.TickCount() - start);
+        int32_t elapsed = int32_t(host.tickCount() - start);
         if (elapsed >= f.SpeedMs)
             break;
         int64_t remaining = int64_t(f.SpeedMs) - elapsed;
-        host.WaitForMessages(int(remaining > 0x7FFFFFFF ? 0x7FFFFFFF : remaining));
+        host.waitForMessages(int(remaining > 0x7FFFFFFF ? 0x7FFFFFFF : remaining));
     }
 
     if (f.FrameCount < 10)

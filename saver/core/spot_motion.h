@@ -11,7 +11,7 @@ public:
     virtual ~FrameHost() = default;
 
     // Milliseconds since some fixed moment, as an unsigned 32-bit count that wraps.
-    virtual uint32_t TickCount() = 0;
+    virtual uint32_t tickCount() = 0;
 
     // The window's current size in pixels.
     virtual int32_t Width() = 0;
@@ -19,10 +19,10 @@ public:
 
     // Dispatches what is pending, or blocks until a message arrives or
     // timeoutMs passes. Never runs a frame.
-    virtual void WaitForMessages(int timeoutMs) = 0;
+    virtual void waitForMessages(int timeoutMs) = 0;
 
     // Starts the meeting sound unless a sound still plays; returns at once.
-    virtual void PlayMeetingSound(const char* waveName) = 0;
+    virtual void playMeetingSound(const char* waveName) = 0;
 };
 
 // The five drawing steps of a frame. They read the fields and change none of
@@ -30,11 +30,11 @@ public:
 class FrameDrawingHooks {
 public:
     virtual ~FrameDrawingHooks() = default;
-    virtual void PrepareFrame() { } // before the first edge test
+    virtual void prepareFrame() { } // before the first edge test
     virtual void Spot1Moved() { } // after spot 1's move
     virtual void Spot2Moved() { } // after spot 2's move
-    virtual void DrawSpots() { } // black bands, then the picture through the circles
-    virtual void ReleaseFrame() { } // after the encounter test
+    virtual void drawSpots() { } // black bands, then the picture through the circles
+    virtual void releaseFrame() { } // after the encounter test
 };
 
 // Draws the two start positions from the generator: spot 1's Y, spot 1's X,

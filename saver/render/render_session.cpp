@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int32_t kGutter = 4;
-constexpr uint32_t kGutterPixel = 0xFF808080;
+constexpr int32_t Gutter = 4;
+constexpr uint32_t GutterPixel = 0xFF808080;
 
 PictureChoices choicesOf(const RenderOptions& o)
 {
@@ -29,8 +29,8 @@ PictureChoices choicesOf(const RenderOptions& o)
 
 void placeTile(platform::Surface& sheet, const platform::Surface& frame, int32_t index, int32_t columns)
 {
-    int32_t left = kGutter + (index % columns) * (frame.width() + kGutter);
-    int32_t top = kGutter + (index / columns) * (frame.height() + kGutter);
+    int32_t left = Gutter + (index % columns) * (frame.width() + Gutter);
+    int32_t top = Gutter + (index / columns) * (frame.height() + Gutter);
     for (int32_t y = 0; y < frame.height(); ++y)
         std::copy(frame.row(y), frame.row(y) + frame.width(), sheet.row(top + y) + left);
 }
@@ -46,11 +46,11 @@ platform::Surface RenderFrames(const RenderOptions& o)
     f.BackBmpPath = o.bmpPath;
     PlaceSpots(f, o.screenWidth, o.screenHeight);
     platform::SoftwarePresenter presenter;
-    presenter.SetPicture(
+    presenter.setPicture(
         PrepareSpotPicture(f, o.screenWidth, o.screenHeight, choicesOf(o)).value_or(platform::Surface()));
     StartSteps(f);
 
-    presenter.Resize(o.screenWidth, o.screenHeight);
+    presenter.resize(o.screenWidth, o.screenHeight);
     const platform::Surface& window = presenter.canvas();
     OfflineFrameHost host(o.screenWidth, o.screenHeight);
     FrameDrawing drawing(f, host, presenter);
@@ -58,8 +58,8 @@ platform::Surface RenderFrames(const RenderOptions& o)
     const int32_t tiles = o.sheetColumns * o.sheetRows;
     platform::Surface sheet;
     if (tiles > 0) {
-        sheet = platform::Surface(kGutter + o.sheetColumns * (o.screenWidth + kGutter),
-            kGutter + o.sheetRows * (o.screenHeight + kGutter), kGutterPixel);
+        sheet = platform::Surface(Gutter + o.sheetColumns * (o.screenWidth + Gutter),
+            Gutter + o.sheetRows * (o.screenHeight + Gutter), GutterPixel);
     }
     int32_t nextTile = 0;
     for (int32_t frame = 1; frame <= o.frames; ++frame) {

@@ -51,7 +51,7 @@ void useUtf8Characters()
 int runHosted(platform::Application& app, const std::string& windowText, const SettingsOverrides& overrides)
 {
     // A daemon may end the saver at any moment, even while it starts.
-    platform::InstallTerminationSignals([] { platform::Application::Terminate(); });
+    platform::InstallTerminationSignals([] { platform::Application::terminate(); });
     std::optional<uint32_t> host = ParseWindowId(windowText);
     if (!host)
         throw PlatformError(NotAnIntegerMessage(windowText));
@@ -122,7 +122,7 @@ int RunLumero(int argc, char** argv)
 
     platform::Application app(argc, argv);
     // The title follows the program file, whatever name it was started by.
-    app.SetTitle(defaultTitle(ProgramFilePath().value_or(argc > 0 ? argv[0] : "lumero32")));
+    app.setTitle(defaultTitle(ProgramFilePath().value_or(argc > 0 ? argv[0] : "lumero32")));
     // Nothing is left to end in order once an error escaped: a signal while
     // the report shows ends the process, as a daemon that ends a failed saver
     // expects.

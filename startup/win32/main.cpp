@@ -21,6 +21,6 @@ int main()
     std::string commandLine = ProgramCommandLine().value_or("");
     int argc = 0;
     platform::Application app(argc, nullptr);
-    app.SetTitle(DefaultApplicationTitle(fileNameOf(ProgramFilePath().value_or("Lumero32.scr"))));
+    app.setTitle(DefaultApplicationTitle(fileNameOf(ProgramFilePath().value_or("Lumero32.scr"))));
     return RunReportingUnhandledErrors([&] { return RunRole(app, commandLine, LaunchForms::Windows); });
 }

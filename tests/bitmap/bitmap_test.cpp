@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-using platform::kWhitePixel;
+using platform::OpaqueWhite;
 using platform::Surface;
 using platform::TBitmap;
 
@@ -41,7 +41,7 @@ TEST_P(BmpFormats, DecodesEveryPixel)
     const bmptest::BmpOptions& o = GetParam().options;
     Surface picture = testPicture(o.bits);
     TBitmap bitmap;
-    bitmap.LoadFromMemory(bmptest::EncodeBmp(picture, o));
+    bitmap.loadFromMemory(bmptest::EncodeBmp(picture, o));
 
     ASSERT_EQ(bitmap.Width(), picture.width());
     ASSERT_EQ(bitmap.Height(), picture.height());
@@ -156,7 +156,7 @@ TEST_F(BitmapFiles, AFileThatCannotBeOpenedNamesItsPath)
 TEST_F(BitmapFiles, AFailedLoadKeepsTheImage)
 {
     TBitmap bitmap;
-    bitmap.LoadFromMemory(bmptest::EncodeBmp(testPicture(8), { 8 }));
+    bitmap.loadFromMemory(bmptest::EncodeBmp(testPicture(8), { 8 }));
     EXPECT_THROW(bitmap.LoadFromFile(write("text.bmp",
                      { 'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', ',', ' ', 'n', 'o', 't', ' ', 'a', ' ',
                          'b', 'm', 'p' })),
@@ -176,7 +176,7 @@ TEST(BitmapSize, WidthThenHeightGivesAWhiteImage)
     ASSERT_EQ(bitmap.Height(), 480);
     for (int32_t y : { 0, 479 })
         for (int32_t x : { 0, 639 })
-            EXPECT_EQ(bitmap.surface().pixel(x, y), kWhitePixel);
+            EXPECT_EQ(bitmap.surface().pixel(x, y), OpaqueWhite);
 }
 
 TEST(BitmapSize, ResizingKeepsTheTopLeftAndWhitensTheRest)
@@ -187,7 +187,7 @@ TEST(BitmapSize, ResizingKeepsTheTopLeftAndWhitensTheRest)
     bitmap.surface().fill(0xFF102030);
     bitmap.SetWidth(3);
     EXPECT_EQ(bitmap.surface().pixel(1, 1), 0xFF102030u);
-    EXPECT_EQ(bitmap.surface().pixel(2, 1), kWhitePixel);
+    EXPECT_EQ(bitmap.surface().pixel(2, 1), OpaqueWhite);
 }
 
 TEST(BitmapSize, AnImageBeyondTheBoundIsOutOfResources)

@@ -6,15 +6,15 @@
 
 #include <functional>
 
-using bmptest::set32;
+using bmptest::Set32;
 using platform::Surface;
 using platform::TBitmap;
 
 namespace {
 
-const std::string kReadError = "ｽﾄﾘｰﾑからの読み込みｴﾗｰ";
-const std::string kInvalid = "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です";
-const std::string kResources = "ｼｽﾃﾑ ﾘｿｰｽが足りません";
+const std::string ReadError = "ｽﾄﾘｰﾑからの読み込みｴﾗｰ";
+const std::string Invalid = "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です";
+const std::string Resources = "ｼｽﾃﾑ ﾘｿｰｽが足りません";
 
 std::vector<uint8_t> valid(int bits = 24, uint32_t compression = 0)
 {
@@ -31,7 +31,7 @@ std::vector<uint8_t> cut(std::vector<uint8_t> b, size_t size)
 
 std::vector<uint8_t> with32(std::vector<uint8_t> b, size_t at, uint32_t v)
 {
-    set32(b, at, v);
+    Set32(b, at, v);
     return b;
 }
 
@@ -56,7 +56,7 @@ TEST_P(BmpErrors, RaisesTheTextTheUserSees)
 {
     TBitmap bitmap;
     try {
-        bitmap.LoadFromMemory(GetParam().bytes());
+        bitmap.loadFromMemory(GetParam().bytes());
         FAIL() << "loaded " << bitmap.Width() << "x" << bitmap.Height();
     } catch (const PlatformError& e) {
         EXPECT_EQ(std::string(e.what()), GetParam().message);
@@ -65,49 +65,49 @@ TEST_P(BmpErrors, RaisesTheTextTheUserSees)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, BmpErrors,
-    testing::Values(ErrorCase { "oneByte", [] { return cut(valid(), 1); }, kReadError },
-        ErrorCase { "thirteenBytes", [] { return cut(valid(), 13); }, kReadError },
-        ErrorCase { "thirteenBytesOfText", [] { return std::vector<uint8_t>(13, 'x'); }, kReadError },
-        ErrorCase { "noInfoSize", [] { return cut(valid(), 16); }, kReadError },
-        ErrorCase { "infoHeaderCut", [] { return cut(valid(), 40); }, kReadError },
-        ErrorCase { "notBM", [] { return std::vector<uint8_t>(200, 'x'); }, kInvalid },
-        ErrorCase { "infoHeader64", [] { return with32(valid(), 14, 64); }, kInvalid },
-        ErrorCase { "infoHeader56", [] { return with32(valid(), 14, 56); }, kInvalid },
-        ErrorCase { "infoHeader108Cut", [] { return cut(with32(valid(), 14, 108), 14 + 100); }, kReadError },
+    testing::Values(ErrorCase { "oneByte", [] { return cut(valid(), 1); }, ReadError },
+        ErrorCase { "thirteenBytes", [] { return cut(valid(), 13); }, ReadError },
+        ErrorCase { "thirteenBytesOfText", [] { return std::vector<uint8_t>(13, 'x'); }, ReadError },
+        ErrorCase { "noInfoSize", [] { return cut(valid(), 16); }, ReadError },
+        ErrorCase { "infoHeaderCut", [] { return cut(valid(), 40); }, ReadError },
+        ErrorCase { "notBM", [] { return std::vector<uint8_t>(200, 'x'); }, Invalid },
+        ErrorCase { "infoHeader64", [] { return with32(valid(), 14, 64); }, Invalid },
+        ErrorCase { "infoHeader56", [] { return with32(valid(), 14, 56); }, Invalid },
+        ErrorCase { "infoHeader108Cut", [] { return cut(with32(valid(), 14, 108), 14 + 100); }, ReadError },
         ErrorCase { "infoHeader124Cut",
             [] {
                 return cut(bmptest::EncodeBmp(Surface(2, 2), { 24, 0, false, false, 124 }), 14 + 123);
             },
-            kReadError },
+            ReadError },
         ErrorCase { "v5Png",
             [] {
                 return with32(bmptest::EncodeBmp(Surface(2, 2), { 24, 0, false, false, 124 }), 30, 5);
             },
-            kInvalid },
-        ErrorCase { "infoHeader0", [] { return with32(valid(), 14, 0); }, kInvalid },
-        ErrorCase { "widthZero", [] { return with32(valid(), 18, 0); }, kInvalid },
-        ErrorCase { "widthNegative", [] { return with32(valid(), 18, uint32_t(-5)); }, kInvalid },
-        ErrorCase { "heightZero", [] { return with32(valid(), 22, 0); }, kInvalid },
-        ErrorCase { "huge", [] { return with32(with32(valid(), 18, 100000), 22, 100000); }, kResources },
+            Invalid },
+        ErrorCase { "infoHeader0", [] { return with32(valid(), 14, 0); }, Invalid },
+        ErrorCase { "widthZero", [] { return with32(valid(), 18, 0); }, Invalid },
+        ErrorCase { "widthNegative", [] { return with32(valid(), 18, uint32_t(-5)); }, Invalid },
+        ErrorCase { "heightZero", [] { return with32(valid(), 22, 0); }, Invalid },
+        ErrorCase { "huge", [] { return with32(with32(valid(), 18, 100000), 22, 100000); }, Resources },
         ErrorCase {
-            "hugeTopDown", [] { return with32(with32(valid(), 18, 100000), 22, uint32_t(-100000)); }, kResources },
-        ErrorCase { "heightMostNegative", [] { return with32(valid(), 22, 0x80000000u); }, kResources },
+            "hugeTopDown", [] { return with32(with32(valid(), 18, 100000), 22, uint32_t(-100000)); }, Resources },
+        ErrorCase { "heightMostNegative", [] { return with32(valid(), 22, 0x80000000u); }, Resources },
         ErrorCase {
-            "overflowingProduct", [] { return with32(with32(valid(), 18, 0x7FFFFFFF), 22, 0x7FFFFFFF); }, kResources },
-        ErrorCase { "depth7", [] { return with16(valid(), 28, 7); }, kInvalid },
-        ErrorCase { "compressionJpeg", [] { return with32(valid(), 30, 4); }, kInvalid },
-        ErrorCase { "rle8At24Bits", [] { return with32(valid(), 30, 1); }, kInvalid },
-        ErrorCase { "rleTopDown", [] { return with32(valid(8, 1), 22, uint32_t(-4)); }, kInvalid },
-        ErrorCase { "tooManyColours", [] { return with32(valid(8), 46, 300); }, kInvalid },
-        ErrorCase { "colourTablePastEnd", [] { return cut(valid(8), 14 + 40 + 100); }, kReadError },
-        ErrorCase { "pixelsCut", [] { return cut(valid(), valid().size() - 1); }, kReadError },
-        ErrorCase { "pixelOffsetPastEnd", [] { return with32(valid(), 10, 0xFFFFFFF0u); }, kReadError },
+            "overflowingProduct", [] { return with32(with32(valid(), 18, 0x7FFFFFFF), 22, 0x7FFFFFFF); }, Resources },
+        ErrorCase { "depth7", [] { return with16(valid(), 28, 7); }, Invalid },
+        ErrorCase { "compressionJpeg", [] { return with32(valid(), 30, 4); }, Invalid },
+        ErrorCase { "rle8At24Bits", [] { return with32(valid(), 30, 1); }, Invalid },
+        ErrorCase { "rleTopDown", [] { return with32(valid(8, 1), 22, uint32_t(-4)); }, Invalid },
+        ErrorCase { "tooManyColours", [] { return with32(valid(8), 46, 300); }, Invalid },
+        ErrorCase { "colourTablePastEnd", [] { return cut(valid(8), 14 + 40 + 100); }, ReadError },
+        ErrorCase { "pixelsCut", [] { return cut(valid(), valid().size() - 1); }, ReadError },
+        ErrorCase { "pixelOffsetPastEnd", [] { return with32(valid(), 10, 0xFFFFFFF0u); }, ReadError },
         ErrorCase { "coreTooLarge",
             [] {
                 std::vector<uint8_t> b = bmptest::EncodeBmp(Surface(3, 3), { 24, 0, false, true });
                 return with16(with16(b, 18, 0xFFFF), 20, 0xFFFF);
             },
-            kResources }),
+            Resources }),
     [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
 // Compressed pixels cannot be checked for length before decoding. Whatever a
@@ -126,11 +126,11 @@ TEST(BmpDamagedRle, EndsWithAPictureOrAnError)
                 SCOPED_TRACE(testing::Message() << "compression " << compression << " size " << size);
                 TBitmap bitmap;
                 try {
-                    bitmap.LoadFromMemory(bytes);
+                    bitmap.loadFromMemory(bytes);
                     EXPECT_EQ(bitmap.Width(), 5);
                     EXPECT_EQ(bitmap.Height(), 4);
                 } catch (const PlatformError& e) {
-                    EXPECT_TRUE(e.what() == kInvalid || e.what() == kReadError) << e.what();
+                    EXPECT_TRUE(e.what() == Invalid || e.what() == ReadError) << e.what();
                 }
             }
         }

@@ -24,26 +24,26 @@ namespace bmptest {
 inline std::vector<uint8_t> HugeClaimRle(int bits)
 {
     std::vector<uint8_t> out { 'B', 'M' };
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, 0);
-    put32(out, 40);
-    put32(out, 8192);
-    put32(out, 8191);
-    put16(out, 1);
-    put16(out, uint32_t(bits));
-    put32(out, bits == 8 ? 1 : 2);
+    Put32(out, 0);
+    Put32(out, 0);
+    Put32(out, 0);
+    Put32(out, 40);
+    Put32(out, 8192);
+    Put32(out, 8191);
+    Put16(out, 1);
+    Put16(out, uint32_t(bits));
+    Put32(out, bits == 8 ? 1 : 2);
     for (int i = 0; i < 5; ++i)
-        put32(out, 0);
+        Put32(out, 0);
     for (uint32_t i = 0; i < (1u << bits); ++i)
-        put32(out, i * 0x010101u);
-    set32(out, 10, uint32_t(out.size()));
+        Put32(out, i * 0x010101u);
+    Set32(out, 10, uint32_t(out.size()));
     const size_t end = out.size() + 1000;
     for (uint8_t value = 1; out.size() < end; ++value)
         out.insert(out.end(), { 255, value, 255, uint8_t(~value), 0, 0 });
     out.push_back(0);
     out.push_back(1);
-    set32(out, 2, uint32_t(out.size()));
+    Set32(out, 2, uint32_t(out.size()));
     return out;
 }
 
@@ -53,8 +53,8 @@ inline std::vector<uint8_t> HeadersOnly24(int32_t width, int32_t height)
 {
     std::vector<uint8_t> out = EncodeBmp(platform::Surface(1, 1), { 24, 0, false, false });
     out.resize(54);
-    set32(out, 18, uint32_t(width));
-    set32(out, 22, uint32_t(height));
+    Set32(out, 18, uint32_t(width));
+    Set32(out, 22, uint32_t(height));
     return out;
 }
 
@@ -68,7 +68,7 @@ inline std::string WriteSparse(const std::filesystem::path& path, const std::vec
     return path.string();
 }
 
-inline constexpr uint64_t kTenGigabytes = uint64_t(10) << 30;
+inline constexpr uint64_t TenGigabytes = uint64_t(10) << 30;
 
 // A named pipe that nobody writes to; empty when the system has none.
 inline std::string MakeFifo(const std::filesystem::path& path)

@@ -23,7 +23,7 @@ protected:
         TBitmap bitmap;
         Surface screen(64, 48);
         try {
-            bitmap.LoadStretchedFromFile(path, screen);
+            bitmap.loadStretchedFromFile(path, screen);
         } catch (const PlatformError& e) {
             return e.what();
         }
@@ -57,15 +57,15 @@ TEST_F(HostileFiles, WhatIsNoRegularFileCannotBeOpened)
 // read, here black ones.
 TEST_F(HostileFiles, AHugeFileIsJudgedByItsHeaders)
 {
-    std::string path = bmptest::WriteSparse(dir / "zeros.bmp", {}, bmptest::kTenGigabytes);
+    std::string path = bmptest::WriteSparse(dir / "zeros.bmp", {}, bmptest::TenGigabytes);
     EXPECT_EQ(errorOf(path), "ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です");
 
-    path = bmptest::WriteSparse(dir / "huge.bmp", bmptest::HeadersOnly24(8192, 8191), bmptest::kTenGigabytes);
+    path = bmptest::WriteSparse(dir / "huge.bmp", bmptest::HeadersOnly24(8192, 8191), bmptest::TenGigabytes);
     TBitmap bitmap;
     Surface screen(64, 48, 0xFF123456);
-    bitmap.LoadStretchedFromFile(path, screen);
+    bitmap.loadStretchedFromFile(path, screen);
     EXPECT_EQ(bitmap.Width(), 8192);
-    EXPECT_EQ(screen.pixel(63, 47), platform::kBlackPixel);
+    EXPECT_EQ(screen.pixel(63, 47), platform::OpaqueBlack);
 }
 
 // A small run-length file may claim a picture far larger than the screen;
@@ -78,7 +78,7 @@ TEST_F(HostileFiles, AHugeClaimIsDrawnOntoTheScreenPicture)
         std::string path = files.write("claim.bmp", bmptest::HugeClaimRle(bits));
         TBitmap bitmap;
         Surface screen(64, 48, 0xFF123456);
-        bitmap.LoadStretchedFromFile(path, screen);
+        bitmap.loadStretchedFromFile(path, screen);
         EXPECT_EQ(bitmap.Width(), 8192);
         EXPECT_EQ(bitmap.Height(), 8191);
         EXPECT_TRUE(bitmap.surface().isEmpty());
@@ -87,7 +87,7 @@ TEST_F(HostileFiles, AHugeClaimIsDrawnOntoTheScreenPicture)
         // and all the file leaves undefined is black.
         for (int32_t y = 0; y < 48; ++y)
             for (int32_t x = 0; x < 64; ++x)
-                ASSERT_EQ(screen.pixel(x, y), platform::kBlackPixel) << x << "," << y;
+                ASSERT_EQ(screen.pixel(x, y), platform::OpaqueBlack) << x << "," << y;
     }
 }
 
@@ -110,7 +110,7 @@ TEST_F(HostileFiles, AStretchedLoadMatchesALoadThenAStretch)
             platform::StretchSurface(expected, whole.surface());
             TBitmap streamed;
             Surface got(w, h);
-            streamed.LoadStretchedFromFile(path, got);
+            streamed.loadStretchedFromFile(path, got);
             for (int32_t y = 0; y < h; ++y)
                 for (int32_t x = 0; x < w; ++x)
                     ASSERT_EQ(got.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
@@ -130,9 +130,9 @@ TEST(RunLengthGaps, PixelsTheStreamSkipsAreBlack)
     bytes.resize(pixels);
     bytes.insert(bytes.end(), stream.begin(), stream.end());
     TBitmap bitmap;
-    bitmap.LoadFromMemory(bytes);
+    bitmap.loadFromMemory(bytes);
     const Surface& s = bitmap.surface();
-    const uint32_t blue = 0xFF0000F8, black = platform::kBlackPixel;
+    const uint32_t blue = 0xFF0000F8, black = platform::OpaqueBlack;
     const uint32_t want[3][6] = { { black, black, black, black, black, black },
         { black, black, black, black, blue, black }, { blue, blue, black, black, black, black } };
     for (int32_t y = 0; y < 3; ++y)

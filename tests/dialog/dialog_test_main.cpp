@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     platform::Application application(argc, argv);
-    application.SetTitle(dialog_texts::ApplicationTitle);
+    application.setTitle(dialog_texts::ApplicationTitle);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -11,12 +11,12 @@
 int main(int argc, char** argv)
 {
     platform::Application application(argc, argv);
-    application.SetTitle("Lumero32 probe");
+    application.setTitle("Lumero32 probe");
     const std::string kind = argc > 1 ? argv[1] : "";
     if (kind == "warning")
         platform::ShowWarning("BMPファイルが指定されていません。!!\r\n\r\nもう一度指定し直しますか？");
     else if (kind == "error")
-        platform::ShowErrorBox(application.Title(), "/tmp/x.INI に書き込めません.");
+        platform::ShowErrorBox(application.title(), "/tmp/x.INI に書き込めません.");
     else if (kind == "picker")
         (void)platform::RunOpenFileDialog({ "", "*.BMP|*.BMP", "好きな BMP File を選択", "/tmp" });
     else

@@ -153,7 +153,7 @@ TEST_F(SpotSetRulesTest, MissingBitmapWarnsAndThePickerFillsThePath)
     EXPECT_EQ(pickers[0].title, "好きな BMP File を選択");
     EXPECT_FALSE(pickers[0].initialDir.empty());
     EXPECT_TRUE(controls.shown.at(Part::BMPLabel));
-    EXPECT_EQ(readSettingsValues(TIniFile(iniPath)).BackBmpFile, "photo.bmp");
+    EXPECT_EQ(ReadSettingsValues(TIniFile(iniPath)).BackBmpFile, "photo.bmp");
 }
 
 TEST_F(SpotSetRulesTest, CancelledWavPickerChangesNothing)

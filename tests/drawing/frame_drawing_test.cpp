@@ -14,7 +14,7 @@
 #include <memory>
 #include <random>
 
-using platform::kBlackPixel;
+using platform::OpaqueBlack;
 using platform::Surface;
 
 namespace {
@@ -61,7 +61,7 @@ void drawAsTheServer(Surface& window, const platform::Frame& frame, const Surfac
     for (const TRect& r : frame.black)
         for (int32_t y = r.Top; y < r.Bottom; ++y)
             for (int32_t x = r.Left; x < r.Right; ++x)
-                window.setPixel(x, y, kBlackPixel);
+                window.setPixel(x, y, OpaqueBlack);
     if (!picture)
         return;
     for (TPoint corner : { f.Spot1Pos, f.Spot2Pos }) {
@@ -104,7 +104,7 @@ protected:
             for (int32_t x = 0; x < window.width(); ++x) {
                 bool inside = inCircle(x, y, f.Spot1Pos, f.SpotSize) || inCircle(x, y, f.Spot2Pos, f.SpotSize);
                 bool shown = inside && picture && x < picture->width() && y < picture->height();
-                uint32_t want = shown ? picture->pixel(x, y) : kBlackPixel;
+                uint32_t want = shown ? picture->pixel(x, y) : OpaqueBlack;
                 // A plain comparison first: the assertion macros cost more
                 // than the check itself, and this runs millions of times.
                 if (window.pixel(x, y) != want) {
@@ -151,8 +151,8 @@ TEST_P(FrameDrawingScenes, ShowThePictureInTheCirclesAndBlackElsewhere)
 
     // The shared software presenter draws the frames that the core describes.
     platform::SoftwarePresenter presenter;
-    presenter.SetPicture(shown ? shown->clone() : Surface());
-    presenter.Resize(scene.windowWidth, scene.windowHeight);
+    presenter.setPicture(shown ? shown->clone() : Surface());
+    presenter.resize(scene.windowWidth, scene.windowHeight);
     const Surface& window = presenter.canvas();
     Surface before = window.clone();
     // The same frames drawn as an X server draws them from the description alone.
@@ -182,7 +182,7 @@ TEST_P(FrameDrawingScenes, ShowThePictureInTheCirclesAndBlackElsewhere)
     }
 }
 
-constexpr int32_t kBig = 2147483647;
+constexpr int32_t Big = 2147483647;
 
 INSTANTIATE_TEST_SUITE_P(All, FrameDrawingScenes,
     testing::Values(Scene { "cross", 160, 120, 160, 120, 0, 40, 0, { 30, 0 }, { 97, 61 }, 3000, false },
@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(All, FrameDrawingScenes,
         Scene { "size1", 160, 120, 160, 120, 0, 1, 0, { 3, 0 }, { 80, 60 }, 300, true },
         Scene { "size0", 160, 120, 160, 120, 0, 0, 0, { 3, 0 }, { 80, 60 }, 200, false },
         Scene { "negativeSize", 160, 120, 160, 120, 0, -3, 0, { 3, 0 }, { 80, 60 }, 200, false },
-        Scene { "nearTheInt32Limits", 160, 120, 160, 120, 0, 40, 0, { kBig - 50, -kBig }, { 10, 10 }, 200, false },
+        Scene { "nearTheInt32Limits", 160, 120, 160, 120, 0, 40, 0, { Big - 50, -Big }, { 10, 10 }, 200, false },
         Scene { "preview", 100, 80, 320, 240, 1, 60, 0, { 30, 0 }, { 200, 150 }, 500, true },
         Scene { "pictureSmallerThanTheWindow", 160, 120, 120, 90, 0, 40, 0, { 30, 0 }, { 97, 61 }, 800, true },
         Scene { "screenMode", 160, 120, 160, 120, 2, 40, 1, { 30, 0 }, { 97, 61 }, 800, false },
@@ -217,12 +217,12 @@ TEST(FrameDrawingRepaint, SpotsComeBackAfterTheWindowWasPaintedBlack)
     StartSteps(f);
     const Surface picture = numberedPicture(160, 120);
     platform::SoftwarePresenter presenter;
-    presenter.SetPicture(picture.clone());
+    presenter.setPicture(picture.clone());
     OfflineFrameHost host(160, 120);
     FrameDrawing drawing(f, host, presenter);
     bool done = true;
     RunFrame(f, host, drawing, done);
-    presenter.PaintBlack(TRect { 0, 0, 160, 120 });
+    presenter.paintBlack(TRect { 0, 0, 160, 120 });
     RunFrame(f, host, drawing, done);
     TPoint centre { f.Spot1Pos.X + 20, f.Spot1Pos.Y + 20 };
     EXPECT_EQ(presenter.canvas().pixel(centre.X, centre.Y), picture.pixel(centre.X, centre.Y));
@@ -244,7 +244,7 @@ TEST(FrameDrawingMemory, RunningFramesAllocateNothing)
     f.BackBitmap->SetHeight(240);
     // Described, and drawn into pixels by the shared presenter.
     platform::SoftwarePresenter presenter;
-    presenter.SetPicture(TakeSpotPicture(f));
+    presenter.setPicture(TakeSpotPicture(f));
     OfflineFrameHost host(320, 240);
     FrameDrawing drawing(f, host, presenter);
     bool done = true;

@@ -35,14 +35,14 @@ TEST(RenderFrames, DrawsSpotsOnBlackAndTilesASheet)
     RenderOptions o = parse(
         { "--mode", "rgb", "--pattern", "0", "--width", "80", "--height", "60", "--size", "30", "--frames", "0" });
     platform::Surface none = RenderFrames(o);
-    EXPECT_EQ(none.pixel(40, 30), platform::kBlackPixel);
+    EXPECT_EQ(none.pixel(40, 30), platform::OpaqueBlack);
 
     o.frames = 1;
     platform::Surface one = RenderFrames(o);
     // Spot 1 starts at the top edge; after one frame its square begins at y = 2.
     bool seen = false;
     for (int32_t x = 0; x < 80; ++x)
-        seen |= one.pixel(x, 2 + 15) != platform::kBlackPixel;
+        seen |= one.pixel(x, 2 + 15) != platform::OpaqueBlack;
     EXPECT_TRUE(seen);
 
     o.sheetColumns = 3;

@@ -21,10 +21,10 @@ protected:
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests need an X display";
         if (geteuid() != 0)
             GTEST_SKIP() << "running the daemon as an unprivileged user needs root";
-        if (capture("command -v xscreensaver").empty())
+        if (Capture("command -v xscreensaver").empty())
             GTEST_SKIP() << "xscreensaver is not installed";
-        run("xsetroot -solid '#336699'");
-        movePointer(500, 400);
+        e2e::Run("xsetroot -solid '#336699'");
+        MovePointer(500, 400);
     }
 
     DaemonFolder folder;
@@ -36,7 +36,7 @@ TEST_F(DaemonTest, RunsHostedInTheDaemonsWindowWithTheDesktopInTheSpots)
 {
     std::filesystem::path program = folder.installBuiltProgram();
     folder.writeUserSettings("[Lumero32]\nRGBorBmp=2\nWaveYesorNo=1\n");
-    expectHostedUnderTheDaemon(folder, program);
+    ExpectHostedUnderTheDaemon(folder, program);
 }
 
 // A user who may not write beside the program: the dialog saves into a
@@ -47,10 +47,10 @@ TEST_F(DaemonTest, TheDialogSavesIntoANewConfigFolderWhenTheProgramsFolderIsNotW
     std::filesystem::path config = folder.home() / "new config";
     Process dialog("/usr/bin/setpriv", { "--reuid=65534", "--regid=65534", "--clear-groups", program.string(), "/c" },
         { "HOME=" + folder.home().string(), "XDG_CONFIG_HOME=" + config.string() });
-    auto window = waitForWindowNamed("Lumero32 Screen Saver for Windows95  Settings", 8000);
+    auto window = WaitForWindowNamed("Lumero32 Screen Saver for Windows95  Settings", 8000);
     ASSERT_TRUE(window) << dialog.standardError();
-    sleepMs(300);
-    run("xdotool windowfocus --sync " + std::to_string(*window) + " key Return");
+    SleepMs(300);
+    e2e::Run("xdotool windowfocus --sync " + std::to_string(*window) + " key Return");
     EXPECT_EQ(dialog.waitForExit(8000), 0);
     std::filesystem::path saved = config / "lumero32" / "lumero32.INI";
     ASSERT_TRUE(std::filesystem::exists(saved)) << dialog.standardError();
@@ -70,13 +70,13 @@ TEST_F(DaemonTest, TheOptionsOnTheProgramsLineOverrideTheSettingsFile)
     XScreenSaverDaemon daemon(folder, program.string() + " --root --mode rgb --size 180 --no-sound");
     ASSERT_TRUE(daemon.ready()) << "xscreensaver did not start";
     daemon.command("-activate");
-    ASSERT_TRUE(waitForProcess(program, true, 5000)) << "the daemon did not start the program";
-    sleepMs(1500);
+    ASSERT_TRUE(WaitForProcess(program, true, 5000)) << "the daemon did not start the program";
+    SleepMs(1500);
     // Two gradient spots of 180 pixels, none of the desktop: two spots of 40
     // would show at most 2 * 1257 pixels.
-    Census census = countColours(Screenshot::ofRoot());
+    Census census = CountColours(Screenshot::ofRoot());
     EXPECT_LT(census.root, 200) << "the spots show the desktop: --mode rgb was not taken";
     EXPECT_GT(census.other, 15000) << "the spots are not of size 180";
     daemon.command("-deactivate");
-    EXPECT_TRUE(waitForProcess(program, false, 6000)) << "still running after deactivation";
+    EXPECT_TRUE(WaitForProcess(program, false, 6000)) << "still running after deactivation";
 }

@@ -32,7 +32,7 @@ namespace {
 
 } // namespace
 
-Census countColours(const Screenshot& shot)
+Census CountColours(const Screenshot& shot)
 {
     Census c;
     for (int y = 0; y < shot.height(); ++y) {
@@ -105,7 +105,7 @@ XScreenSaverDaemon::XScreenSaverDaemon(const DaemonFolder& folder, const std::st
     for (int i = 0; i < 100 && !m_ready; ++i) {
         m_ready = std::system(userCommand("xscreensaver-command -time >/dev/null 2>&1").c_str()) == 0;
         if (!m_ready)
-            sleepMs(100);
+            SleepMs(100);
     }
 }
 
@@ -123,30 +123,30 @@ std::string XScreenSaverDaemon::userCommand(const std::string& command) const
 
 void XScreenSaverDaemon::command(const std::string& option) const
 {
-    run(userCommand("xscreensaver-command " + option + " >/dev/null"));
+    Run(userCommand("xscreensaver-command " + option + " >/dev/null"));
 }
 
-std::optional<int> processOf(const fs::path& program)
+std::optional<int> ProcessOf(const fs::path& program)
 {
-    std::string out = capture("pgrep -f '^" + program.string() + "' | head -n1");
+    std::string out = Capture("pgrep -f '^" + program.string() + "' | head -n1");
     if (out.empty())
         return std::nullopt;
     return std::stoi(out);
 }
 
-bool waitForProcess(const fs::path& program, bool running, int timeoutMs)
+bool WaitForProcess(const fs::path& program, bool running, int timeoutMs)
 {
     for (int waited = 0; waited <= timeoutMs; waited += 50) {
-        if (processOf(program).has_value() == running)
+        if (ProcessOf(program).has_value() == running)
             return true;
-        sleepMs(50);
+        SleepMs(50);
     }
     return false;
 }
 
-std::vector<TopLevelWindow> mappedTopLevelWindows()
+std::vector<TopLevelWindow> MappedTopLevelWindows()
 {
-    std::string listing = capture("for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do "
+    std::string listing = Capture("for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do "
                                   "xwininfo -id $w | grep -q IsViewable || continue; "
                                   "pid=$(xprop -id $w _NET_WM_PID | awk '/= / {print $NF}'); "
                                   "class=$(xprop -id $w WM_CLASS | awk -F'\"' '/= / {print $4}'); "
@@ -163,30 +163,30 @@ std::vector<TopLevelWindow> mappedTopLevelWindows()
 // Activation draws our spots into the daemon's window, and deactivation ends
 // us at once. The settings come from the user's configuration folder, since
 // the user may not write beside the program.
-void expectHostedUnderTheDaemon(const DaemonFolder& folder, const std::filesystem::path& program)
+void ExpectHostedUnderTheDaemon(const DaemonFolder& folder, const std::filesystem::path& program)
 {
     XScreenSaverDaemon daemon(folder, program.string() + " --root");
     ASSERT_TRUE(daemon.ready()) << "xscreensaver did not start";
     daemon.command("-activate");
-    ASSERT_TRUE(waitForProcess(program, true, 5000)) << "the daemon did not start the program";
-    int pid = *processOf(program);
-    sleepMs(1500);
+    ASSERT_TRUE(WaitForProcess(program, true, 5000)) << "the daemon did not start the program";
+    int pid = *ProcessOf(program);
+    SleepMs(1500);
 
     // SCREEN mode: each spot shows the desktop as it was before blanking,
     // inside the daemon's black window.
-    Census census = countColours(Screenshot::ofRoot());
+    Census census = CountColours(Screenshot::ofRoot());
     EXPECT_GT(census.root, 2 * 7000) << "no spots of the desktop";
     EXPECT_GT(census.black, 1024 * 768 / 2) << "the daemon's window is not black around the spots";
     EXPECT_EQ(census.other, 0);
     std::string daemonWindow;
-    for (const TopLevelWindow& w : mappedTopLevelWindows()) {
+    for (const TopLevelWindow& w : MappedTopLevelWindows()) {
         if (w.windowClass == "XScreenSaver" && w.pid == pid)
             daemonWindow = std::to_string(w.id);
         else
             EXPECT_NE(w.pid, pid) << "a window of ours at the top level, class " << w.windowClass;
     }
     ASSERT_FALSE(daemonWindow.empty()) << "no daemon window runs the program";
-    EXPECT_NE(capture("xwininfo -children -id " + daemonWindow).find("\"lumero32\")  1024x768+0+0"), std::string::npos)
+    EXPECT_NE(Capture("xwininfo -children -id " + daemonWindow).find("\"lumero32\")  1024x768+0+0"), std::string::npos)
         << "our window is not a child of the daemon's filling it";
 
     auto before = std::chrono::steady_clock::now();
@@ -194,13 +194,13 @@ void expectHostedUnderTheDaemon(const DaemonFolder& folder, const std::filesyste
     // The daemon takes its time to unblank and signal us on a loaded machine
     // (up to seconds, seen once); how fast we end on its signal is tested with
     // the termination signals. A program that ignores the signal still fails.
-    EXPECT_TRUE(waitForProcess(program, false, 6000)) << "still running after deactivation";
+    EXPECT_TRUE(WaitForProcess(program, false, 6000)) << "still running after deactivation";
     auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
     std::printf("program gone %lld ms after -deactivate\n", static_cast<long long>(took.count()));
     Census after;
     for (int i = 0; i < 30 && after.root != 1024 * 768; ++i) {
-        sleepMs(100);
-        after = countColours(Screenshot::ofRoot());
+        SleepMs(100);
+        after = CountColours(Screenshot::ofRoot());
     }
     EXPECT_EQ(after.root, 1024 * 768) << "something is left on the screen: " << after.black << " black, " << after.other
                                       << " other pixels";

@@ -50,11 +50,11 @@ private:
 };
 
 // The id of the running process whose command line begins with `program`.
-std::optional<int> processOf(const std::filesystem::path& program);
+std::optional<int> ProcessOf(const std::filesystem::path& program);
 
 // Waits until a process whose command line begins with `program` runs
 // (`running` true) or none does; whether that happened in time.
-bool waitForProcess(const std::filesystem::path& program, bool running, int timeoutMs);
+bool WaitForProcess(const std::filesystem::path& program, bool running, int timeoutMs);
 
 // The pixels of a screenshot: black, the test's root colour #336699, and
 // everything else (the spots of a gradient or a picture).
@@ -63,7 +63,7 @@ struct Census {
     int root = 0;
     int other = 0;
 };
-Census countColours(const Screenshot& shot);
+Census CountColours(const Screenshot& shot);
 
 struct TopLevelWindow {
     unsigned long id = 0;
@@ -73,7 +73,7 @@ struct TopLevelWindow {
 
 // The mapped windows at the top level. xscreensaver marks its own window with
 // the _NET_WM_PID of the program running in it.
-std::vector<TopLevelWindow> mappedTopLevelWindows();
+std::vector<TopLevelWindow> MappedTopLevelWindows();
 
 // Starts the daemon with `program --root` as its one program, activates it
 // and checks, as a person would, that the program runs hosted in SCREEN mode:
@@ -81,6 +81,6 @@ std::vector<TopLevelWindow> mappedTopLevelWindows();
 // the top level; then deactivates it and checks that the program is gone
 // within two seconds and the desktop is back. The settings must already stand
 // in the user's configuration folder.
-void expectHostedUnderTheDaemon(const DaemonFolder& folder, const std::filesystem::path& program);
+void ExpectHostedUnderTheDaemon(const DaemonFolder& folder, const std::filesystem::path& program);
 
 } // namespace e2e

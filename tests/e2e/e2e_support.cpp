@@ -81,7 +81,7 @@ std::optional<int> Process::waitForExit(int timeoutMs)
         }
         if (waited >= timeoutMs)
             break;
-        sleepMs(20);
+        SleepMs(20);
     }
     return m_exitCode;
 }
@@ -96,13 +96,13 @@ std::string Process::standardError() const
     return text.str();
 }
 
-void run(const std::string& command)
+void Run(const std::string& command)
 {
     if (std::system(command.c_str()) != 0)
         std::fprintf(stderr, "command failed: %s\n", command.c_str());
 }
 
-std::string capture(const std::string& command)
+std::string Capture(const std::string& command)
 {
     std::string out;
     FILE* pipe = popen(command.c_str(), "r");
@@ -121,46 +121,46 @@ namespace {
     std::optional<uint32_t> waitForSearch(const std::string& searchArgs, int timeoutMs)
     {
         for (int waited = 0; waited <= timeoutMs; waited += 50) {
-            std::string out = capture("xdotool search " + searchArgs + " 2>/dev/null | head -n1");
+            std::string out = Capture("xdotool search " + searchArgs + " 2>/dev/null | head -n1");
             if (!out.empty())
                 return uint32_t(std::stoul(out));
-            sleepMs(50);
+            SleepMs(50);
         }
         return std::nullopt;
     }
 
 } // namespace
 
-std::optional<uint32_t> waitForWindowOfClass(const std::string& windowClass, int timeoutMs)
+std::optional<uint32_t> WaitForWindowOfClass(const std::string& windowClass, int timeoutMs)
 {
     return waitForSearch("--class '^" + windowClass + "$'", timeoutMs);
 }
 
-std::optional<uint32_t> waitForVisibleWindowOfClass(const std::string& windowClass, int timeoutMs)
+std::optional<uint32_t> WaitForVisibleWindowOfClass(const std::string& windowClass, int timeoutMs)
 {
     return waitForSearch("--onlyvisible --class '^" + windowClass + "$'", timeoutMs);
 }
 
-std::optional<uint32_t> waitForWindowNamed(const std::string& title, int timeoutMs)
+std::optional<uint32_t> WaitForWindowNamed(const std::string& title, int timeoutMs)
 {
     return waitForSearch("--onlyvisible --name '^" + title + "$'", timeoutMs);
 }
 
-std::optional<uint32_t> waitForFocusedWindowNamed(const std::string& title, int timeoutMs)
+std::optional<uint32_t> WaitForFocusedWindowNamed(const std::string& title, int timeoutMs)
 {
     const std::string search = "xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null";
     for (int waited = 0; waited <= timeoutMs; waited += 50) {
-        std::string focus = capture("xdotool getwindowfocus 2>/dev/null");
-        std::istringstream ids(capture(search));
+        std::string focus = Capture("xdotool getwindowfocus 2>/dev/null");
+        std::istringstream ids(Capture(search));
         for (std::string id; ids >> id;)
             if (!focus.empty() && std::stoul(focus) == std::stoul(id))
                 return uint32_t(std::stoul(id));
-        sleepMs(50);
+        SleepMs(50);
     }
     return std::nullopt;
 }
 
-std::vector<int> processesMarked(const std::string& assignment)
+std::vector<int> ProcessesMarked(const std::string& assignment)
 {
     std::vector<int> found;
     for (const auto& entry : fs::directory_iterator("/proc")) {
@@ -178,11 +178,11 @@ std::vector<int> processesMarked(const std::string& assignment)
     return found;
 }
 
-Screenshot Screenshot::ofRoot() { return fromPpm(capture("import -window root -depth 8 ppm:- 2>/dev/null")); }
+Screenshot Screenshot::ofRoot() { return fromPpm(Capture("import -window root -depth 8 ppm:- 2>/dev/null")); }
 
 Screenshot Screenshot::ofFile(const std::string& path)
 {
-    return fromPpm(capture("convert '" + path + "' -depth 8 ppm:- 2>/dev/null"));
+    return fromPpm(Capture("convert '" + path + "' -depth 8 ppm:- 2>/dev/null"));
 }
 
 Screenshot Screenshot::fromPpm(const std::string& ppm)
@@ -206,10 +206,10 @@ Rgb Screenshot::at(int x, int y) const
     return { m_rgb[i], m_rgb[i + 1], m_rgb[i + 2] };
 }
 
-void pressKey(const std::string& key) { run("xdotool key " + key); }
+void PressKey(const std::string& key) { Run("xdotool key " + key); }
 
-void movePointer(int x, int y) { run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
+void MovePointer(int x, int y) { Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 } // namespace e2e

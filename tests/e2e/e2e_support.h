@@ -46,23 +46,23 @@ private:
 };
 
 // Runs a shell command; says so on standard error when it fails.
-void run(const std::string& command);
+void Run(const std::string& command);
 
 // Runs a shell command and returns what it printed.
-std::string capture(const std::string& command);
+std::string Capture(const std::string& command);
 
 // Waits until some window with this WM_CLASS class (or title) exists; its id.
-std::optional<uint32_t> waitForWindowOfClass(const std::string& windowClass, int timeoutMs);
+std::optional<uint32_t> WaitForWindowOfClass(const std::string& windowClass, int timeoutMs);
 // The same, but only once the window is mapped and viewable.
-std::optional<uint32_t> waitForVisibleWindowOfClass(const std::string& windowClass, int timeoutMs);
-std::optional<uint32_t> waitForWindowNamed(const std::string& title, int timeoutMs);
+std::optional<uint32_t> WaitForVisibleWindowOfClass(const std::string& windowClass, int timeoutMs);
+std::optional<uint32_t> WaitForWindowNamed(const std::string& title, int timeoutMs);
 // Waits until a visible window of this title holds the keyboard focus, so
 // that a key pressed now reaches it (a message box); its id.
-std::optional<uint32_t> waitForFocusedWindowNamed(const std::string& title, int timeoutMs);
+std::optional<uint32_t> WaitForFocusedWindowNamed(const std::string& title, int timeoutMs);
 
 // The processes whose environment holds this NAME=value, the program's own
 // and every one it started, wherever they live on.
-std::vector<int> processesMarked(const std::string& assignment);
+std::vector<int> ProcessesMarked(const std::string& assignment);
 
 struct Rgb {
     uint8_t r = 0, g = 0, b = 0;
@@ -85,8 +85,8 @@ private:
     std::vector<uint8_t> m_rgb;
 };
 
-void pressKey(const std::string& key);
-void movePointer(int x, int y);
-void sleepMs(int ms);
+void PressKey(const std::string& key);
+void MovePointer(int x, int y);
+void SleepMs(int ms);
 
 } // namespace e2e

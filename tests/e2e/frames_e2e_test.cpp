@@ -16,8 +16,8 @@ using namespace e2e;
 
 namespace {
 
-const std::string kRender = std::string(LUMERO_BUILD_DIR) + "/lumero32-render";
-constexpr int kSheetFrames = 6;
+const std::string Render = std::string(LUMERO_BUILD_DIR) + "/lumero32-render";
+constexpr int SheetFrames = 6;
 
 // Pixels of the screenshot that differ from tile `tile` of a one-column sheet
 // of frames (lumero32-render --sheet 1xN: a 4-pixel gutter around each tile).
@@ -38,7 +38,7 @@ long differences(const Screenshot& shot, const Screenshot& sheet, int tile)
 int matchingFrame(const Screenshot& shot, const std::string& sheetFile, long& closest)
 {
     Screenshot sheet = Screenshot::ofFile(sheetFile);
-    for (int frame = 1; frame <= kSheetFrames; ++frame) {
+    for (int frame = 1; frame <= SheetFrames; ++frame) {
         long diff = differences(shot, sheet, frame - 1);
         if (diff >= 0 && (closest < 0 || diff < closest))
             closest = diff;
@@ -48,13 +48,13 @@ int matchingFrame(const Screenshot& shot, const std::string& sheetFile, long& cl
     return 0;
 }
 
-// Frames 1 to kSheetFrames as lumero32-render draws them.
+// Frames 1 to SheetFrames as lumero32-render draws them.
 std::string renderSheet(
     const std::filesystem::path& folder, const std::string& name, int width, int height, const std::string& options)
 {
     std::string out = (folder / (name + ".png")).string();
-    run(kRender + " --width " + std::to_string(width) + " --height " + std::to_string(height) + " --frames "
-        + std::to_string(kSheetFrames) + " --sheet 1x" + std::to_string(kSheetFrames) + " " + options + " --out " + out
+    e2e::Run(Render + " --width " + std::to_string(width) + " --height " + std::to_string(height) + " --frames "
+        + std::to_string(SheetFrames) + " --sheet 1x" + std::to_string(SheetFrames) + " " + options + " --out " + out
         + " >/dev/null");
     return out;
 }
@@ -97,8 +97,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests need an X display";
-        run("xsetroot -solid '#336699'");
-        movePointer(1000, 700);
+        e2e::Run("xsetroot -solid '#336699'");
+        MovePointer(1000, 700);
     }
 
     Installation install;
@@ -120,12 +120,12 @@ TEST_P(ServerFramesTest, TheScreenAfterAFrameIsWhatTheRendererDraws)
     std::string renderOptions = "--mode " + mode;
     if (mode == "bmp") {
         std::string bmp = (install.folder() / "picture.bmp").string();
-        run("convert -size 97x61 gradient:red-blue -swirl 120 BMP3:" + bmp);
+        e2e::Run("convert -size 97x61 gradient:red-blue -swirl 120 BMP3:" + bmp);
         ini += "BackBmpFile=" + bmp + "\n";
         renderOptions += " --bmp " + bmp;
     } else if (mode == "screen") {
         std::string desktop = (install.folder() / "desktop.png").string();
-        run("convert -size 1024x768 'xc:#336699' " + desktop);
+        e2e::Run("convert -size 1024x768 'xc:#336699' " + desktop);
         renderOptions += " --snapshot " + desktop;
     }
     install.writeSettings(ini);
@@ -133,10 +133,10 @@ TEST_P(ServerFramesTest, TheScreenAfterAFrameIsWhatTheRendererDraws)
     if (c.clientFrames)
         environment.push_back(std::string("LUMERO_CLIENT_FRAMES=") + c.clientFrames);
     Process saver(install.program(), { "/s" }, environment);
-    ASSERT_TRUE(waitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
-    sleepMs(2500); // frame 3 or so: the bands have covered earlier circles
+    ASSERT_TRUE(WaitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
+    SleepMs(2500); // frame 3 or so: the bands have covered earlier circles
     Screenshot shot = Screenshot::ofRoot();
-    pressKey("space");
+    PressKey("space");
     EXPECT_EQ(saver.waitForExit(5000), 0);
 
     int frame = 0;
@@ -169,7 +169,7 @@ TEST(ServerFramesTraffic, NoPicturePixelsCrossTheConnectionAfterTheUpload)
         bool pixelsSent;
     };
     const Case cases[] = { { "server frames", nullptr, false }, { "plain client frames", "noshm", true } };
-    constexpr uint64_t kMegabyte = 1 << 20;
+    constexpr uint64_t Megabyte = 1 << 20;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Installation install;
@@ -178,17 +178,17 @@ TEST(ServerFramesTraffic, NoPicturePixelsCrossTheConnectionAfterTheUpload)
         if (c.clientFrames)
             environment.push_back(std::string("LUMERO_CLIENT_FRAMES=") + c.clientFrames);
         Process saver(install.program(), { "/s" }, environment);
-        ASSERT_TRUE(waitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
-        sleepMs(500);
+        ASSERT_TRUE(WaitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
+        SleepMs(500);
         uint64_t before = bytesWritten(saver.pid());
-        sleepMs(2000);
+        SleepMs(2000);
         uint64_t sent = bytesWritten(saver.pid()) - before;
         kill(saver.pid(), SIGTERM);
         EXPECT_EQ(saver.waitForExit(5000), 0);
         if (c.pixelsSent)
-            EXPECT_GT(sent, kMegabyte) << "the measure sees no pixels where they are sent";
+            EXPECT_GT(sent, Megabyte) << "the measure sees no pixels where they are sent";
         else
-            EXPECT_LT(sent, kMegabyte) << "frames send pixels";
+            EXPECT_LT(sent, Megabyte) << "frames send pixels";
     }
 }
 
@@ -206,7 +206,7 @@ public:
                 limit + "exec Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 " + size + " 3>" + fdFile
                     + " 2>/dev/null" });
         for (int i = 0; i < 100 && m_display.empty(); ++i) {
-            sleepMs(50);
+            SleepMs(50);
             std::ifstream(fdFile) >> m_display;
         }
     }
@@ -250,8 +250,8 @@ std::optional<Screenshot> screenOfSaverOn(const Installation& install, const Own
     install.writeSettings("[Lumero32]\nSpeed=1000\nRGBorBmp=0\nStopOnMouseMove=0\n");
     DisplaySwitch onServer(server.display());
     Process saver(install.program(), { "/s" });
-    EXPECT_TRUE(waitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
-    sleepMs(2500);
+    EXPECT_TRUE(WaitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
+    SleepMs(2500);
     std::optional<Screenshot> shot = Screenshot::ofRoot();
     kill(saver.pid(), SIGTERM);
     EXPECT_EQ(saver.waitForExit(5000), 0);
@@ -261,26 +261,26 @@ std::optional<Screenshot> screenOfSaverOn(const Installation& install, const Own
 TEST(ServerFramesFallback, AServerThatCannotHoldThePictureStillShowsTheFrames)
 {
     Installation install;
-    constexpr int kWidth = 2048, kHeight = 1536;
-    const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
-    constexpr long kPictureKb = long(kWidth) * kHeight * 4 / 1024;
+    constexpr int Width = 2048, Height = 1536;
+    const std::string size = std::to_string(Width) + "x" + std::to_string(Height) + "x24";
+    constexpr long PictureKb = long(Width) * Height * 4 / 1024;
     long startKb = 0;
     {
         OwnServer probe(install, size, 0);
         ASSERT_TRUE(probe.started()) << "Xvfb did not start";
-        sleepMs(300);
+        SleepMs(300);
         startKb = probe.sizeKb();
     }
     ASSERT_GT(startKb, 0);
     // Room for a client's windows and requests, not for the picture.
-    OwnServer server(install, size, startKb + kPictureKb / 2);
+    OwnServer server(install, size, startKb + PictureKb / 2);
     ASSERT_TRUE(server.started()) << "Xvfb did not start with a memory limit";
 
     std::optional<Screenshot> shot = screenOfSaverOn(install, server);
-    EXPECT_LT(server.sizeKb() - startKb, kPictureKb) << "the server holds the picture after all";
+    EXPECT_LT(server.sizeKb() - startKb, PictureKb) << "the server holds the picture after all";
 
     long closest = -1;
-    int frame = matchingRgbFrame(*shot, install, "limited", kWidth, kHeight, closest);
+    int frame = matchingRgbFrame(*shot, install, "limited", Width, Height, closest);
     EXPECT_GT(frame, 0) << "no frame of the renderer matches the screen; the closest differs in " << closest
                         << " pixels";
 }
@@ -290,12 +290,12 @@ TEST(ServerFramesFallback, AServerThatCannotHoldThePictureStillShowsTheFrames)
 TEST(ServerFramesOverlap, SpotsThatShareRowsOnASmallScreen)
 {
     Installation install;
-    constexpr int kWidth = 240, kHeight = 180;
-    OwnServer server(install, std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", 0);
+    constexpr int Width = 240, Height = 180;
+    OwnServer server(install, std::to_string(Width) + "x" + std::to_string(Height) + "x24", 0);
     ASSERT_TRUE(server.started()) << "Xvfb did not start";
     std::optional<Screenshot> shot = screenOfSaverOn(install, server);
     long closest = -1;
-    int frame = matchingRgbFrame(*shot, install, "small", kWidth, kHeight, closest);
+    int frame = matchingRgbFrame(*shot, install, "small", Width, Height, closest);
     EXPECT_GT(frame, 0) << "no frame of the renderer matches the screen; the closest differs in " << closest
                         << " pixels";
 }

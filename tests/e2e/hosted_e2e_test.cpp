@@ -18,7 +18,7 @@ constexpr Rgb Black { 0, 0, 0 };
 
 std::string probe(const std::string& arguments)
 {
-    return capture(std::string("python3 " LUMERO_SOURCE_DIR "/tests/e2e/x_probe.py ") + arguments + " 2>&1");
+    return Capture(std::string("python3 " LUMERO_SOURCE_DIR "/tests/e2e/x_probe.py ") + arguments + " 2>&1");
 }
 
 struct Box {
@@ -29,7 +29,7 @@ struct Box {
 Box boxOf(uint32_t window)
 {
     std::string info
-        = capture("xwininfo -id " + std::to_string(window) + " | awk '/Absolute upper-left|Width|Height/ {print $NF}'");
+        = Capture("xwininfo -id " + std::to_string(window) + " | awk '/Absolute upper-left|Width|Height/ {print $NF}'");
     std::istringstream in(info);
     Box box;
     in >> box.x >> box.y >> box.width >> box.height;
@@ -39,7 +39,7 @@ Box boxOf(uint32_t window)
 // Our mapped child window in the host, as "WIDTHxHEIGHT+X+Y", or empty.
 std::string childGeometry(uint32_t host)
 {
-    std::string geometry = capture("for w in $(xwininfo -children -id " + std::to_string(host)
+    std::string geometry = Capture("for w in $(xwininfo -children -id " + std::to_string(host)
         + " | awk '/\"lumero32\"\\)/ {print $1}'); do xwininfo -id $w | awk '"
           "/Relative upper-left X/ {x=$NF} /Relative upper-left Y/ {y=$NF} /Width/ {w=$NF} /Height/ {h=$NF} "
           "/IsViewable/ {v=1} END {if (v) print w \"x\" h \"+\" x \"+\" y}'; done | head -n1");
@@ -53,7 +53,7 @@ bool waitForChildGeometry(uint32_t host, const std::string& geometry, int timeou
     for (int waited = 0; waited <= timeoutMs; waited += 100) {
         if (childGeometry(host) == geometry)
             return true;
-        sleepMs(100);
+        SleepMs(100);
     }
     return false;
 }
@@ -79,16 +79,16 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests need an X display";
-        run("xsetroot -solid '#336699'");
-        run("xprop -root -remove _XROOTPMAP_ID");
-        movePointer(5, 5);
+        e2e::Run("xsetroot -solid '#336699'");
+        e2e::Run("xprop -root -remove _XROOTPMAP_ID");
+        MovePointer(5, 5);
         // A title of its own, so that a host of an earlier test that is still
         // going away is never taken for this one.
         static int hosts = 0;
         std::string title = "host" + std::to_string(getpid()) + "-" + std::to_string(++hosts);
         host = std::make_unique<Process>(
             "/usr/bin/xmessage", std::vector<std::string> { "-geometry", "320x200+600+300", "-title", title, "host" });
-        auto window = waitForWindowNamed(title, 5000);
+        auto window = WaitForWindowNamed(title, 5000);
         ASSERT_TRUE(window);
         hostWindow = *window;
     }
@@ -108,23 +108,23 @@ TEST_F(HostedTest, FillsItsHostFollowsItsSizeTakesNoInputAndEndsWithIt)
     install.writeSettings("[Lumero32]\nRGBorBmp=0\nControl=1\nSize=180\n");
     Process saver(install.program(), {}, { hostEnvironment() });
     ASSERT_TRUE(waitForChildGeometry(hostWindow, "320x200+0+0", 5000)) << saver.standardError();
-    sleepMs(800);
+    SleepMs(800);
     EXPECT_GT(litPixels(boxOf(hostWindow), Black).first, 2000) << "no spot inside the host";
 
     // No window of its own at the top level, no grab, the cursor untouched:
     // keys, clicks and movement all reach the host and end nothing.
-    EXPECT_EQ(capture("xdotool search --onlyvisible --class TDesktopWindow"), "");
+    EXPECT_EQ(Capture("xdotool search --onlyvisible --class TDesktopWindow"), "");
     EXPECT_EQ(probe("grabbed"), "none\n");
-    pressKey("a");
-    movePointer(700, 350);
-    movePointer(750, 400);
-    run("xdotool click 1");
-    sleepMs(300);
+    PressKey("a");
+    MovePointer(700, 350);
+    MovePointer(750, 400);
+    e2e::Run("xdotool click 1");
+    SleepMs(300);
     EXPECT_TRUE(saver.running());
 
-    run("xdotool windowsize " + std::to_string(hostWindow) + " 480 260");
+    e2e::Run("xdotool windowsize " + std::to_string(hostWindow) + " 480 260");
     EXPECT_TRUE(waitForChildGeometry(hostWindow, "480x260+0+0", 3000)) << childGeometry(hostWindow);
-    sleepMs(800);
+    SleepMs(800);
     Box grown = boxOf(hostWindow);
     grown.x += 320;
     grown.width -= 320;
@@ -163,14 +163,14 @@ TEST_F(HostedTest, ScreenModeShowsThePartOfTheDaemonsScreenshotUnderTheWindow)
         { LUMERO_SOURCE_DIR "/tests/e2e/x_probe.py", "screenshot-pixmap", std::to_string(hostWindow), "c03020",
             "20a040" });
     for (int i = 0; i < 50
-         && capture("xprop -id " + std::to_string(hostWindow) + " _SCREENSAVER_SCREENSHOT").find("pixmap id")
+         && Capture("xprop -id " + std::to_string(hostWindow) + " _SCREENSAVER_SCREENSHOT").find("pixmap id")
              == std::string::npos;
          ++i)
-        sleepMs(100);
+        SleepMs(100);
     install.writeSettings("[Lumero32]\nRGBorBmp=2\nSize=180\n");
     Process saver(install.program(), { "--root" }, { hostEnvironment() });
     ASSERT_TRUE(waitForChildGeometry(hostWindow, "320x200+0+0", 5000)) << saver.standardError();
-    sleepMs(800);
+    SleepMs(800);
     auto [lit, right] = litPixels(boxOf(hostWindow), Rgb { 0x20, 0xa0, 0x40 });
     EXPECT_GT(lit, 2000);
     EXPECT_EQ(right, lit) << "a spot shows something other than the screenshot's part under the window";
@@ -185,8 +185,8 @@ TEST_F(HostedTest, ScreenModeWithoutAScreenshotShowsTheWallpaperAndAPaneAMiniatu
     const Rgb left { 0xc0, 0x30, 0x20 }, right { 0x20, 0xa0, 0x40 };
     Process wallpaper(
         "/usr/bin/python3", { LUMERO_SOURCE_DIR "/tests/e2e/x_probe.py", "wallpaper-pixmap", "c03020", "20a040" });
-    for (int i = 0; i < 50 && capture("xprop -root _XROOTPMAP_ID").find("pixmap id") == std::string::npos; ++i)
-        sleepMs(100);
+    for (int i = 0; i < 50 && Capture("xprop -root _XROOTPMAP_ID").find("pixmap id") == std::string::npos; ++i)
+        SleepMs(100);
     install.writeSettings("[Lumero32]\nRGBorBmp=2\n");
 
     struct Case {
@@ -206,11 +206,11 @@ TEST_F(HostedTest, ScreenModeWithoutAScreenshotShowsTheWallpaperAndAPaneAMiniatu
         std::string size = std::string(c.geometry).substr(0, std::string(c.geometry).find('+'));
         int x = 0, y = 0, width = 0, height = 0;
         std::sscanf(c.geometry, "%dx%d+%d+%d", &width, &height, &x, &y);
-        run("xdotool windowmove " + std::to_string(hostWindow) + " " + std::to_string(x) + " " + std::to_string(y)
+        e2e::Run("xdotool windowmove " + std::to_string(hostWindow) + " " + std::to_string(x) + " " + std::to_string(y)
             + " windowsize " + std::to_string(hostWindow) + " " + std::to_string(width) + " " + std::to_string(height));
         Process saver(install.program(), {}, { hostEnvironment() });
         ASSERT_TRUE(waitForChildGeometry(hostWindow, size + "+0+0", 5000)) << saver.standardError();
-        sleepMs(800);
+        SleepMs(800);
 
         Box box = boxOf(hostWindow);
         int middle = c.miniature ? box.x + box.width / 2 : 512;
@@ -245,13 +245,13 @@ class TwoMonitors {
 public:
     TwoMonitors()
     {
-        run("xrandr --setmonitor lumero-left 512/135x768/203+0+0 screen");
-        run("xrandr --setmonitor lumero-right 512/135x768/203+512+0 none");
+        e2e::Run("xrandr --setmonitor lumero-left 512/135x768/203+0+0 screen");
+        e2e::Run("xrandr --setmonitor lumero-right 512/135x768/203+512+0 none");
     }
     ~TwoMonitors()
     {
-        run("xrandr --delmonitor lumero-right");
-        run("xrandr --delmonitor lumero-left");
+        e2e::Run("xrandr --delmonitor lumero-right");
+        e2e::Run("xrandr --delmonitor lumero-left");
     }
 };
 
@@ -271,13 +271,13 @@ TEST_F(HostedTest, TheShareIsTakenOfTheMonitorThatHoldsTheWindow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        run("xdotool windowmove " + std::to_string(hostWindow) + " " + std::to_string(c.x) + " " + std::to_string(c.y)
-            + " windowsize " + std::to_string(hostWindow) + " " + std::to_string(c.width) + " "
+        e2e::Run("xdotool windowmove " + std::to_string(hostWindow) + " " + std::to_string(c.x) + " "
+            + std::to_string(c.y) + " windowsize " + std::to_string(hostWindow) + " " + std::to_string(c.width) + " "
             + std::to_string(c.height));
         Process saver(install.program(), {}, { hostEnvironment() });
         std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
         ASSERT_TRUE(waitForChildGeometry(hostWindow, size + "+0+0", 5000)) << saver.standardError();
-        sleepMs(800);
+        SleepMs(800);
         int lit = litPixels(boxOf(hostWindow), Black).first;
         double round = 3.1416 / 4 * c.spotSize * c.spotSize;
         EXPECT_GT(lit, int(round * 0.9)) << "the spots are smaller than " << c.spotSize;
@@ -307,16 +307,16 @@ TEST_F(HostedTest, BadWindowIdsReportAnErrorAndExitWithOne)
         if (!c.environment.empty())
             environment.push_back(c.environment);
         Process saver(install.program(), c.args, environment);
-        ASSERT_TRUE(waitForWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000)) << saver.standardError();
-        sleepMs(200);
-        pressKey("Return");
+        ASSERT_TRUE(WaitForWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000)) << saver.standardError();
+        SleepMs(200);
+        PressKey("Return");
         EXPECT_EQ(saver.waitForExit(5000), 1);
         EXPECT_NE(saver.standardError().find(c.message), std::string::npos) << saver.standardError();
     }
 
     // A daemon ends a saver by signal, also one that shows its error report.
     Process saver(install.program(), {}, { "XSCREENSAVER_WINDOW=abc" });
-    ASSERT_TRUE(waitForWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000)) << saver.standardError();
+    ASSERT_TRUE(WaitForWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000)) << saver.standardError();
     kill(saver.pid(), SIGTERM);
     EXPECT_TRUE(saver.waitForExit(2000).has_value()) << "the error report outlives SIGTERM";
 }
@@ -324,8 +324,8 @@ TEST_F(HostedTest, BadWindowIdsReportAnErrorAndExitWithOne)
 TEST_F(HostedTest, TheRoleArgumentsKeepTheirMeaningUnderADaemon)
 {
     Process password(install.program(), { "/a" }, { hostEnvironment() });
-    ASSERT_TRUE(waitForWindowNamed("lumero32", 5000)) << password.standardError();
+    ASSERT_TRUE(WaitForWindowNamed("lumero32", 5000)) << password.standardError();
     EXPECT_EQ(childGeometry(hostWindow), "");
-    pressKey("Return");
+    PressKey("Return");
     EXPECT_EQ(password.waitForExit(5000), 0);
 }

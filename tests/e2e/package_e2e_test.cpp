@@ -27,7 +27,7 @@ fs::path builtPackage()
 // The package's files and links, without its folders.
 std::set<std::string> filesOf(const fs::path& package)
 {
-    std::istringstream listing(capture("dpkg-deb -c '" + package.string() + "' | grep -v '^d' | awk '{print $6}'"));
+    std::istringstream listing(Capture("dpkg-deb -c '" + package.string() + "' | grep -v '^d' | awk '{print $6}'"));
     std::set<std::string> files;
     for (std::string line; std::getline(listing, line);)
         files.insert(line);
@@ -70,20 +70,20 @@ TEST_F(PackageTest, HoldsTheProgramItsSoundManPageIconsAndEntries)
             "./usr/share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/lumero32.png");
     EXPECT_EQ(filesOf(package), expected);
 
-    std::string depends = capture("dpkg-deb -f '" + package.string() + "' Depends");
+    std::string depends = Capture("dpkg-deb -f '" + package.string() + "' Depends");
     for (const char* library : { "libqt6widgets6", "libcanberra0", "libx11-6", "libxss1", "libc6" })
         EXPECT_NE(depends.find(library), std::string::npos) << library << " missing in: " << depends;
 }
 
 TEST_F(PackageTest, TheInstalledTreeIsValidAndRunsHostedUnderTheDaemon)
 {
-    if (capture("command -v xscreensaver").empty())
+    if (Capture("command -v xscreensaver").empty())
         GTEST_SKIP() << "xscreensaver is not installed";
-    run("xsetroot -solid '#336699'");
-    movePointer(500, 400);
+    e2e::Run("xsetroot -solid '#336699'");
+    MovePointer(500, 400);
     DaemonFolder folder;
     fs::path tree = folder.root() / "tree";
-    run("dpkg-deb -x '" + package.string() + "' '" + tree.string() + "'");
+    e2e::Run("dpkg-deb -x '" + package.string() + "' '" + tree.string() + "'");
     fs::path program = tree / "usr/libexec/xscreensaver/lumero32";
     ASSERT_TRUE(fs::exists(program));
     EXPECT_EQ(fs::canonical(tree / "usr/bin/lumero32"), fs::canonical(program));
@@ -94,18 +94,18 @@ TEST_F(PackageTest, TheInstalledTreeIsValidAndRunsHostedUnderTheDaemon)
         EXPECT_EQ(std::system(("desktop-file-validate '" + (tree / entry).string() + "'").c_str()), 0);
     }
     std::string saverEntry
-        = capture("cat '" + (tree / "usr/share/applications/screensavers/lumero32.desktop").string() + "'");
+        = Capture("cat '" + (tree / "usr/share/applications/screensavers/lumero32.desktop").string() + "'");
     EXPECT_NE(saverEntry.find("Exec=/usr/libexec/xscreensaver/lumero32 --root\n"), std::string::npos) << saverEntry;
 
     // The program finds its widget library where the package puts it: the
     // password role's box shows and is answered.
     {
         Process password(program, { "/a" });
-        ASSERT_TRUE(waitForFocusedWindowNamed("lumero32", 5000)) << password.standardError();
-        pressKey("Return");
+        ASSERT_TRUE(WaitForFocusedWindowNamed("lumero32", 5000)) << password.standardError();
+        PressKey("Return");
         EXPECT_EQ(password.waitForExit(5000), 0);
     }
 
     folder.writeUserSettings("[Lumero32]\nRGBorBmp=2\nWaveYesorNo=1\n");
-    expectHostedUnderTheDaemon(folder, program);
+    ExpectHostedUnderTheDaemon(folder, program);
 }

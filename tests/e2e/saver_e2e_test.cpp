@@ -30,8 +30,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests need an X display";
-        run("xsetroot -solid '#336699'");
-        movePointer(500, 400);
+        e2e::Run("xsetroot -solid '#336699'");
+        MovePointer(500, 400);
     }
 
     Installation install;
@@ -61,7 +61,7 @@ bool showsSpotsAt(const Screenshot& shot, int x1, int y1, int x2, int y2, int si
 // Whether the window sits at (0, 0) with the size of the whole test screen.
 void expectCoversTheScreen(uint32_t window)
 {
-    std::string geometry = capture("xwininfo -id " + std::to_string(window));
+    std::string geometry = Capture("xwininfo -id " + std::to_string(window));
     EXPECT_NE(geometry.find("Absolute upper-left X:  0"), std::string::npos) << geometry;
     EXPECT_NE(geometry.find("Absolute upper-left Y:  0"), std::string::npos) << geometry;
     EXPECT_NE(geometry.find("Width: 1024"), std::string::npos) << geometry;
@@ -83,12 +83,12 @@ TEST_F(SaverTest, CoversTheScreenAndShowsTheDesktopThroughTwoCirclesFromTheirSta
 {
     install.writeSettings(settings("Speed=400\n"));
     Process saver(install.program(), { "/s" });
-    auto window = waitForWindowOfClass("TDesktopWindow", 5000);
+    auto window = WaitForWindowOfClass("TDesktopWindow", 5000);
     ASSERT_TRUE(window) << saver.standardError();
 
     expectCoversTheScreen(*window);
 
-    sleepMs(1000);
+    SleepMs(1000);
     Screenshot shot = Screenshot::ofRoot();
     // From (28, 0) and (187, 575), two pixels a frame on each axis.
     bool found = false;
@@ -96,7 +96,7 @@ TEST_F(SaverTest, CoversTheScreenAndShowsTheDesktopThroughTwoCirclesFromTheirSta
         found = showsSpotsAt(shot, 28 + 2 * frames, 2 * frames, 187 - 2 * frames, 575 - 2 * frames, 100);
     EXPECT_TRUE(found) << "no frame count explains the screen";
 
-    pressKey("space");
+    PressKey("space");
     EXPECT_EQ(saver.waitForExit(5000), 0);
 }
 
@@ -106,10 +106,10 @@ TEST_F(SaverTest, TheFirstFrameIsOnScreenAtOnceEvenWhenFramesAreLong)
     // black paint.
     install.writeSettings(settings("Speed=5000\n"));
     Process saver(install.program(), { "/s" });
-    ASSERT_TRUE(waitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
-    sleepMs(1000);
+    ASSERT_TRUE(WaitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
+    SleepMs(1000);
     EXPECT_TRUE(showsSpotsAt(Screenshot::ofRoot(), 30, 2, 185, 573, 100)) << "frame 1 is not on the screen";
-    pressKey("space");
+    PressKey("space");
     EXPECT_EQ(saver.waitForExit(8000), 0);
 }
 
@@ -117,16 +117,16 @@ TEST_F(SaverTest, MouseMovementEndsItOnlyAfterTenFrames)
 {
     install.writeSettings(settings("Speed=300\n"));
     Process saver(install.program(), {});
-    ASSERT_TRUE(waitForWindowOfClass("TDesktopWindow", 5000));
-    sleepMs(600);
-    movePointer(300, 200);
-    movePointer(320, 260);
-    sleepMs(300);
+    ASSERT_TRUE(WaitForWindowOfClass("TDesktopWindow", 5000));
+    SleepMs(600);
+    MovePointer(300, 200);
+    MovePointer(320, 260);
+    SleepMs(300);
     EXPECT_TRUE(saver.running()) << "a movement during the first ten frames ended the saver";
 
-    sleepMs(3500);
+    SleepMs(3500);
     EXPECT_TRUE(saver.running()) << "ended after ten frames without a movement";
-    movePointer(600, 500);
+    MovePointer(600, 500);
     EXPECT_EQ(saver.waitForExit(3000), 0);
 }
 
@@ -135,13 +135,13 @@ TEST_F(SaverTest, AStillPointerUnderTheNewWindowIsNoMovement)
     // The window appears under the pointer and grabs it; the toolkit may report
     // that as motion, which must not count.
     Process saver(install.program(), { "/s" });
-    ASSERT_TRUE(waitForWindowOfClass("TDesktopWindow", 5000));
-    sleepMs(1500);
+    ASSERT_TRUE(WaitForWindowOfClass("TDesktopWindow", 5000));
+    SleepMs(1500);
     EXPECT_TRUE(saver.running());
-    movePointer(500, 400); // the same place again
-    sleepMs(300);
+    MovePointer(500, 400); // the same place again
+    SleepMs(300);
     EXPECT_TRUE(saver.running());
-    movePointer(520, 420);
+    MovePointer(520, 420);
     EXPECT_EQ(saver.waitForExit(3000), 0);
 }
 
@@ -149,54 +149,54 @@ TEST_F(SaverTest, PlayModeSteersInsteadOfStopping)
 {
     install.writeSettings(settings("Control=1\nStopOnMouseMove=1\n"));
     Process saver(install.program(), { "/s" });
-    ASSERT_TRUE(waitForWindowOfClass("TDesktopWindow", 5000));
-    sleepMs(800);
+    ASSERT_TRUE(WaitForWindowOfClass("TDesktopWindow", 5000));
+    SleepMs(800);
     for (int i = 0; i < 5; ++i) {
-        movePointer(100 + 100 * i, 100 + 50 * i);
-        sleepMs(60);
+        MovePointer(100 + 100 * i, 100 + 50 * i);
+        SleepMs(60);
     }
     EXPECT_TRUE(saver.running());
-    pressKey("Return");
+    PressKey("Return");
     EXPECT_EQ(saver.waitForExit(5000), 0);
 }
 
 TEST_F(SaverTest, ASecondStartBesideARunningSaverEndsAtOnce)
 {
     Process saver(install.program(), { "/s" });
-    ASSERT_TRUE(waitForWindowOfClass("TDesktopWindow", 5000));
+    ASSERT_TRUE(WaitForWindowOfClass("TDesktopWindow", 5000));
     for (const char* role : { "/s", "/c", "/a" }) {
         SCOPED_TRACE(role);
         Process second(install.program(), { role });
         EXPECT_EQ(second.waitForExit(3000), 0);
     }
-    pressKey("Escape");
+    PressKey("Escape");
     EXPECT_EQ(saver.waitForExit(5000), 0);
 }
 
 TEST_F(SaverTest, PreviewLivesInItsHostIgnoresKeysAndEndsWithTheHost)
 {
     Process host("/usr/bin/xmessage", { "-geometry", "320x200+40+40", "-name", "previewhost", "host" });
-    auto hostWindow = waitForWindowOfClass("Xmessage", 5000);
+    auto hostWindow = WaitForWindowOfClass("Xmessage", 5000);
     ASSERT_TRUE(hostWindow);
     install.writeSettings(settings("Speed=20\nRGBorBmp=0\n"));
     Process preview(install.program(), { "/p", std::to_string(*hostWindow) });
-    sleepMs(1500);
+    SleepMs(1500);
     ASSERT_TRUE(preview.running()) << preview.standardError();
 
     // The preview is a child of the host: the running-saver check does not see it.
     Process second(install.program(), { "/a" });
-    EXPECT_TRUE(waitForFocusedWindowNamed("lumero32", 5000)) << "the preview was taken for a running saver";
+    EXPECT_TRUE(WaitForFocusedWindowNamed("lumero32", 5000)) << "the preview was taken for a running saver";
     EXPECT_TRUE(second.running());
-    pressKey("Return");
+    PressKey("Return");
     EXPECT_EQ(second.waitForExit(3000), 0);
 
-    std::string tree = capture("xwininfo -children -id " + std::to_string(*hostWindow));
+    std::string tree = Capture("xwininfo -children -id " + std::to_string(*hostWindow));
     EXPECT_NE(tree.find("320x200+0+0"), std::string::npos) << tree;
 
     // The spots show inside the host: the gradient has no black in it.
     Screenshot shot = Screenshot::ofRoot();
     std::string where
-        = capture("xwininfo -id " + std::to_string(*hostWindow) + " | awk '/Absolute upper-left/ {print $4}'");
+        = Capture("xwininfo -id " + std::to_string(*hostWindow) + " | awk '/Absolute upper-left/ {print $4}'");
     std::istringstream corner(where);
     int hostX = 0, hostY = 0;
     corner >> hostX >> hostY;
@@ -206,8 +206,8 @@ TEST_F(SaverTest, PreviewLivesInItsHostIgnoresKeysAndEndsWithTheHost)
             lit += shot.at(x, y) != Black;
     EXPECT_GT(lit, 2000) << "no spot inside the preview";
 
-    pressKey("a");
-    sleepMs(300);
+    PressKey("a");
+    SleepMs(300);
     EXPECT_TRUE(preview.running());
 
     kill(host.pid(), SIGTERM);
@@ -229,8 +229,8 @@ TEST_F(SaverTest, BadPreviewHandlesReportAnErrorAndExitWithOne)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Process preview(install.program(), c.args);
-        ASSERT_TRUE(waitForFocusedWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000));
-        pressKey("Return");
+        ASSERT_TRUE(WaitForFocusedWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000));
+        PressKey("Return");
         EXPECT_EQ(preview.waitForExit(5000), 1);
         EXPECT_NE(preview.standardError().find(c.message), std::string::npos) << preview.standardError();
     }
@@ -260,9 +260,9 @@ TEST_F(SaverTest, PasswordRequestShowsItsMessageAndEndsWithZero)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Process password(writeStarter(install, "start", c.command), { "/a" });
-        ASSERT_TRUE(waitForFocusedWindowNamed("lumero32", 5000)) << password.standardError();
+        ASSERT_TRUE(WaitForFocusedWindowNamed("lumero32", 5000)) << password.standardError();
         EXPECT_TRUE(password.running());
-        pressKey("Return");
+        PressKey("Return");
         EXPECT_EQ(password.waitForExit(5000), 0);
     }
 }
@@ -277,8 +277,8 @@ TEST_F(SaverTest, WithoutItsOwnFileItReportsAnErrorAndExitsWithOne)
     fs::path starter = writeStarter(install, "start-without-proc",
         "exec unshare --mount --fork sh -c 'mount -t tmpfs none /proc && exec \"$0\" \"$@\"' \"$program\" \"$@\"");
     Process saver(starter, { "/s" });
-    ASSERT_TRUE(waitForFocusedWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000)) << saver.standardError();
-    pressKey("Return");
+    ASSERT_TRUE(WaitForFocusedWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000)) << saver.standardError();
+    PressKey("Return");
     EXPECT_EQ(saver.waitForExit(5000), 1);
     EXPECT_NE(saver.standardError().find("/proc/self/exe"), std::string::npos) << saver.standardError();
     EXPECT_FALSE(fs::exists(fs::current_path() / "lumero32.INI"));
@@ -289,12 +289,12 @@ TEST_F(SaverTest, ATextFileAsBitmapShowsTheErrorThenABlackWindowThatAKeyEnds)
     std::ofstream(install.folder() / "notes.bmp") << "these are not pixels\n";
     install.writeSettings(settings("RGBorBmp=1\nBackBmpFile=" + (install.folder() / "notes.bmp").string() + "\n"));
     Process saver(install.program(), { "/s" });
-    ASSERT_TRUE(waitForFocusedWindowNamed("lumero32", 5000)) << saver.standardError();
-    pressKey("Return");
-    ASSERT_TRUE(waitForWindowOfClass("TDesktopWindow", 5000));
-    sleepMs(800);
+    ASSERT_TRUE(WaitForFocusedWindowNamed("lumero32", 5000)) << saver.standardError();
+    PressKey("Return");
+    ASSERT_TRUE(WaitForWindowOfClass("TDesktopWindow", 5000));
+    SleepMs(800);
     EXPECT_TRUE(allBlack(Screenshot::ofRoot()));
-    pressKey("x");
+    PressKey("x");
     EXPECT_EQ(saver.waitForExit(5000), 0);
 }
 
@@ -309,10 +309,10 @@ TEST_F(SaverTest, ASignalWhileTheErrorBoxShowsEndsItAndLeavesNoProcess)
         SCOPED_TRACE(strsignal(signal));
         const std::string mark = "LUMERO_E2E_MARK=" + std::to_string(::getpid()) + "-" + std::to_string(signal);
         Process saver(install.program(), { "/s" }, { mark, "DBUS_SESSION_BUS_ADDRESS=" });
-        ASSERT_TRUE(waitForFocusedWindowNamed("lumero32", 5000)) << saver.standardError();
+        ASSERT_TRUE(WaitForFocusedWindowNamed("lumero32", 5000)) << saver.standardError();
         kill(saver.pid(), signal);
         EXPECT_EQ(saver.waitForExit(5000), 0);
-        std::vector<int> left = processesMarked(mark);
+        std::vector<int> left = ProcessesMarked(mark);
         for (int pid : left)
             kill(pid, SIGKILL);
         EXPECT_TRUE(left.empty()) << left.size() << " processes outlived the saver";
@@ -323,46 +323,46 @@ TEST_F(SaverTest, AltF4ClosesItEvenWhenNoInputMay)
 {
     install.writeSettings(settings("StopOnKey=0\nStopOnMouseMove=0\nStopOnMouseClick=0\n"));
     Process saver(install.program(), { "/s" });
-    ASSERT_TRUE(waitForWindowOfClass("TDesktopWindow", 5000));
-    sleepMs(600);
-    pressKey("a");
-    run("xdotool click 1");
-    sleepMs(300);
+    ASSERT_TRUE(WaitForWindowOfClass("TDesktopWindow", 5000));
+    SleepMs(600);
+    PressKey("a");
+    e2e::Run("xdotool click 1");
+    SleepMs(300);
     EXPECT_TRUE(saver.running());
-    pressKey("alt+F4");
+    PressKey("alt+F4");
     EXPECT_EQ(saver.waitForExit(5000), 0);
 }
 
 TEST_F(SaverTest, TerminationSignalClosesItInOrderAndGivesTheServerSaverBack)
 {
-    run("xset s 600 60");
-    std::string before = capture("xset q | grep -A2 'Screen Saver:'");
+    e2e::Run("xset s 600 60");
+    std::string before = Capture("xset q | grep -A2 'Screen Saver:'");
     for (int signal : { SIGTERM, SIGHUP, SIGINT }) {
         SCOPED_TRACE(signal);
         Process saver(install.program(), { "/s" });
-        ASSERT_TRUE(waitForWindowOfClass("TDesktopWindow", 5000));
-        sleepMs(500);
+        ASSERT_TRUE(WaitForWindowOfClass("TDesktopWindow", 5000));
+        SleepMs(500);
         kill(saver.pid(), signal);
         EXPECT_EQ(saver.waitForExit(5000), 0);
-        EXPECT_EQ(capture("xset q | grep -A2 'Screen Saver:'"), before);
+        EXPECT_EQ(Capture("xset q | grep -A2 'Screen Saver:'"), before);
     }
-    run("xset s default");
+    e2e::Run("xset s default");
 }
 
 TEST_F(SaverTest, PreviewOfWindowZeroCoversTheScreenAndOnlyTheCloseCommandEndsIt)
 {
     Process preview(install.program(), { "/p", "0" });
-    auto window = waitForWindowOfClass("TDesktopWindow", 5000);
+    auto window = WaitForWindowOfClass("TDesktopWindow", 5000);
     ASSERT_TRUE(window);
-    sleepMs(800);
+    SleepMs(800);
     expectCoversTheScreen(*window);
-    pressKey("a");
-    run("xdotool click 1");
-    movePointer(10, 10);
-    movePointer(700, 500);
-    sleepMs(300);
+    PressKey("a");
+    e2e::Run("xdotool click 1");
+    MovePointer(10, 10);
+    MovePointer(700, 500);
+    SleepMs(300);
     EXPECT_TRUE(preview.running());
-    pressKey("alt+F4");
+    PressKey("alt+F4");
     EXPECT_EQ(preview.waitForExit(5000), 0);
 }
 
@@ -370,8 +370,8 @@ TEST_F(SaverTest, StaysAboveWindowsThatAppearAfterItWithoutAWindowManager)
 {
     install.writeSettings(settings("Speed=400\nRGBorBmp=0\nSize=20\n"));
     Process saver(install.program(), { "/s" });
-    ASSERT_TRUE(waitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
-    sleepMs(500);
+    ASSERT_TRUE(WaitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
+    SleepMs(500);
 
     // A normal window and an override-redirect one (as a notification is),
     // both far from the small spots.
@@ -383,13 +383,13 @@ TEST_F(SaverTest, StaysAboveWindowsThatAppearAfterItWithoutAWindowManager)
     for (const char* geometry : { "300x200+300+200", "300x150+600+500" }) {
         SCOPED_TRACE(geometry);
         std::string state
-            = capture(std::string("for i in $(seq 100); do id=$(xwininfo -root -children | awk -v g=' ") + geometry
+            = Capture(std::string("for i in $(seq 100); do id=$(xwininfo -root -children | awk -v g=' ") + geometry
                 + " ' 'index($0, g) {print $1; exit}'); [ -n \"$id\" ] && xwininfo -id $id | grep -q IsViewable && "
                   "echo viewable && break; "
                   "sleep 0.05; done");
         ASSERT_NE(state.find("viewable"), std::string::npos) << "the window was never mapped";
     }
-    sleepMs(1000);
+    SleepMs(1000);
 
     Screenshot shot = Screenshot::ofRoot();
     int uncovered = 0;
@@ -399,25 +399,25 @@ TEST_F(SaverTest, StaysAboveWindowsThatAppearAfterItWithoutAWindowManager)
     EXPECT_EQ(uncovered, 0) << "a later window shows above the saver";
     EXPECT_TRUE(saver.running());
 
-    pressKey("Return");
+    PressKey("Return");
     EXPECT_EQ(saver.waitForExit(5000), 0);
 }
 
 TEST_F(SaverTest, UnderAWindowManagerItStillCoversEveryWindowWithoutAFrame)
 {
-    if (capture("command -v openbox").empty())
+    if (Capture("command -v openbox").empty())
         GTEST_SKIP() << "openbox is not installed";
     Process windowManager("/usr/bin/openbox", {});
-    sleepMs(800);
+    SleepMs(800);
     Process other("/usr/bin/xmessage", { "-geometry", "400x300+300+200", "a window that must stay covered" });
-    ASSERT_TRUE(waitForWindowOfClass("Xmessage", 5000));
-    sleepMs(500);
+    ASSERT_TRUE(WaitForWindowOfClass("Xmessage", 5000));
+    SleepMs(500);
 
     install.writeSettings(settings("Speed=400\nRGBorBmp=0\nSize=20\n"));
     Process saver(install.program(), { "/s" });
-    auto window = waitForWindowOfClass("TDesktopWindow", 5000);
+    auto window = WaitForWindowOfClass("TDesktopWindow", 5000);
     ASSERT_TRUE(window);
-    sleepMs(1200);
+    SleepMs(1200);
     expectCoversTheScreen(*window);
 
     // Small spots far from the other window: all of it must be black.
@@ -428,7 +428,7 @@ TEST_F(SaverTest, UnderAWindowManagerItStillCoversEveryWindowWithoutAFrame)
             uncovered += shot.at(x, y) != Black;
     EXPECT_EQ(uncovered, 0);
 
-    pressKey("Return");
+    PressKey("Return");
     EXPECT_EQ(saver.waitForExit(5000), 0);
     kill(windowManager.pid(), SIGTERM);
     windowManager.waitForExit(3000);

@@ -4,7 +4,7 @@
 //
 // The bytes are drawn onto a small screen picture a row at a time, as the
 // saver draws a file, and loaded whole as well. Only the headers of a
-// picture claimed beyond kDecodedPixels are checked: decoding one pixel costs
+// picture claimed beyond DecodedPixels are checked: decoding one pixel costs
 // the same at any size, and a fuzzer that spends a second on each huge claim
 // finds nothing more (the hostile-file tests and benchmark cover those).
 
@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int64_t kDecodedPixels = int64_t(1) << 18;
+constexpr int64_t DecodedPixels = int64_t(1) << 18;
 
 void check(bool condition)
 {
@@ -29,8 +29,7 @@ void check(bool condition)
 
 void checkKnownError(const PlatformError& e)
 {
-    const char* known[]
-        = { platform::kStreamReadErrorText, platform::kInvalidBitmapText, platform::kOutOfResourcesText };
+    const char* known[] = { platform::StreamReadErrorText, platform::InvalidBitmapText, platform::OutOfResourcesText };
     for (const char* text : known)
         if (std::strcmp(e.what(), text) == 0)
             return;
@@ -57,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         platform::BmpDecoder decoder(source);
         const platform::BmpLayout& layout = decoder.headers().layout;
         pixels = int64_t(layout.width) * layout.height;
-        check(layout.width > 0 && layout.height > 0 && pixels <= platform::kMaxSurfacePixels);
-        if (pixels > kDecodedPixels)
+        check(layout.width > 0 && layout.height > 0 && pixels <= platform::MaxSurfacePixels);
+        if (pixels > DecodedPixels)
             return 0;
         platform::Surface screen(23, 17, 0x00000000u);
         platform::RowStretcher rows(screen, layout.width, layout.height);
@@ -70,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     platform::TBitmap bitmap;
     try {
-        bitmap.LoadFromMemory(bytes);
+        bitmap.loadFromMemory(bytes);
     } catch (const PlatformError& e) {
         checkKnownError(e);
         return 0;

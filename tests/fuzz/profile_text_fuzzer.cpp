@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string value = provider.ConsumeRandomLengthString(64);
     std::string text = provider.ConsumeRemainingBytesAsString();
 
-    std::optional<std::string> after = setProfileValue(text, Section, key, value);
+    std::optional<std::string> after = SetProfileValue(text, Section, key, value);
     if (!after) {
         bool badValue = value.find_first_of("\r\n") != std::string::npos;
         std::string_view name = trimmed(key);
@@ -82,10 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(badValue || badKey);
         return 0;
     }
-    check(findProfileValue(*after, Section, key) == asRead(value));
+    check(FindProfileValue(*after, Section, key) == asRead(value));
     for (std::string_view other : Keys) {
         if (!sameName(other, trimmed(key)))
-            check(findProfileValue(*after, Section, other) == findProfileValue(text, Section, other));
+            check(FindProfileValue(*after, Section, other) == FindProfileValue(text, Section, other));
     }
     checkChangeIsLocal(text, *after);
     return 0;

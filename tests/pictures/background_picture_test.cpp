@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
-using platform::kWhitePixel;
+using platform::OpaqueWhite;
 using platform::Surface;
 
 namespace {
@@ -39,7 +39,7 @@ protected:
         const Surface& s = fields.BackBitmap->surface();
         for (int32_t y = 0; y < s.height(); ++y)
             for (int32_t x = 0; x < s.width(); ++x)
-                if (s.pixel(x, y) != kWhitePixel)
+                if (s.pixel(x, y) != OpaqueWhite)
                     return false;
         return true;
     }

@@ -65,7 +65,7 @@ class GradientScreens : public testing::TestWithParam<ScreenCase> { };
 TEST_P(GradientScreens, EndWithTheRightStripe)
 {
     const ScreenCase& c = GetParam();
-    Surface picture(c.width, c.height, platform::kWhitePixel);
+    Surface picture(c.width, c.height, platform::OpaqueWhite);
     PaintGradient(picture, c.pattern);
     EXPECT_EQ(picture.pixel(c.x, c.y), PixelFromColour(packed(c.last)));
     for (int32_t y = 0; y < c.height; ++y)
@@ -89,9 +89,9 @@ INSTANTIATE_TEST_SUITE_P(All, GradientScreens,
 TEST(PaintGradient, OnlyKnownPatternsPaint)
 {
     for (int32_t pattern : { -1, 5, 1000 }) {
-        Surface picture(10, 10, platform::kWhitePixel);
+        Surface picture(10, 10, platform::OpaqueWhite);
         PaintGradient(picture, pattern);
-        EXPECT_EQ(picture.pixel(5, 5), platform::kWhitePixel) << pattern;
+        EXPECT_EQ(picture.pixel(5, 5), platform::OpaqueWhite) << pattern;
     }
 }
 
@@ -103,7 +103,7 @@ TEST(GradientChoice, TheClockPicksThePattern)
     } cases[] = { { 0, 0 }, { 12, 1 } };
     for (const Case& c : cases) {
         SeedFromClock([&] { return UtcTimeOfDay { c.hour, 0, 0, 0 }; });
-        EXPECT_EQ(RandomBelow(kGradientPatternCount), c.pattern) << c.hour;
+        EXPECT_EQ(RandomBelow(GradientPatternCount), c.pattern) << c.hour;
     }
 }
 

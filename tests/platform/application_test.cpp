@@ -39,18 +39,18 @@ TEST_F(ApplicationTest, IdleHandlerRunsAgainWhileItLeavesDoneFalseAndTheLoopEnds
 {
     int calls = 0;
     bool firstFlag = false;
-    app().SetIdleHandler([&](bool& done) {
+    app().setIdleHandler([&](bool& done) {
         if (calls++ == 0)
             firstFlag = done;
         done = false;
         if (calls == 5)
-            platform::Application::Terminate();
+            platform::Application::terminate();
     });
-    app().Run();
-    app().SetIdleHandler(nullptr);
+    app().run();
+    app().setIdleHandler(nullptr);
     EXPECT_TRUE(firstFlag) << "the handler must receive done = true";
     EXPECT_EQ(calls, 5);
-    EXPECT_TRUE(app().Terminated());
+    EXPECT_TRUE(app().terminated());
 }
 
 // A handler that leaves done true: the loop blocks until a message arrives,
@@ -61,11 +61,11 @@ TEST_F(ApplicationTest, IdleHandlerThatLeavesDoneTrueWaitsForTheNextMessage)
     int ticks = 0;
     QueueTimer timer(20, [&] {
         if (++ticks == 3)
-            platform::Application::Terminate();
+            platform::Application::terminate();
     });
-    app().SetIdleHandler([&](bool&) { ++calls; });
-    app().Run();
-    app().SetIdleHandler(nullptr);
+    app().setIdleHandler([&](bool&) { ++calls; });
+    app().run();
+    app().setIdleHandler(nullptr);
     EXPECT_LE(calls, ticks + 2) << "the loop ran the handler without a message";
     EXPECT_GE(calls, 1);
 }
@@ -74,15 +74,15 @@ TEST_F(ApplicationTest, DispatchAndWaitNeverRunTheIdleHandler)
 {
     int idleCalls = 0;
     int ticks = 0;
-    app().SetIdleHandler([&](bool&) { ++idleCalls; });
+    app().setIdleHandler([&](bool&) { ++idleCalls; });
     QueueTimer timer(1, [&] { ++ticks; });
     for (int i = 0; i < 100 && ticks == 0; ++i)
-        app().WaitForMessages(5);
-    app().ProcessMessages();
-    app().WaitForMessages(0);
+        app().waitForMessages(5);
+    app().processMessages();
+    app().waitForMessages(0);
     EXPECT_GT(ticks, 0);
     EXPECT_EQ(idleCalls, 0);
-    app().SetIdleHandler(nullptr);
+    app().setIdleHandler(nullptr);
 }
 
 TEST_F(ApplicationTest, WaitReturnsEarlyWhenAMessageArrives)
@@ -91,7 +91,7 @@ TEST_F(ApplicationTest, WaitReturnsEarlyWhenAMessageArrives)
     QueueTimer timer(10, [&] { arrived = true; });
     // A deadline far away: only the message can end this wait in time.
     for (int i = 0; i < 100 && !arrived; ++i)
-        app().WaitForMessages(60000);
+        app().waitForMessages(60000);
     EXPECT_TRUE(arrived);
 }
 
@@ -104,7 +104,7 @@ TEST_F(ApplicationTest, TheHandlerGuardShowsEveryErrorInTheApplicationsBoxAndLet
         shown.push_back(request);
         return platform::MessageAnswer::Ok;
     });
-    app().SetTitle("lumero32");
+    app().setTitle("lumero32");
     bool ranOn = false;
     platform::RunGuarded([] { throw std::runtime_error("壊れました"); });
     platform::RunGuarded([] { throw 42; });

@@ -6,7 +6,7 @@ using namespace platform;
 
 namespace {
 
-constexpr uint32_t kRed = 0xFFFF0000;
+constexpr uint32_t Red = 0xFFFF0000;
 
 Surface numbered(int32_t w, int32_t h)
 {
@@ -24,10 +24,10 @@ TEST(FillRect, ClipsToTheSurfaceForAnyCoordinates)
     for (const TRect& r : cases) {
         SCOPED_TRACE(testing::Message() << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom);
         Surface s(8, 6);
-        FillRect(s, r, kRed);
+        FillRect(s, r, Red);
         for (int32_t y = 0; y < 6; ++y)
             for (int32_t x = 0; x < 8; ++x)
-                ASSERT_EQ(s.pixel(x, y) == kRed, x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom);
+                ASSERT_EQ(s.pixel(x, y) == Red, x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom);
     }
 }
 
@@ -45,7 +45,7 @@ TEST(CopyThroughRegion, CopiesThePixelsOfTheRegionInPlace)
         for (int32_t x = 0; x < target.width(); ++x) {
             // Rows 30 and below have no source pixels and stay as they were.
             bool copied = clip.contains(x, y) && y < source.height();
-            ASSERT_EQ(target.pixel(x, y), copied ? source.pixel(x, y) : kBlackPixel) << x << "," << y;
+            ASSERT_EQ(target.pixel(x, y), copied ? source.pixel(x, y) : OpaqueBlack) << x << "," << y;
         }
 }
 
@@ -55,10 +55,10 @@ TEST(FillRegion, PaintsOnlyTheRegion)
     Surface before = s.clone();
     Region r;
     r.setEllipse(-4, -4, 12, 12, s.bounds());
-    FillRegion(s, r, kRed);
+    FillRegion(s, r, Red);
     for (int32_t y = 0; y < 20; ++y)
         for (int32_t x = 0; x < 20; ++x)
-            ASSERT_EQ(s.pixel(x, y), r.contains(x, y) ? kRed : before.pixel(x, y));
+            ASSERT_EQ(s.pixel(x, y), r.contains(x, y) ? Red : before.pixel(x, y));
 }
 
 TEST(FillRegion, ARegionMadeForALargerSurfaceIsCut)
@@ -66,16 +66,16 @@ TEST(FillRegion, ARegionMadeForALargerSurfaceIsCut)
     Surface small(10, 10);
     Region r;
     r.setRectangle(0, 0, 100, 100, { 0, 0, 100, 100 });
-    FillRegion(small, r, kRed);
-    EXPECT_EQ(small.pixel(9, 9), kRed);
+    FillRegion(small, r, Red);
+    EXPECT_EQ(small.pixel(9, 9), Red);
 }
 
 TEST(Surface, MovesAndClonesWithoutSharing)
 {
-    Surface a(3, 2, kRed);
+    Surface a(3, 2, Red);
     Surface b = a.clone();
-    b.setPixel(0, 0, kBlackPixel);
-    EXPECT_EQ(a.pixel(0, 0), kRed);
+    b.setPixel(0, 0, OpaqueBlack);
+    EXPECT_EQ(a.pixel(0, 0), Red);
     Surface c = std::move(a);
     EXPECT_EQ(c.width(), 3);
     EXPECT_EQ(PixelFromColour(0x00332211), 0xFF112233u);

@@ -10,7 +10,7 @@ using platform::Span;
 
 namespace {
 
-const TRect kLimit { 0, 0, 64, 48 };
+const TRect Limit { 0, 0, 64, 48 };
 
 // The circle of the square (L, T, L + S, T + S), straight from its definition.
 bool inCircle(int64_t x, int64_t y, int64_t l, int64_t t, int64_t s)
@@ -50,10 +50,10 @@ TEST_P(Circles, HoldExactlyThePixelsWhoseCentresLieInside)
 {
     auto [name, l, t, s] = GetParam();
     Region r;
-    r.setEllipse(l, t, l + s, t + s, kLimit);
-    expectWellFormed(r, kLimit);
-    for (int32_t y = -2; y < kLimit.Bottom + 2; ++y)
-        for (int32_t x = -2; x < kLimit.Right + 2; ++x)
+    r.setEllipse(l, t, l + s, t + s, Limit);
+    expectWellFormed(r, Limit);
+    for (int32_t y = -2; y < Limit.Bottom + 2; ++y)
+        for (int32_t x = -2; x < Limit.Right + 2; ++x)
             ASSERT_EQ(r.contains(x, y), inCircle(x, y, l, t, s) && x >= 0 && y >= 0 && x < 64 && y < 48)
                 << x << "," << y;
 }
@@ -103,12 +103,12 @@ TEST(Rectangles, AreCutToTheLimitAndNeverTurned)
         { -100000, -5, 100000, 2, { 0, 0, 64, 2 } },
         { 10, 10, 5, 20, {} },
         { 10, 10, 20, 10, {} },
-        { INT32_MIN - int64_t(2), INT32_MIN - int64_t(2), INT32_MAX + int64_t(2), INT32_MAX + int64_t(2), kLimit },
+        { INT32_MIN - int64_t(2), INT32_MIN - int64_t(2), INT32_MAX + int64_t(2), INT32_MAX + int64_t(2), Limit },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.l << "," << c.t << "," << c.r << "," << c.b);
         Region r;
-        r.setRectangle(c.l, c.t, c.r, c.b, kLimit);
+        r.setRectangle(c.l, c.t, c.r, c.b, Limit);
         EXPECT_EQ(r.boundingRect(), c.want);
         EXPECT_EQ(r.isEmpty(), c.want.isEmpty());
     }
@@ -128,9 +128,9 @@ TEST(RegionAlgebra, MatchesSetsOfPixels)
             int64_t l = coordinate(-20, 70), t = coordinate(-20, 55), s = coordinate(-3, 50);
             bool circle = coordinate(0, 1) == 1;
             if (circle)
-                shape.setEllipse(l, t, l + s, t + s, kLimit);
+                shape.setEllipse(l, t, l + s, t + s, Limit);
             else
-                shape.setRectangle(l, t, l + s + 4, t + s / 2, kLimit);
+                shape.setRectangle(l, t, l + s + 4, t + s / 2, Limit);
             bool unite = op == 0 || coordinate(0, 2) > 0;
             if (unite)
                 acc.unite(shape);
@@ -143,7 +143,7 @@ TEST(RegionAlgebra, MatchesSetsOfPixels)
                         want[size_t(y * 64 + x)] = unite;
                 }
             }
-            expectWellFormed(acc, kLimit);
+            expectWellFormed(acc, Limit);
             for (int32_t y = 0; y < 48; ++y)
                 for (int32_t x = 0; x < 64; ++x)
                     ASSERT_EQ(acc.contains(x, y), bool(want[size_t(y * 64 + x)]))
@@ -155,7 +155,7 @@ TEST(RegionAlgebra, MatchesSetsOfPixels)
 TEST(RegionAlgebra, CombiningWithItself)
 {
     Region r;
-    r.setEllipse(0, 0, 30, 30, kLimit);
+    r.setEllipse(0, 0, 30, 30, Limit);
     Region copy = r.clone();
     r.unite(r);
     EXPECT_EQ(r.boundingRect(), copy.boundingRect());

@@ -21,7 +21,7 @@ Surface numbered(int32_t w, int32_t h)
 TEST(Stretch, EnlargingRepeatsPixels)
 {
     Surface source = numbered(100, 50);
-    Surface target(1024, 768, kWhitePixel);
+    Surface target(1024, 768, OpaqueWhite);
     StretchSurface(target, source);
     for (int32_t y = 0; y < 768; ++y)
         for (int32_t x = 0; x < 1024; ++x)
@@ -67,9 +67,9 @@ TEST(Stretch, ShrinkingMergesByAnd)
 
 TEST(Stretch, AnEmptySourceDrawsNothing)
 {
-    Surface target(4, 4, kWhitePixel);
+    Surface target(4, 4, OpaqueWhite);
     StretchSurface(target, Surface());
-    EXPECT_EQ(target.pixel(3, 3), kWhitePixel);
+    EXPECT_EQ(target.pixel(3, 3), OpaqueWhite);
 }
 
 } // namespace

@@ -8,16 +8,16 @@
 // AddressSanitizer and ThreadSanitizer map shadow memory of terabytes at
 // start, and their runtimes read the process's maps from /proc.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-inline constexpr bool kUnderShadowMemorySanitizer = true;
+inline constexpr bool UnderShadowMemorySanitizer = true;
 #else
-inline constexpr bool kUnderShadowMemorySanitizer = false;
+inline constexpr bool UnderShadowMemorySanitizer = false;
 #endif
 
 // A test that takes away what the sanitizer's runtime needs (/proc, say)
 // cannot run under it: it is skipped there, with the reason given.
 #define LUMERO_SKIP_UNDER_SHADOW_MEMORY_SANITIZER_BECAUSE(reason)                                                      \
     do {                                                                                                               \
-        if (kUnderShadowMemorySanitizer)                                                                               \
+        if (UnderShadowMemorySanitizer)                                                                                \
             GTEST_SKIP() << reason;                                                                                    \
     } while (false)
 
@@ -26,6 +26,6 @@ inline constexpr bool kUnderShadowMemorySanitizer = false;
 // why.
 #define LUMERO_SKIP_UNDER_SHADOW_MEMORY_SANITIZER()                                                                    \
     do {                                                                                                               \
-        if (kUnderShadowMemorySanitizer)                                                                               \
+        if (UnderShadowMemorySanitizer)                                                                                \
             GTEST_SKIP() << "limits the address space, which the sanitizer's shadow memory needs";                     \
     } while (false)

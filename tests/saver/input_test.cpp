@@ -121,19 +121,19 @@ TEST(PointerRules, MakeClicksAndRealMovementsOfRawInput)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PointerRules rules;
-        rules.Shown({ 40, 30 });
+        rules.shown({ 40, 30 });
         for (const Step& step : c.steps) {
             bool counts = false;
             switch (step.kind) {
             case Press:
-                rules.LeftPressed();
+                rules.leftPressed();
                 break;
             case ReleaseInside:
             case ReleaseOutside:
-                counts = rules.LeftReleased(step.kind == ReleaseInside);
+                counts = rules.leftReleased(step.kind == ReleaseInside);
                 break;
             case Move:
-                counts = rules.Moved(step.at);
+                counts = rules.moved(step.at);
                 break;
             }
             EXPECT_EQ(counts, step.counts);

@@ -23,11 +23,11 @@ public:
         : m_size(size)
     {
     }
-    uint32_t TickCount() override { return m_clock; }
+    uint32_t tickCount() override { return m_clock; }
     int32_t Width() override { return m_size.X; }
     int32_t Height() override { return m_size.Y; }
-    void WaitForMessages(int timeoutMs) override { m_clock += uint32_t(timeoutMs); }
-    void PlayMeetingSound(const char*) override { ++sounds; }
+    void waitForMessages(int timeoutMs) override { m_clock += uint32_t(timeoutMs); }
+    void playMeetingSound(const char*) override { ++sounds; }
 
     int sounds = 0;
 

@@ -18,7 +18,7 @@ public:
     {
     }
 
-    uint32_t TickCount() override
+    uint32_t tickCount() override
     {
         uint32_t now = clock;
         clock += tickPerLook;
@@ -26,14 +26,14 @@ public:
     }
     int32_t Width() override { return m_width; }
     int32_t Height() override { return m_height; }
-    void WaitForMessages(int timeoutMs) override
+    void waitForMessages(int timeoutMs) override
     {
         waits.push_back(timeoutMs);
         if (onWait)
             onWait();
         clock += uint32_t(timeoutMs);
     }
-    void PlayMeetingSound(const char* waveName) override { sounds.emplace_back(waveName); }
+    void playMeetingSound(const char* waveName) override { sounds.emplace_back(waveName); }
 
     uint32_t clock = 0;
     uint32_t tickPerLook = 0;
@@ -305,7 +305,7 @@ TEST(Wait, EarlyWakeUpsWaitAgainForTheRest)
     class EarlyHost : public RecordingHost {
     public:
         using RecordingHost::RecordingHost;
-        void WaitForMessages(int timeoutMs) override
+        void waitForMessages(int timeoutMs) override
         {
             waits.push_back(timeoutMs);
             clock += uint32_t(timeoutMs > 5 ? 5 : timeoutMs);

@@ -8,7 +8,7 @@
 TEST(TakeSettings, NoFileGivesTheDefaults)
 {
     SaverFields f;
-    TakeSettings(f, defaultSettingsValues());
+    TakeSettings(f, DefaultSettingsValues());
     EXPECT_EQ(f.SpeedMs, 20);
     EXPECT_EQ(f.SpotSize, 100);
     EXPECT_EQ(f.ActionMode, 0);
@@ -23,7 +23,7 @@ TEST(TakeSettings, NoFileGivesTheDefaults)
 
 TEST(TakeSettings, ValuesOutsideTheDialogsRangesAreUsedAsTheyStand)
 {
-    SettingsValues v = defaultSettingsValues();
+    SettingsValues v = DefaultSettingsValues();
     v.Speed = -5;
     v.Size = -2147483647 - 1;
     v.RGBorBmp = 7;
@@ -42,7 +42,7 @@ TEST(TakeSettings, PlayModeNeverStopsOnMovementOtherModesKeepTheFlag)
     };
     for (auto c : { Case { 1, false }, Case { 0, true }, Case { 2, true } }) {
         SCOPED_TRACE(c.control);
-        SettingsValues v = defaultSettingsValues();
+        SettingsValues v = DefaultSettingsValues();
         v.Control = c.control;
         v.StopOnMouseMove = true;
         SaverFields f;
@@ -55,7 +55,7 @@ TEST(TakeSettings, TheSoundCallGetsALongPathWhole)
 {
     // 254 bytes, then a three-byte character across the 255th byte.
     for (std::string path : { std::string(300, 'w'), "/" + std::string(253, 'w') + "音.wav" }) {
-        SettingsValues v = defaultSettingsValues();
+        SettingsValues v = DefaultSettingsValues();
         v.WaveFile = path;
         SaverFields f;
         TakeSettings(f, v);

@@ -15,7 +15,7 @@ std::string newFileText(std::string_view lines)
     std::string text;
     for (char c : lines) {
         if (c == '\n')
-            text += newProfileLineEnd();
+            text += NewProfileLineEnd();
         else
             text += c;
     }
@@ -107,15 +107,15 @@ TEST_F(IniFileTest, NoFileReadsTheDefaults)
     expected.WaveYesorNo = 0;
     expected.Control = 0;
     expected.StopOnKey = expected.StopOnMouseMove = expected.StopOnMouseClick = true;
-    EXPECT_EQ(readSettingsValues(TIniFile(iniPath())), expected);
-    EXPECT_EQ(defaultSettingsValues(), expected);
+    EXPECT_EQ(ReadSettingsValues(TIniFile(iniPath())), expected);
+    EXPECT_EQ(DefaultSettingsValues(), expected);
     EXPECT_FALSE(std::filesystem::exists(iniPath()));
 }
 
 TEST_F(IniFileTest, WritingTheDefaultsCreatesTheFileInWriteOrder)
 {
     TIniFile file(iniPath());
-    writeSettingsValues(file, defaultSettingsValues());
+    WriteSettingsValues(file, DefaultSettingsValues());
     EXPECT_EQ(readFile(iniPath()),
         newFileText("[Lumero32]\nSpeed=20\nSize=100\nStopOnKey=1\nStopOnMouseMove=1\nStopOnMouseClick=1\nAction=0\n"
                     "RGBorBmp=2\nBackBmpFile=\nWaveFile=Tada.wav\nWaveYesorNo=0\nControl=0\n"));
@@ -136,19 +136,19 @@ TEST_F(IniFileTest, AllValuesRoundTrip)
     values.StopOnMouseMove = true;
     values.StopOnMouseClick = false;
     TIniFile file(iniPath());
-    writeSettingsValues(file, values);
-    EXPECT_EQ(readSettingsValues(file), values);
+    WriteSettingsValues(file, values);
+    EXPECT_EQ(ReadSettingsValues(file), values);
     EXPECT_NE(readText(iniPath()).find(newFileText("\nSize=-2147483648\n")), std::string::npos);
 }
 
 TEST_F(IniFileTest, FailedWriteThrowsAndWritesNothing)
 {
     // A path holding a line break cannot be stored in a line of the file.
-    SettingsValues values = defaultSettingsValues();
+    SettingsValues values = DefaultSettingsValues();
     values.BackBmpFile = "/tmp/a\nb.bmp";
     TIniFile file(iniPath());
     try {
-        writeSettingsValues(file, values);
+        WriteSettingsValues(file, values);
         FAIL() << "no error";
     } catch (const PlatformError& error) {
         EXPECT_STREQ(error.what(), (iniPath() + " に書き込めません").c_str());
@@ -156,7 +156,7 @@ TEST_F(IniFileTest, FailedWriteThrowsAndWritesNothing)
     // All eleven keys go in one replacement, so none of them was written.
     EXPECT_FALSE(std::filesystem::exists(iniPath()));
     writeFile(iniPath(), "[Lumero32]\nSpeed=7\n");
-    EXPECT_THROW(writeSettingsValues(file, values), PlatformError);
+    EXPECT_THROW(WriteSettingsValues(file, values), PlatformError);
     EXPECT_EQ(readFile(iniPath()), "[Lumero32]\nSpeed=7\n");
 }
 

@@ -14,19 +14,19 @@ const std::string Sample = "\xEF\xBB\xBF; kept\r\n[Other]\r\nSpeed=1\r\n[LUMERO3
 
 TEST_F(ProfileFileTest, ReadOfAMissingFileCreatesNothing)
 {
-    EXPECT_FALSE(readProfileString(pathOf("SPOTS.INI"), "Lumero32", "Speed"));
+    EXPECT_FALSE(ReadProfileEntry(pathOf("SPOTS.INI"), "Lumero32", "Speed"));
     EXPECT_EQ(folderNames(), Names {});
 }
 
 TEST_F(ProfileFileTest, WriteCreatesTheFileAndReadsBack)
 {
     std::string path = pathOf("SPOTS.INI");
-    ASSERT_TRUE(writeProfileString(path, "Lumero32", "Speed", "20"));
-    ASSERT_TRUE(writeProfileString(path, "Lumero32", "WaveFile", "/home/ユーザー/音.wav"));
+    ASSERT_TRUE(WriteProfileEntry(path, "Lumero32", "Speed", "20"));
+    ASSERT_TRUE(WriteProfileEntry(path, "Lumero32", "WaveFile", "/home/ユーザー/音.wav"));
     // A new file takes the line end of the system's own profile calls.
-    const std::string eol(newProfileLineEnd());
+    const std::string eol(NewProfileLineEnd());
     EXPECT_EQ(readText(path), "[Lumero32]" + eol + "Speed=20" + eol + "WaveFile=/home/ユーザー/音.wav" + eol);
-    EXPECT_EQ(readProfileString(path, "lumero32", "wavefile"), "/home/ユーザー/音.wav");
+    EXPECT_EQ(ReadProfileEntry(path, "lumero32", "wavefile"), "/home/ユーザー/音.wav");
     EXPECT_EQ(folderNames(), Names { "SPOTS.INI" });
 }
 
@@ -34,8 +34,8 @@ TEST_F(ProfileFileTest, WriteReplacesOneValueAndKeepsEverythingElse)
 {
     std::string path = pathOf("SPOTS.INI");
     writeFile(path, Sample);
-    ASSERT_TRUE(writeProfileString(path, "Lumero32", "Speed", "30"));
-    ASSERT_TRUE(writeProfileString(path, "Lumero32", "Size", "100"));
+    ASSERT_TRUE(WriteProfileEntry(path, "Lumero32", "Speed", "30"));
+    ASSERT_TRUE(WriteProfileEntry(path, "Lumero32", "Size", "100"));
     EXPECT_EQ(readFile(path),
         "\xEF\xBB\xBF; kept\r\n[Other]\r\nSpeed=1\r\n[LUMERO32]\r\n speed = 30\r\nSize=100\r\nx\0y\r\n"s);
     EXPECT_EQ(folderNames(), Names { "SPOTS.INI" });
@@ -46,8 +46,8 @@ TEST_F(ProfileFileTest, AHugeLineIsReadAndKept)
     std::string path = pathOf("SPOTS.INI");
     std::string huge(8 << 20, 'x');
     writeFile(path, huge + "\n[Lumero32]\nSpeed=7");
-    EXPECT_EQ(readProfileString(path, "Lumero32", "Speed"), "7");
-    ASSERT_TRUE(writeProfileString(path, "Lumero32", "Size", "1"));
+    EXPECT_EQ(ReadProfileEntry(path, "Lumero32", "Speed"), "7");
+    ASSERT_TRUE(WriteProfileEntry(path, "Lumero32", "Size", "1"));
     EXPECT_EQ(readFile(path), huge + "\n[Lumero32]\nSpeed=7\nSize=1\n");
 }
 
@@ -60,8 +60,8 @@ TEST_F(ProfileFileTest, UnusablePathsFailWithoutHarm)
     const char* names[] = { "folder.INI", "plain/SPOTS.INI", "missing/SPOTS.INI" };
     for (const char* name : names) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(readProfileString(pathOf(name), "Lumero32", "Speed"));
-        EXPECT_FALSE(writeProfileString(pathOf(name), "Lumero32", "Speed", "1"));
+        EXPECT_FALSE(ReadProfileEntry(pathOf(name), "Lumero32", "Speed"));
+        EXPECT_FALSE(WriteProfileEntry(pathOf(name), "Lumero32", "Speed", "1"));
     }
     EXPECT_EQ(folderNames(), (Names { "folder.INI", "plain" }));
     EXPECT_TRUE(std::filesystem::is_empty(pathOf("folder.INI")));
@@ -72,8 +72,8 @@ TEST_F(ProfileFileTest, FileTooLargeIsNeitherReadNorRewritten)
     std::string path = pathOf("SPOTS.INI");
     writeFile(path, "[Lumero32]\nSpeed=1\n");
     std::filesystem::resize_file(path, MaxFileTextBytes + 1); // sparse, costs no disk
-    EXPECT_FALSE(readProfileString(path, "Lumero32", "Speed"));
-    EXPECT_FALSE(writeProfileString(path, "Lumero32", "Speed", "2"));
+    EXPECT_FALSE(ReadProfileEntry(path, "Lumero32", "Speed"));
+    EXPECT_FALSE(WriteProfileEntry(path, "Lumero32", "Speed", "2"));
     EXPECT_EQ(std::filesystem::file_size(path), MaxFileTextBytes + 1);
 }
 

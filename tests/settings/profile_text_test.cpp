@@ -53,7 +53,7 @@ TEST(ProfileTextTest, FindsTheValueOfAKey)
     };
     for (const FindCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::optional<std::string_view> value = findProfileValue(c.text, Section, "Speed");
+        std::optional<std::string_view> value = FindProfileValue(c.text, Section, "Speed");
         EXPECT_EQ(value ? std::optional<std::string>(*value) : std::nullopt, c.expected);
     }
 }
@@ -105,10 +105,10 @@ TEST(ProfileTextTest, SetsOneKeyAndLeavesEveryOtherByte)
     };
     for (const SetCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::optional<std::string> after = setProfileValue(c.before, Section, c.key, c.value);
+        std::optional<std::string> after = SetProfileValue(c.before, Section, c.key, c.value);
         ASSERT_TRUE(after);
         EXPECT_EQ(*after, c.after);
-        std::optional<std::string_view> readBack = findProfileValue(*after, Section, c.key);
+        std::optional<std::string_view> readBack = FindProfileValue(*after, Section, c.key);
         ASSERT_TRUE(readBack);
         EXPECT_EQ(*readBack, trimmed(c.value));
     }
@@ -116,11 +116,11 @@ TEST(ProfileTextTest, SetsOneKeyAndLeavesEveryOtherByte)
 
 TEST(ProfileTextTest, NewLinesTakeTheGivenLineEndOnlyInATextWithoutOne)
 {
-    EXPECT_EQ(setProfileValue("", Section, "Speed", "20", "\r\n"), "[Lumero32]\r\nSpeed=20\r\n");
-    EXPECT_EQ(setProfileValue("; note", Section, "Speed", "20", "\r\n"), "; note\r\n[Lumero32]\r\nSpeed=20\r\n");
-    EXPECT_EQ(setProfileValue("[Lumero32]\nA=1\n", Section, "Speed", "20", "\r\n"), "[Lumero32]\nA=1\nSpeed=20\n");
+    EXPECT_EQ(SetProfileValue("", Section, "Speed", "20", "\r\n"), "[Lumero32]\r\nSpeed=20\r\n");
+    EXPECT_EQ(SetProfileValue("; note", Section, "Speed", "20", "\r\n"), "; note\r\n[Lumero32]\r\nSpeed=20\r\n");
+    EXPECT_EQ(SetProfileValue("[Lumero32]\nA=1\n", Section, "Speed", "20", "\r\n"), "[Lumero32]\nA=1\nSpeed=20\n");
     // A written value is stored as it is given, quotes included.
-    EXPECT_EQ(setProfileValue("", Section, "WaveFile", "\"a.wav\"", "\n"), "[Lumero32]\nWaveFile=\"a.wav\"\n");
+    EXPECT_EQ(SetProfileValue("", Section, "WaveFile", "\"a.wav\"", "\n"), "[Lumero32]\nWaveFile=\"a.wav\"\n");
 }
 
 TEST(ProfileTextTest, RefusesWhatALineCannotHold)
@@ -142,7 +142,7 @@ TEST(ProfileTextTest, RefusesWhatALineCannotHold)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(setProfileValue("[Lumero32]\nSpeed=1\n", c.section, c.key, c.value));
+        EXPECT_FALSE(SetProfileValue("[Lumero32]\nSpeed=1\n", c.section, c.key, c.value));
     }
 }
 

@@ -42,7 +42,7 @@ TEST_F(SaveKillTest, AKilledSaveLeavesTheOldSetOrTheNewAndAtMostOneTemporary)
     writeFile(path, "[Other]\n" + std::string(4 << 20, ';') + "\n");
     {
         TIniFile file(path);
-        writeSettingsValues(file, setNumbered(10));
+        WriteSettingsValues(file, setNumbered(10));
     }
     const SettingsValues oldSet = setNumbered(10), newSet = setNumbered(21);
 
@@ -60,7 +60,7 @@ TEST_F(SaveKillTest, AKilledSaveLeavesTheOldSetOrTheNewAndAtMostOneTemporary)
             for (int i = 0;; ++i) {
                 TIniFile file(path);
                 try {
-                    writeSettingsValues(file, i % 2 == 0 ? newSet : oldSet);
+                    WriteSettingsValues(file, i % 2 == 0 ? newSet : oldSet);
                 } catch (...) {
                     ::_exit(1);
                 }
@@ -76,13 +76,13 @@ TEST_F(SaveKillTest, AKilledSaveLeavesTheOldSetOrTheNewAndAtMostOneTemporary)
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped saving on its own";
 
-        SettingsValues found = readSettingsValues(TIniFile(path));
+        SettingsValues found = ReadSettingsValues(TIniFile(path));
         EXPECT_TRUE(found == oldSet || found == newSet) << "a mix of two saves, Speed " << found.Speed;
         EXPECT_LE(folderNames().size(), 2u) << "temporary files pile up";
     }
     // The next save removes what the killed ones left.
     TIniFile file(path);
-    writeSettingsValues(file, oldSet);
+    WriteSettingsValues(file, oldSet);
     EXPECT_EQ(folderNames(), Names { "SPOTS.INI" });
 }
 
@@ -96,7 +96,7 @@ TEST_F(SaveKillTest, ASaveLeavesLiveWritersAndOtherFilesAlone)
     for (const std::string& name : others)
         writeFile(pathOf(name), "x");
     TIniFile file(path);
-    writeSettingsValues(file, setNumbered(1));
+    WriteSettingsValues(file, setNumbered(1));
     Names expected = others;
     expected.push_back("SPOTS.INI");
     std::sort(expected.begin(), expected.end());

@@ -37,7 +37,7 @@ TEST_F(ProfileFilePosixTest, ReplacementKeepsThePermissions)
     std::string path = pathOf("SPOTS.INI");
     writeFile(path, "[Lumero32]\nSpeed=1\n");
     ::chmod(path.c_str(), 0640);
-    ASSERT_TRUE(writeProfileString(path, "Lumero32", "Speed", "30"));
+    ASSERT_TRUE(WriteProfileEntry(path, "Lumero32", "Speed", "30"));
     struct stat info;
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
@@ -50,7 +50,7 @@ TEST_F(ProfileFilePosixTest, WriteThroughASymbolicLinkKeepsTheLink)
     std::string link = pathOf("SPOTS.INI");
     writeFile(target, "[Lumero32]\nSpeed=1\n");
     std::filesystem::create_symlink(target, link);
-    ASSERT_TRUE(writeProfileString(link, "Lumero32", "Speed", "2"));
+    ASSERT_TRUE(WriteProfileEntry(link, "Lumero32", "Speed", "2"));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(readFile(target), "[Lumero32]\nSpeed=2\n");
 }
@@ -63,8 +63,8 @@ TEST_F(ProfileFilePosixTest, PipesAndDanglingLinksFailWithoutHarm)
     std::filesystem::create_symlink(pathOf("nowhere"), pathOf("dangling.INI"));
     for (const char* name : { "pipe.INI", "dangling.INI" }) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(readProfileString(pathOf(name), "Lumero32", "Speed"));
-        EXPECT_FALSE(writeProfileString(pathOf(name), "Lumero32", "Speed", "1"));
+        EXPECT_FALSE(ReadProfileEntry(pathOf(name), "Lumero32", "Speed"));
+        EXPECT_FALSE(WriteProfileEntry(pathOf(name), "Lumero32", "Speed", "1"));
     }
     EXPECT_EQ(folderNames(), (Names { "dangling.INI", "pipe.INI" }));
 }
@@ -83,7 +83,7 @@ TEST_F(ProfileFilePosixTest, WriteThatFailsMidwayLeavesTheOriginal)
     struct rlimit small = saved;
     small.rlim_cur = 64;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    bool written = writeProfileString(path, "Lumero32", "WaveFile", std::string(100, 'w'));
+    bool written = WriteProfileEntry(path, "Lumero32", "WaveFile", std::string(100, 'w'));
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_FALSE(written);
@@ -101,13 +101,13 @@ TEST_F(ProfileFilePosixTest, PermissionsAreHonoured)
     writeFile(readOnly, "[Lumero32]\nSpeed=1\n");
     ::chmod(unreadable.c_str(), 0200);
     ::chmod(readOnly.c_str(), 0444);
-    EXPECT_FALSE(readProfileString(unreadable, "Lumero32", "Speed"));
-    EXPECT_FALSE(writeProfileString(unreadable, "Lumero32", "Speed", "2"));
-    EXPECT_FALSE(writeProfileString(readOnly, "Lumero32", "Speed", "2"));
+    EXPECT_FALSE(ReadProfileEntry(unreadable, "Lumero32", "Speed"));
+    EXPECT_FALSE(WriteProfileEntry(unreadable, "Lumero32", "Speed", "2"));
+    EXPECT_FALSE(WriteProfileEntry(readOnly, "Lumero32", "Speed", "2"));
     EXPECT_EQ(readFile(readOnly), "[Lumero32]\nSpeed=1\n");
 
     ::chmod(m_folder.c_str(), 0500);
-    EXPECT_FALSE(writeProfileString(pathOf("new.INI"), "Lumero32", "Speed", "2"));
+    EXPECT_FALSE(WriteProfileEntry(pathOf("new.INI"), "Lumero32", "Speed", "2"));
     ::chmod(m_folder.c_str(), 0700);
     EXPECT_FALSE(std::filesystem::exists(pathOf("new.INI")));
 }
@@ -140,10 +140,10 @@ TEST_F(ProfileFilePosixTest, AWritableFileInAReadOnlyFolderIsRewrittenInPlace)
     ::chmod(readOnly.c_str(), 0444);
     ::chmod(m_folder.c_str(), 0555);
 
-    EXPECT_TRUE(asUnprivilegedUser([&] { return writeProfileString(writable, "Lumero32", "Speed", "30"); }));
-    EXPECT_TRUE(asUnprivilegedUser([&] { return writeProfileString(writable, "Lumero32", "Size", "2"); }));
-    EXPECT_FALSE(asUnprivilegedUser([&] { return writeProfileString(readOnly, "Lumero32", "Speed", "2"); }));
-    EXPECT_FALSE(asUnprivilegedUser([&] { return writeProfileString(pathOf("new.INI"), "Lumero32", "Speed", "2"); }));
+    EXPECT_TRUE(asUnprivilegedUser([&] { return WriteProfileEntry(writable, "Lumero32", "Speed", "30"); }));
+    EXPECT_TRUE(asUnprivilegedUser([&] { return WriteProfileEntry(writable, "Lumero32", "Size", "2"); }));
+    EXPECT_FALSE(asUnprivilegedUser([&] { return WriteProfileEntry(readOnly, "Lumero32", "Speed", "2"); }));
+    EXPECT_FALSE(asUnprivilegedUser([&] { return WriteProfileEntry(pathOf("new.INI"), "Lumero32", "Speed", "2"); }));
 
     EXPECT_EQ(readFile(writable), "; mine\n[Lumero32]\nSpeed=30\nSize=2\n");
     EXPECT_EQ(readFile(readOnly), "[Lumero32]\nSpeed=1\n");

@@ -70,9 +70,9 @@ TEST_F(SettingsWin32Test, NonAsciiPathsAndValuesRoundTrip)
     std::filesystem::path folder = m_folder / pathFromUtf8("ユーザー 設定");
     std::filesystem::create_directory(folder);
     std::string path = utf8Of(folder / pathFromUtf8("ルメロ.INI"));
-    ASSERT_TRUE(writeProfileString(path, "Lumero32", "BackBmpFile", "C:\\画像\\海.bmp"));
-    ASSERT_TRUE(writeProfileString(path, "Lumero32", "Speed", "30"));
-    EXPECT_EQ(readProfileString(path, "Lumero32", "BackBmpFile"), "C:\\画像\\海.bmp");
+    ASSERT_TRUE(WriteProfileEntry(path, "Lumero32", "BackBmpFile", "C:\\画像\\海.bmp"));
+    ASSERT_TRUE(WriteProfileEntry(path, "Lumero32", "Speed", "30"));
+    EXPECT_EQ(ReadProfileEntry(path, "Lumero32", "BackBmpFile"), "C:\\画像\\海.bmp");
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(utf8Of(entry.path().filename()));
@@ -84,8 +84,8 @@ TEST_F(SettingsWin32Test, ReadOnlyFileIsReadButNeverWritten)
     std::string path = pathOf("SPOTS.INI");
     writeFile(path, "[Lumero32]\nSpeed=1\n");
     setAttributes(path, FILE_ATTRIBUTE_READONLY);
-    EXPECT_EQ(readProfileString(path, "Lumero32", "Speed"), "1");
-    EXPECT_FALSE(writeProfileString(path, "Lumero32", "Speed", "2"));
+    EXPECT_EQ(ReadProfileEntry(path, "Lumero32", "Speed"), "1");
+    EXPECT_FALSE(WriteProfileEntry(path, "Lumero32", "Speed", "2"));
     setAttributes(path, FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(readFile(path), "[Lumero32]\nSpeed=1\n");
     EXPECT_EQ(folderNames(), Names { "SPOTS.INI" });
@@ -98,7 +98,7 @@ TEST_F(SettingsWin32Test, ReplacementKeepsTheFileAttributes)
     setAttributes(path, FILE_ATTRIBUTE_HIDDEN);
     if (!(attributesOf(path) & FILE_ATTRIBUTE_HIDDEN))
         GTEST_SKIP() << "this file system keeps no attributes";
-    ASSERT_TRUE(writeProfileString(path, "Lumero32", "Speed", "2"));
+    ASSERT_TRUE(WriteProfileEntry(path, "Lumero32", "Speed", "2"));
     EXPECT_EQ(readFile(path), "[Lumero32]\nSpeed=2\n");
     EXPECT_TRUE(attributesOf(path) & FILE_ATTRIBUTE_HIDDEN);
     EXPECT_EQ(folderNames(), Names { "SPOTS.INI" });
@@ -111,8 +111,8 @@ TEST_F(SettingsWin32Test, FileLockedByAnotherProgramFailsWithoutHarm)
     HANDLE lock = ::CreateFileW(pathFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
         FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(readProfileString(path, "Lumero32", "Speed"));
-    EXPECT_FALSE(writeProfileString(path, "Lumero32", "Speed", "2"));
+    EXPECT_FALSE(ReadProfileEntry(path, "Lumero32", "Speed"));
+    EXPECT_FALSE(WriteProfileEntry(path, "Lumero32", "Speed", "2"));
     ::CloseHandle(lock);
     EXPECT_EQ(readFile(path), "[Lumero32]\nSpeed=1\n");
     EXPECT_EQ(folderNames(), Names { "SPOTS.INI" });
@@ -175,10 +175,10 @@ TEST_F(SettingsWin32Test, FilesInEachEncodingReadAndKeepTheirEncoding)
         SCOPED_TRACE(c.name);
         std::string path = pathOf("SPOTS.INI");
         writeFile(path, c.before);
-        EXPECT_EQ(readProfileString(path, "Lumero32", "BackBmpFile"), c.value);
-        ASSERT_TRUE(writeProfileString(path, "Lumero32", "Speed", "2"));
+        EXPECT_EQ(ReadProfileEntry(path, "Lumero32", "BackBmpFile"), c.value);
+        ASSERT_TRUE(WriteProfileEntry(path, "Lumero32", "Speed", "2"));
         EXPECT_EQ(readFile(path), c.after);
-        EXPECT_EQ(readProfileString(path, "Lumero32", "BackBmpFile"), c.value);
+        EXPECT_EQ(ReadProfileEntry(path, "Lumero32", "BackBmpFile"), c.value);
     }
 }
 
@@ -193,10 +193,10 @@ TEST_F(SettingsWin32Test, TextBeyondTheAnsiCodePageMakesTheFileUtf16)
     const std::string beyond = "C:\\☃\\𝄞.bmp"; // no ANSI code page has these
     std::string path = pathOf("SPOTS.INI");
     writeFile(path, "[Lumero32]\r\nWaveName=" + sample->ansi + ".wav\r\n");
-    ASSERT_TRUE(writeProfileString(path, "Lumero32", "BackBmpFile", beyond));
+    ASSERT_TRUE(WriteProfileEntry(path, "Lumero32", "BackBmpFile", beyond));
     EXPECT_TRUE(readFile(path).starts_with("\xFF\xFE"));
-    EXPECT_EQ(readProfileString(path, "Lumero32", "BackBmpFile"), beyond);
-    EXPECT_EQ(readProfileString(path, "Lumero32", "WaveName"), sample->utf8 + ".wav");
+    EXPECT_EQ(ReadProfileEntry(path, "Lumero32", "BackBmpFile"), beyond);
+    EXPECT_EQ(ReadProfileEntry(path, "Lumero32", "WaveName"), sample->utf8 + ".wav");
 }
 
 } // namespace

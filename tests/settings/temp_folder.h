@@ -50,7 +50,7 @@ protected:
     // The file's text as the settings read it, whatever the platform's
     // encoding of it on disk (Windows writes text beyond its ANSI code page
     // as UTF-16).
-    static std::string readText(const std::string& path) { return decodeProfileText(readFile(path)).text; }
+    static std::string readText(const std::string& path) { return DecodeProfileText(readFile(path)).text; }
 
     // The names in the folder, to see that no temporary file was left.
     std::vector<std::string> folderNames() const

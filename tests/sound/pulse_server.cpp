@@ -21,10 +21,10 @@ namespace soundtest {
 
 namespace {
 
-    constexpr const char* kSinkName = "lumero_test";
-    constexpr auto kStartTimeout = std::chrono::seconds(10);
+    constexpr const char* SinkName = "lumero_test";
+    constexpr auto StartTimeout = std::chrono::seconds(10);
 
-    std::filesystem::path MakeTempFolder()
+    std::filesystem::path makeTempFolder()
     {
         std::string pattern = (std::filesystem::temp_directory_path() / "lumero-pulse-XXXXXX").string();
         if (!mkdtemp(pattern.data()))
@@ -32,7 +32,7 @@ namespace {
         return pattern;
     }
 
-    pid_t Spawn(
+    pid_t spawn(
         const std::vector<std::string>& args, const std::vector<std::string>& env, const std::filesystem::path& output)
     {
         std::vector<char*> argv;
@@ -55,7 +55,7 @@ namespace {
         return pid;
     }
 
-    void EndProcess(pid_t pid, int signal)
+    void endProcess(pid_t pid, int signal)
     {
         if (pid <= 0)
             return;
@@ -64,7 +64,7 @@ namespace {
         while (waitpid(pid, &status, 0) < 0 && errno == EINTR) { }
     }
 
-    bool CanConnect(const std::filesystem::path& socketPath)
+    bool canConnect(const std::filesystem::path& socketPath)
     {
         int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0)
@@ -78,7 +78,7 @@ namespace {
         return connected;
     }
 
-    std::string ReadText(const std::filesystem::path& path)
+    std::string readText(const std::filesystem::path& path)
     {
         std::ifstream in(path);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -105,18 +105,18 @@ bool HaveProgram(const std::string& name)
 
 PulseServer::PulseServer()
 {
-    m_folder = MakeTempFolder();
+    m_folder = makeTempFolder();
     if (m_folder.empty()) {
         m_failure = "cannot make a temporary folder";
         return;
     }
     std::filesystem::create_directories(m_folder / "runtime");
     auto script = m_folder / "server.pa";
-    std::ofstream(script) << "load-module module-null-sink sink_name=" << kSinkName << " rate=" << kSampleRate
+    std::ofstream(script) << "load-module module-null-sink sink_name=" << SinkName << " rate=" << SampleRate
                           << " channels=1\n"
                           << "load-module module-native-protocol-unix auth-anonymous=1 socket="
                           << (m_folder / "native").string() << "\n"
-                          << "set-default-sink " << kSinkName << "\n";
+                          << "set-default-sink " << SinkName << "\n";
     // The server gets a home and runtime folder of its own, no display and no
     // session bus, so that it neither meets nor disturbs a server of the user.
     std::vector<std::string> env = {
@@ -126,23 +126,23 @@ PulseServer::PulseServer()
         "DBUS_SESSION_BUS_ADDRESS=disabled:",
         std::string("PATH=") + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"),
     };
-    m_pid = Spawn({ "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+    m_pid = spawn({ "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
                       "--disable-shm=yes", "--system=false", "--log-target=stderr", "-F", script.string() },
         env, m_folder / "server.log");
     if (m_pid <= 0) {
         m_failure = "cannot start pulseaudio";
         return;
     }
-    auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
-    while (!CanConnect(m_folder / "native")) {
+    auto deadline = std::chrono::steady_clock::now() + StartTimeout;
+    while (!canConnect(m_folder / "native")) {
         int status = 0;
         if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_pid = -1;
-            m_failure = "pulseaudio ended at start:\n" + ReadText(m_folder / "server.log");
+            m_failure = "pulseaudio ended at start:\n" + readText(m_folder / "server.log");
             return;
         }
         if (std::chrono::steady_clock::now() > deadline) {
-            m_failure = "pulseaudio did not open its socket:\n" + ReadText(m_folder / "server.log");
+            m_failure = "pulseaudio did not open its socket:\n" + readText(m_folder / "server.log");
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -151,32 +151,32 @@ PulseServer::PulseServer()
 
 PulseServer::~PulseServer()
 {
-    EndProcess(m_pid, SIGTERM);
+    endProcess(m_pid, SIGTERM);
     if (!m_folder.empty()) {
         std::error_code error;
         std::filesystem::remove_all(m_folder, error);
     }
 }
 
-std::string PulseServer::Address() const { return "unix:" + (m_folder / "native").string(); }
+std::string PulseServer::address() const { return "unix:" + (m_folder / "native").string(); }
 
 MonitorCapture::MonitorCapture(const PulseServer& server)
 {
     static int count = 0;
-    m_file = server.Folder() / ("capture-" + std::to_string(++count) + ".raw");
+    m_file = server.folder() / ("capture-" + std::to_string(++count) + ".raw");
     std::vector<std::string> env = {
-        "PULSE_SERVER=" + server.Address(),
-        "HOME=" + server.Folder().string(),
+        "PULSE_SERVER=" + server.address(),
+        "HOME=" + server.folder().string(),
         "DBUS_SESSION_BUS_ADDRESS=disabled:",
     };
     // A short latency makes the null sink work in small blocks, so that the
     // recording follows the sounds closely and they end on time.
-    m_pid = Spawn({ "parec", "-d", std::string(kSinkName) + ".monitor", "--raw", "--format=s16le",
-                      "--rate=" + std::to_string(kSampleRate), "--channels=1", "--latency-msec=10" },
+    m_pid = spawn({ "parec", "-d", std::string(SinkName) + ".monitor", "--raw", "--format=s16le",
+                      "--rate=" + std::to_string(SampleRate), "--channels=1", "--latency-msec=10" },
         env, m_file);
     if (m_pid <= 0)
         return;
-    auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+    auto deadline = std::chrono::steady_clock::now() + StartTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
         std::error_code error;
         if (std::filesystem::file_size(m_file, error) > 0 && !error) {
@@ -187,11 +187,11 @@ MonitorCapture::MonitorCapture(const PulseServer& server)
     }
 }
 
-MonitorCapture::~MonitorCapture() { EndProcess(m_pid, SIGINT); }
+MonitorCapture::~MonitorCapture() { endProcess(m_pid, SIGINT); }
 
-std::vector<std::int16_t> MonitorCapture::Finish()
+std::vector<std::int16_t> MonitorCapture::finish()
 {
-    EndProcess(m_pid, SIGINT);
+    endProcess(m_pid, SIGINT);
     m_pid = -1;
     std::ifstream in(m_file, std::ios::binary);
     std::string bytes(std::istreambuf_iterator<char>(in), {});
@@ -204,7 +204,7 @@ std::vector<std::int16_t> MonitorCapture::Finish()
 
 void WriteToneWav(const std::filesystem::path& path, double frequency, double seconds)
 {
-    auto count = static_cast<std::uint32_t>(seconds * kSampleRate);
+    auto count = static_cast<std::uint32_t>(seconds * SampleRate);
     std::uint32_t dataBytes = count * 2;
     std::ofstream out(path, std::ios::binary);
     auto put32 = [&](std::uint32_t v) {
@@ -221,20 +221,20 @@ void WriteToneWav(const std::filesystem::path& path, double frequency, double se
     put32(16);
     put16(1); // PCM
     put16(1); // mono
-    put32(kSampleRate);
-    put32(kSampleRate * 2);
+    put32(SampleRate);
+    put32(SampleRate * 2);
     put16(2);
     put16(16);
     out.write("data", 4);
     put32(dataBytes);
     for (std::uint32_t i = 0; i < count; ++i)
         put16(static_cast<std::uint16_t>(
-            static_cast<std::int16_t>(12000 * std::sin(2 * M_PI * frequency * i / kSampleRate))));
+            static_cast<std::int16_t>(12000 * std::sin(2 * M_PI * frequency * i / SampleRate))));
 }
 
 Loudness MeasureLoudness(const std::vector<std::int16_t>& samples)
 {
-    constexpr size_t window = kSampleRate / 100;
+    constexpr size_t window = SampleRate / 100;
     constexpr int threshold = 1000;
     // A gap shorter than this, such as a dropout on a loaded machine, does
     // not split a sound in two.
@@ -262,12 +262,12 @@ double PowerShareAt(const std::vector<std::int16_t>& samples, double frequency)
     // Goertzel over 100 ms blocks that hold sound, and the median of their
     // shares: silence, and blocks that a sound only begins or ends in, would
     // dilute the share.
-    constexpr size_t block = kSampleRate / 10;
+    constexpr size_t block = SampleRate / 10;
     std::vector<double> shares;
     for (size_t start = 0; start + block <= samples.size(); start += block) {
         double energy = 0;
         double s1 = 0, s2 = 0;
-        double coefficient = 2 * std::cos(2 * M_PI * frequency / kSampleRate);
+        double coefficient = 2 * std::cos(2 * M_PI * frequency / SampleRate);
         for (size_t i = start; i < start + block; ++i) {
             double x = samples[i];
             energy += x * x;

@@ -8,7 +8,7 @@
 
 namespace soundtest {
 
-constexpr int kSampleRate = 44100;
+constexpr int SampleRate = 44100;
 
 // A PulseAudio server of the test's own, in a temporary folder, with one null
 // sink whose monitor records everything played into it. Runs until destroyed.
@@ -20,10 +20,10 @@ public:
     PulseServer& operator=(const PulseServer&) = delete;
 
     // Empty when the server runs; otherwise why it doesn't.
-    const std::string& Failure() const { return m_failure; }
+    const std::string& failure() const { return m_failure; }
     // The value for PULSE_SERVER.
-    std::string Address() const;
-    const std::filesystem::path& Folder() const { return m_folder; }
+    std::string address() const;
+    const std::filesystem::path& folder() const { return m_folder; }
 
 private:
     std::filesystem::path m_folder;
@@ -31,8 +31,8 @@ private:
     std::string m_failure;
 };
 
-// Records the null sink's monitor as 16-bit mono samples at kSampleRate, from
-// construction until Finish().
+// Records the null sink's monitor as 16-bit mono samples at SampleRate, from
+// construction until finish().
 class MonitorCapture {
 public:
     explicit MonitorCapture(const PulseServer& server);
@@ -41,8 +41,8 @@ public:
     MonitorCapture& operator=(const MonitorCapture&) = delete;
 
     // True once samples arrive, so that what is played next is recorded.
-    bool Started() const { return m_started; }
-    std::vector<std::int16_t> Finish();
+    bool started() const { return m_started; }
+    std::vector<std::int16_t> finish();
 
 private:
     std::filesystem::path m_file;

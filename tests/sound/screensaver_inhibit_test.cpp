@@ -85,7 +85,7 @@ public:
         }
     }
     // Empty when the server did not start.
-    const std::string& Name() const { return m_name; }
+    const std::string& name() const { return m_name; }
 
 private:
     pid_t m_pid = -1;
@@ -96,7 +96,7 @@ TEST(ScreenSaverInhibitTest, WithoutADisplayDoesNothing)
 {
     ScopedEnv noDisplay("DISPLAY", std::nullopt);
     platform::ScreenSaverInhibit inhibit;
-    EXPECT_FALSE(inhibit.SuspendsScreenSaver());
+    EXPECT_FALSE(inhibit.suspendsScreenSaver());
 }
 
 // The X server's screen saver, with a one-second timeout, starts while idle
@@ -104,11 +104,11 @@ TEST(ScreenSaverInhibitTest, WithoutADisplayDoesNothing)
 TEST(ScreenSaverInhibitTest, HoldsOffTheXScreenSaverWhileItLives)
 {
     PrivateXvfb server;
-    if (server.Name().empty())
+    if (server.name().empty())
         GTEST_SKIP() << "Xvfb could not be started";
-    ScopedEnv display("DISPLAY", server.Name());
+    ScopedEnv display("DISPLAY", server.name());
     Display* x = XOpenDisplay(nullptr);
-    ASSERT_NE(x, nullptr) << "cannot open " << server.Name();
+    ASSERT_NE(x, nullptr) << "cannot open " << server.name();
     XSetScreenSaver(x, 1, 0, PreferBlanking, AllowExposures);
     auto stateAfterIdle = [&] {
         XResetScreenSaver(x);
@@ -124,7 +124,7 @@ TEST(ScreenSaverInhibitTest, HoldsOffTheXScreenSaverWhileItLives)
     ASSERT_EQ(stateAfterIdle(), ScreenSaverOn) << "the X screen saver does not start on this server";
     {
         platform::ScreenSaverInhibit inhibit;
-        EXPECT_TRUE(inhibit.SuspendsScreenSaver());
+        EXPECT_TRUE(inhibit.suspendsScreenSaver());
         EXPECT_NE(stateAfterIdle(), ScreenSaverOn);
     }
     EXPECT_EQ(stateAfterIdle(), ScreenSaverOn) << "the X screen saver stayed off";
@@ -143,11 +143,11 @@ TEST(ScreenSaverInhibitTest, HoldsOffTheXScreenSaverWhileItLives)
 TEST(ScreenSaverInhibitTest, LeavesDisplayPowerSavingAlone)
 {
     PrivateXvfb server;
-    if (server.Name().empty())
+    if (server.name().empty())
         GTEST_SKIP() << "Xvfb could not be started";
-    ScopedEnv display("DISPLAY", server.Name());
+    ScopedEnv display("DISPLAY", server.name());
     Display* x = XOpenDisplay(nullptr);
-    ASSERT_NE(x, nullptr) << "cannot open " << server.Name();
+    ASSERT_NE(x, nullptr) << "cannot open " << server.name();
     int event = 0, error = 0;
     if (!DPMSQueryExtension(x, &event, &error)) {
         XCloseDisplay(x);

@@ -14,10 +14,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-void WaitUntilQuiet(const platform::Sound& sound)
+void waitUntilQuiet(const platform::Sound& sound)
 {
     auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (sound.IsPlaying() && std::chrono::steady_clock::now() < deadline)
+    while (sound.isPlaying() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
 }
 
@@ -26,13 +26,13 @@ struct Server {
     std::string tone;
     Server()
     {
-        setenv("PULSE_SERVER", server.Address().c_str(), 1);
-        tone = (server.Folder() / "tone.wav").string();
+        setenv("PULSE_SERVER", server.address().c_str(), 1);
+        tone = (server.folder() / "tone.wav").string();
         soundtest::WriteToneWav(tone, 440, 30);
     }
 };
 
-Server& SharedServer()
+Server& sharedServer()
 {
     static Server server;
     return server;
@@ -41,37 +41,37 @@ Server& SharedServer()
 // The common case during a meeting: the sound already plays.
 void BM_PlayNoStopWhilePlaying(benchmark::State& state)
 {
-    auto& server = SharedServer();
-    if (!server.server.Failure().empty()) {
-        state.SkipWithError(server.server.Failure().c_str());
+    auto& server = sharedServer();
+    if (!server.server.failure().empty()) {
+        state.SkipWithError(server.server.failure().c_str());
         return;
     }
     platform::Sound sound;
-    sound.PlayNoStop(server.tone.c_str());
+    sound.playNoStop(server.tone.c_str());
     for (auto _ : state)
-        sound.PlayNoStop(server.tone.c_str());
-    sound.Stop();
+        sound.playNoStop(server.tone.c_str());
+    sound.stop();
 }
 BENCHMARK(BM_PlayNoStopWhilePlaying);
 
 // The request that starts a sound: only the caller's share, not the worker's.
 void BM_PlayNoStopStartingASound(benchmark::State& state)
 {
-    auto& server = SharedServer();
-    if (!server.server.Failure().empty()) {
-        state.SkipWithError(server.server.Failure().c_str());
+    auto& server = sharedServer();
+    if (!server.server.failure().empty()) {
+        state.SkipWithError(server.server.failure().c_str());
         return;
     }
     platform::Sound sound;
-    sound.PlayNoStop(server.tone.c_str()); // opens the context before timing
+    sound.playNoStop(server.tone.c_str()); // opens the context before timing
     for (auto _ : state) {
         state.PauseTiming();
-        sound.Stop();
-        WaitUntilQuiet(sound);
+        sound.stop();
+        waitUntilQuiet(sound);
         state.ResumeTiming();
-        sound.PlayNoStop(server.tone.c_str());
+        sound.playNoStop(server.tone.c_str());
     }
-    sound.Stop();
+    sound.stop();
 }
 BENCHMARK(BM_PlayNoStopStartingASound)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
@@ -84,7 +84,7 @@ void BM_PlayNoStopFirstCallWithoutServer(benchmark::State& state)
         state.PauseTiming();
         auto sound = std::make_unique<platform::Sound>();
         state.ResumeTiming();
-        sound->PlayNoStop("Tada.wav");
+        sound->playNoStop("Tada.wav");
         state.PauseTiming();
         sound.reset();
         state.ResumeTiming();
@@ -96,10 +96,10 @@ void BM_PlayNoStopWithoutServer(benchmark::State& state)
 {
     setenv("PULSE_SERVER", "unix:/nonexistent/lumero-no-server", 1);
     platform::Sound sound;
-    sound.PlayNoStop("Tada.wav");
-    WaitUntilQuiet(sound);
+    sound.playNoStop("Tada.wav");
+    waitUntilQuiet(sound);
     for (auto _ : state)
-        sound.PlayNoStop("Tada.wav");
+        sound.playNoStop("Tada.wav");
 }
 BENCHMARK(BM_PlayNoStopWithoutServer);
 

@@ -75,16 +75,16 @@ TEST(SoundWithoutServerTest, CallsDoNothingAndNothingStaysPlaying)
     setenv("PULSE_SERVER", "unix:/nonexistent/lumero-no-server", 1);
     {
         platform::Sound sound;
-        sound.PlayNoStop("/usr/share/sounds/freedesktop/stereo/bell.oga");
+        sound.playNoStop("/usr/share/sounds/freedesktop/stereo/bell.oga");
         auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (sound.IsPlaying() && std::chrono::steady_clock::now() < deadline)
+        while (sound.isPlaying() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);
-        EXPECT_FALSE(sound.IsPlaying());
+        EXPECT_FALSE(sound.isPlaying());
         for (int frame = 0; frame < 50; ++frame) {
-            sound.PlayNoStop("missing.wav");
-            EXPECT_FALSE(sound.IsPlaying()) << "a request was taken after the server was found missing";
+            sound.playNoStop("missing.wav");
+            EXPECT_FALSE(sound.isPlaying()) << "a request was taken after the server was found missing";
         }
-        sound.Stop();
+        sound.stop();
     }
     unsetenv("PULSE_SERVER");
 }
@@ -92,10 +92,10 @@ TEST(SoundWithoutServerTest, CallsDoNothingAndNothingStaysPlaying)
 TEST(SoundWithoutServerTest, EmptyOrNullNameRequestsNothing)
 {
     platform::Sound sound;
-    sound.PlayNoStop(nullptr);
-    sound.PlayNoStop("");
-    EXPECT_FALSE(sound.IsPlaying());
-    sound.Stop();
+    sound.playNoStop(nullptr);
+    sound.playNoStop("");
+    EXPECT_FALSE(sound.isPlaying());
+    sound.stop();
 }
 
 // With no room left for a worker thread's stack or for a copy of the name,
@@ -116,10 +116,10 @@ TEST(SoundTest, ARequestThatCannotBeMadeIsDropped)
         ::setrlimit(RLIMIT_AS, &limit);
         try {
             platform::Sound sound;
-            sound.PlayNoStop(longName.c_str());
-            bool droppedCopy = !sound.IsPlaying();
-            sound.PlayNoStop("Tada.wav");
-            bool droppedThread = !sound.IsPlaying();
+            sound.playNoStop(longName.c_str());
+            bool droppedCopy = !sound.isPlaying();
+            sound.playNoStop("Tada.wav");
+            bool droppedThread = !sound.isPlaying();
             ::_exit(droppedCopy && droppedThread ? 0 : 2);
         } catch (...) {
             ::_exit(1);

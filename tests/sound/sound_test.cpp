@@ -21,7 +21,7 @@ using soundtest::MonitorCapture;
 using soundtest::PowerShareAt;
 using soundtest::PulseServer;
 
-constexpr double kTone = 440;
+constexpr double ToneHz = 440;
 
 class SoundTest : public ::testing::Test {
 protected:
@@ -30,8 +30,8 @@ protected:
         if (!soundtest::HaveProgram("pulseaudio") || !soundtest::HaveProgram("parec"))
             return;
         server = new PulseServer;
-        if (server->Failure().empty())
-            setenv("PULSE_SERVER", server->Address().c_str(), 1);
+        if (server->failure().empty())
+            setenv("PULSE_SERVER", server->address().c_str(), 1);
     }
     static void TearDownTestSuite()
     {
@@ -43,32 +43,32 @@ protected:
     {
         if (!server)
             GTEST_SKIP() << "pulseaudio or parec is not installed (scripts/setup.sh installs them)";
-        ASSERT_TRUE(server->Failure().empty()) << server->Failure();
+        ASSERT_TRUE(server->failure().empty()) << server->failure();
     }
 
     // Records from now on; the first samples take a moment to arrive while
     // the null sink finishes a block of its idle latency.
-    std::unique_ptr<MonitorCapture> StartCapture()
+    std::unique_ptr<MonitorCapture> startCapture()
     {
         auto capture = std::make_unique<MonitorCapture>(*server);
-        EXPECT_TRUE(capture->Started()) << "parec records nothing from the null sink";
+        EXPECT_TRUE(capture->started()) << "parec records nothing from the null sink";
         return capture;
     }
 
-    std::filesystem::path Tone(double seconds)
+    std::filesystem::path tone(double seconds)
     {
-        auto path = server->Folder() / ("tone-" + std::to_string(seconds) + ".wav");
-        soundtest::WriteToneWav(path, kTone, seconds);
+        auto path = server->folder() / ("tone-" + std::to_string(seconds) + ".wav");
+        soundtest::WriteToneWav(path, ToneHz, seconds);
         return path;
     }
 
     // Waits until the sound has ended, then a little for the sink to empty.
-    static void WaitUntilQuiet(const platform::Sound& sound)
+    static void waitUntilQuiet(const platform::Sound& sound)
     {
         auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (sound.IsPlaying() && std::chrono::steady_clock::now() < deadline)
+        while (sound.isPlaying() && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(5ms);
-        EXPECT_FALSE(sound.IsPlaying()) << "the sound never ended";
+        EXPECT_FALSE(sound.isPlaying()) << "the sound never ended";
         std::this_thread::sleep_for(200ms);
     }
 
@@ -79,7 +79,7 @@ PulseServer* SoundTest::server = nullptr;
 
 TEST_F(SoundTest, ToneReachesTheSinkWhetherNamedAbsoluteOrRelative)
 {
-    auto path = Tone(0.5);
+    auto path = tone(0.5);
     struct ChangeDirectory {
         std::filesystem::path previous = std::filesystem::current_path();
         explicit ChangeDirectory(const std::filesystem::path& to) { std::filesystem::current_path(to); }
@@ -92,91 +92,91 @@ TEST_F(SoundTest, ToneReachesTheSinkWhetherNamedAbsoluteOrRelative)
     platform::Sound sound;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
-        auto recording = StartCapture();
-        sound.PlayNoStop(row.name.c_str());
-        WaitUntilQuiet(sound);
-        auto samples = recording->Finish();
+        auto recording = startCapture();
+        sound.playNoStop(row.name.c_str());
+        waitUntilQuiet(sound);
+        auto samples = recording->finish();
         Loudness loudness = MeasureLoudness(samples);
         EXPECT_NEAR(loudness.seconds, 0.5, 0.08);
         EXPECT_EQ(loudness.bursts, 1);
-        EXPECT_GT(PowerShareAt(samples, kTone), 0.9) << "what was heard is not the 440 Hz tone";
+        EXPECT_GT(PowerShareAt(samples, ToneHz), 0.9) << "what was heard is not the 440 Hz tone";
     }
 }
 
 TEST_F(SoundTest, RequestsWhilePlayingNeitherRestartNorQueue)
 {
-    auto capture = StartCapture();
-    auto path = Tone(0.5).string();
+    auto capture = startCapture();
+    auto path = tone(0.5).string();
     platform::Sound sound;
     // A meeting requests the sound on every frame, as a saver at 50 frames a
     // second does.
     for (int frame = 0; frame < 20; ++frame) {
-        sound.PlayNoStop(path.c_str());
+        sound.playNoStop(path.c_str());
         std::this_thread::sleep_for(20ms);
     }
-    WaitUntilQuiet(sound);
+    waitUntilQuiet(sound);
     // Once it has ended, the next request plays it again.
-    sound.PlayNoStop(path.c_str());
-    WaitUntilQuiet(sound);
+    sound.playNoStop(path.c_str());
+    waitUntilQuiet(sound);
 
-    Loudness loudness = MeasureLoudness(capture->Finish());
+    Loudness loudness = MeasureLoudness(capture->finish());
     EXPECT_EQ(loudness.bursts, 2);
     EXPECT_NEAR(loudness.seconds, 1.0, 0.12);
 }
 
 TEST_F(SoundTest, StopSilencesARunningSound)
 {
-    auto capture = StartCapture();
-    auto path = Tone(3).string();
+    auto capture = startCapture();
+    auto path = tone(3).string();
     platform::Sound sound;
-    sound.PlayNoStop(path.c_str());
+    sound.playNoStop(path.c_str());
     std::this_thread::sleep_for(400ms);
-    ASSERT_TRUE(sound.IsPlaying());
-    sound.Stop();
-    WaitUntilQuiet(sound);
+    ASSERT_TRUE(sound.isPlaying());
+    sound.stop();
+    waitUntilQuiet(sound);
     std::this_thread::sleep_for(500ms);
 
-    Loudness loudness = MeasureLoudness(capture->Finish());
+    Loudness loudness = MeasureLoudness(capture->finish());
     EXPECT_EQ(loudness.bursts, 1);
     EXPECT_GT(loudness.seconds, 0.1);
-    EXPECT_LT(loudness.seconds, 1.0) << "the 3 s tone went on after Stop()";
+    EXPECT_LT(loudness.seconds, 1.0) << "the 3 s tone went on after stop()";
 }
 
 TEST_F(SoundTest, DestroyingTheObjectEndsItsSound)
 {
-    auto capture = StartCapture();
-    auto path = Tone(3).string();
+    auto capture = startCapture();
+    auto path = tone(3).string();
     {
         platform::Sound sound;
-        sound.PlayNoStop(path.c_str());
+        sound.playNoStop(path.c_str());
         std::this_thread::sleep_for(300ms);
     }
     std::this_thread::sleep_for(800ms);
-    Loudness loudness = MeasureLoudness(capture->Finish());
+    Loudness loudness = MeasureLoudness(capture->finish());
     EXPECT_LT(loudness.seconds, 1.0);
 }
 
 TEST_F(SoundTest, FileThatCannotBePlayedGivesTheDefaultSoundOrNothing)
 {
-    auto garbage = server->Folder() / "garbage.wav";
+    auto garbage = server->folder() / "garbage.wav";
     std::ofstream(garbage) << "RIFF this is no sound at all";
     struct Case {
         const char* what;
         std::string name;
-    } cases[] = { { "missing file", (server->Folder() / "missing.wav").string() },
-        { "not a sound file", garbage.string() }, { "a folder", server->Folder().string() } };
+    } cases[] = { { "missing file", (server->folder() / "missing.wav").string() },
+        { "not a sound file", garbage.string() }, { "a folder", server->folder().string() } };
     bool themeInstalled = std::filesystem::exists("/usr/share/sounds/freedesktop/stereo/bell.oga");
     platform::Sound sound;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
-        auto recording = StartCapture();
-        sound.PlayNoStop(row.name.c_str());
-        WaitUntilQuiet(sound);
-        auto samples = recording->Finish();
+        auto recording = startCapture();
+        sound.playNoStop(row.name.c_str());
+        waitUntilQuiet(sound);
+        auto samples = recording->finish();
         if (themeInstalled) {
             EXPECT_GT(MeasureLoudness(samples).seconds, 0.05) << "the desktop's bell did not sound";
         }
-        EXPECT_LT(PowerShareAt(samples, kTone), 0.5);
+        EXPECT_LT(PowerShareAt(samples, ToneHz), 0.5);
     }
 }
 

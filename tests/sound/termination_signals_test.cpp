@@ -12,7 +12,7 @@ namespace {
 using namespace std::chrono_literals;
 
 // Runs the process's loop until done() holds or two seconds pass.
-template <typename Done> void ProcessEventsUntil(Done done)
+template <typename Done> void processEventsUntil(Done done)
 {
     auto& loop = platform::EventLoop::instance();
     auto deadline = std::chrono::steady_clock::now() + 2s;
@@ -42,13 +42,13 @@ TEST_P(TerminationSignalsTest, SignalRunsTheCallbackFromTheEventLoopAndTheProces
 
     std::raise(GetParam().signal);
     EXPECT_EQ(calls, 0) << "the callback ran inside the signal handler";
-    ProcessEventsUntil([&] { return calls > 0; });
+    processEventsUntil([&] { return calls > 0; });
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(callingThread, std::this_thread::get_id());
 
     // A second signal later is handled the same way.
     std::raise(GetParam().signal);
-    ProcessEventsUntil([&] { return calls > 1; });
+    processEventsUntil([&] { return calls > 1; });
     EXPECT_EQ(calls, 2);
 }
 
@@ -63,7 +63,7 @@ TEST(TerminationSignalsBurstTest, SignalsBeforeTheNextEventProcessingGiveOneCall
     platform::InstallTerminationSignals([&] { ++calls; });
     std::raise(SIGTERM);
     std::raise(SIGHUP);
-    ProcessEventsUntil([&] { return calls > 0; });
+    processEventsUntil([&] { return calls > 0; });
     platform::EventLoop::instance().waitAndDispatch(std::chrono::steady_clock::now() + 50ms);
     EXPECT_EQ(calls, 1);
     platform::InstallTerminationSignals({});

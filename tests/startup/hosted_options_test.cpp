@@ -49,11 +49,11 @@ TEST(HostedOptionsTest, EachOptionOverridesItsSetting)
 
 TEST(HostedOptionsTest, OverridesReplaceOnlyTheValuesGiven)
 {
-    SettingsValues values = defaultSettingsValues();
+    SettingsValues values = DefaultSettingsValues();
     values.WaveFile = "mine.wav";
     values.Size = 60;
     ParseHostedOptions("lumero32 --root --speed 5 --mode rgb --no-sound").overrides.applyTo(values);
-    SettingsValues expected = defaultSettingsValues();
+    SettingsValues expected = DefaultSettingsValues();
     expected.WaveFile = "mine.wav";
     expected.Size = 60;
     expected.Speed = 5;

@@ -17,7 +17,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr uid_t kSwayUser = 65534;
+constexpr uid_t SwayUser = 65534;
 
 bool asRoot() { return geteuid() == 0; }
 
@@ -109,7 +109,7 @@ HeadlessSway::HeadlessSway(const HeadlessSway* host)
     if (asRoot()) {
         fs::permissions(m_directory, fs::perms::owner_all);
         for (const std::string& path : { m_directory, m_directory + "/config" })
-            if (chown(path.c_str(), kSwayUser, kSwayUser) != 0)
+            if (chown(path.c_str(), SwayUser, SwayUser) != 0)
                 m_failure = "cannot hand " + path + " to the sway user";
         if (!m_failure.empty())
             return;

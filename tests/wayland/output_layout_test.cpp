@@ -6,7 +6,7 @@ using namespace platform;
 
 namespace {
 
-constexpr uint32_t kBlue = 0xFF336699, kRose = 0xFF993366, kGreen = 0xFF00FF00;
+constexpr uint32_t Blue = 0xFF336699, Rose = 0xFF993366, Green = 0xFF00FF00;
 
 OutputPlace place(const char* name, TRect logical, int32_t scale = 1) { return { 0, name, logical, scale }; }
 
@@ -25,12 +25,12 @@ TEST(LayoutBounds, HoldsEveryOutputWhereverItLies)
 // picture has twice its logical size, and one pixel of each 2x2 block is kept.
 TEST(ComposeLayoutPicture, PutsEachOutputAtItsLogicalPlaceAndLeavesTheRestBlack)
 {
-    Surface scaled(320, 240, kRose);
+    Surface scaled(320, 240, Rose);
     for (int32_t y = 0; y < 240; y += 2)
         for (int32_t x = 0; x < 320; x += 2)
-            scaled.setPixel(x + 1, y + 1, kGreen); // never kept
+            scaled.setPixel(x + 1, y + 1, Green); // never kept
     std::vector<OutputPicture> pictures;
-    pictures.push_back({ place("A", { 0, 0, 640, 480 }), Surface(640, 480, kBlue) });
+    pictures.push_back({ place("A", { 0, 0, 640, 480 }), Surface(640, 480, Blue) });
     pictures.push_back({ place("B", { 640, 120, 800, 240 }, 2), std::move(scaled) });
 
     const Surface composed = ComposeLayoutPicture(pictures);
@@ -38,7 +38,7 @@ TEST(ComposeLayoutPicture, PutsEachOutputAtItsLogicalPlaceAndLeavesTheRestBlack)
     ASSERT_EQ(composed.height(), 480);
     for (int32_t y = 0; y < 480; ++y)
         for (int32_t x = 0; x < 800; ++x) {
-            const uint32_t expected = x < 640 ? kBlue : (y >= 120 && y < 240 ? kRose : kBlackPixel);
+            const uint32_t expected = x < 640 ? Blue : (y >= 120 && y < 240 ? Rose : OpaqueBlack);
             ASSERT_EQ(composed.pixel(x, y), expected) << x << "," << y;
         }
 }
@@ -46,15 +46,15 @@ TEST(ComposeLayoutPicture, PutsEachOutputAtItsLogicalPlaceAndLeavesTheRestBlack)
 TEST(ComposeLayoutPicture, MovesANegativeCornerToTheOrigin)
 {
     std::vector<OutputPicture> pictures;
-    pictures.push_back({ place("A", { 0, 0, 4, 4 }), Surface(4, 4, kBlue) });
-    pictures.push_back({ place("B", { -2, -2, 0, 0 }), Surface(2, 2, kRose) });
+    pictures.push_back({ place("A", { 0, 0, 4, 4 }), Surface(4, 4, Blue) });
+    pictures.push_back({ place("B", { -2, -2, 0, 0 }), Surface(2, 2, Rose) });
     const Surface composed = ComposeLayoutPicture(pictures);
     ASSERT_EQ(composed.bounds(), (TRect { 0, 0, 6, 6 }));
-    EXPECT_EQ(composed.pixel(0, 0), kRose);
-    EXPECT_EQ(composed.pixel(1, 1), kRose);
-    EXPECT_EQ(composed.pixel(2, 0), kBlackPixel);
-    EXPECT_EQ(composed.pixel(2, 2), kBlue);
-    EXPECT_EQ(composed.pixel(5, 5), kBlue);
+    EXPECT_EQ(composed.pixel(0, 0), Rose);
+    EXPECT_EQ(composed.pixel(1, 1), Rose);
+    EXPECT_EQ(composed.pixel(2, 0), OpaqueBlack);
+    EXPECT_EQ(composed.pixel(2, 2), Blue);
+    EXPECT_EQ(composed.pixel(5, 5), Blue);
 }
 
 } // namespace

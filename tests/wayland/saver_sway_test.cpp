@@ -12,15 +12,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using platform::kBlackPixel;
+using platform::OpaqueBlack;
 using platform::Surface;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kDesktop = 0xFF336699; // the outputs' background
-constexpr int32_t kSpotSize = 100;
+constexpr uint32_t Desktop = 0xFF336699; // the outputs' background
+constexpr int32_t SpotSize = 100;
 
 struct Output {
     std::string name;
@@ -34,7 +34,7 @@ struct Installation {
     {
         fs::create_directories(folder);
         fs::copy_file(LUMERO_BUILD_DIR "/lumero32", folder + "/lumero32");
-        std::ofstream(folder + "/lumero32.INI") << "[Lumero32]\nSize=" << kSpotSize << "\n" << settings;
+        std::ofstream(folder + "/lumero32.INI") << "[Lumero32]\nSize=" << SpotSize << "\n" << settings;
     }
 
     // The saver, its lock in the compositor's folder, so that parallel tests
@@ -72,9 +72,9 @@ std::optional<Coverage> coverageOf(const Surface& shot, const std::vector<Output
                 if (x >= shot.width() || y >= shot.height())
                     return std::nullopt;
                 const uint32_t pixel = shot.pixel(x, y);
-                seen.black += pixel == kBlackPixel;
-                seen.desktop += pixel == kDesktop;
-                seen.other += pixel != kDesktop && pixel != kBlackPixel;
+                seen.black += pixel == OpaqueBlack;
+                seen.desktop += pixel == Desktop;
+                seen.other += pixel != Desktop && pixel != OpaqueBlack;
             }
     return seen;
 }
@@ -120,7 +120,7 @@ TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
     // Black but for the spots, which show the picture: the desktop in SCREEN
     // mode, else nothing of it. Two whole spots, or two that overlap, show at
     // their start places.
-    const double spotArea = M_PI * kSpotSize * kSpotSize / 4;
+    const double spotArea = M_PI * SpotSize * SpotSize / 4;
     const auto spotPixels = [&](const Coverage& seen) { return test.spotsShowTheDesktop ? seen.desktop : seen.other; };
     std::optional<Coverage> shown;
     const bool covered = HeadlessSway::waitFor([&] {
@@ -213,7 +213,7 @@ int64_t desktopPixels(const HeadlessSway& sway, const std::string& output)
     int64_t count = 0;
     for (int32_t y = 0; y < shot.height(); ++y)
         for (int32_t x = 0; x < shot.width(); ++x)
-            count += shot.pixel(x, y) == kDesktop;
+            count += shot.pixel(x, y) == Desktop;
     return count;
 }
 

@@ -28,7 +28,7 @@ using namespace platform::wayland;
 
 namespace {
 
-constexpr auto kTimeout = std::chrono::seconds(5);
+constexpr auto Timeout = std::chrono::seconds(5);
 
 uint32_t nowMilliseconds()
 {
@@ -82,7 +82,7 @@ bool perform(zwlr_virtual_pointer_v1* pointer, const TRect& bounds, const std::v
 
 int main(int argc, char** argv)
 {
-    const auto connection = WaylandConnection::open(nullptr, kTimeout);
+    const auto connection = WaylandConnection::open(nullptr, Timeout);
     if (!connection) {
         std::fprintf(stderr, "lumero32-wayland-pointer: no Wayland compositor answers\n");
         return 1;
@@ -93,7 +93,7 @@ int main(int argc, char** argv)
         return 1;
     }
     WaylandOutputs outputs(*connection);
-    if (!connection->roundtrip(kTimeout) || !connection->roundtrip(kTimeout)) {
+    if (!connection->roundtrip(Timeout) || !connection->roundtrip(Timeout)) {
         std::fprintf(stderr, "lumero32-wayland-pointer: the compositor does not answer\n");
         return 1;
     }
@@ -105,21 +105,21 @@ int main(int argc, char** argv)
 
     if (argc == 2 && std::string(argv[1]) == "-") {
         // The compositor learns of the pointer before the first command comes.
-        if (!connection->roundtrip(kTimeout))
+        if (!connection->roundtrip(Timeout))
             return 1;
         for (std::string line; std::getline(std::cin, line);) {
             std::istringstream words(line);
             std::vector<std::string> commands { std::istream_iterator<std::string>(words), {} };
             if (!perform(pointer.get(), bounds, commands))
                 return usage();
-            if (!connection->roundtrip(kTimeout))
+            if (!connection->roundtrip(Timeout))
                 break;
         }
     } else if (!perform(pointer.get(), bounds, std::vector<std::string>(argv + 1, argv + argc))) {
         return usage();
     }
     // The compositor has handled every request once it answers the last.
-    if (!connection->roundtrip(kTimeout)) {
+    if (!connection->roundtrip(Timeout)) {
         std::fprintf(stderr, "lumero32-wayland-pointer: the compositor does not answer\n");
         return 1;
     }

@@ -25,8 +25,8 @@ using namespace platform::wayland;
 
 namespace {
 
-constexpr auto kTimeout = std::chrono::seconds(10);
-constexpr uint32_t kBlue = 0xFF336699, kRose = 0xFF993366;
+constexpr auto Timeout = std::chrono::seconds(10);
+constexpr uint32_t Blue = 0xFF336699, Rose = 0xFF993366;
 
 class SwayTest : public testing::Test {
 protected:
@@ -34,7 +34,7 @@ protected:
 
     std::unique_ptr<WaylandConnection> connect() const
     {
-        return WaylandConnection::open(sway.socket().c_str(), kTimeout);
+        return WaylandConnection::open(sway.socket().c_str(), Timeout);
     }
 
     // A second output, HEADLESS-2, of `mode` at `position` (swaymsg's words).
@@ -66,7 +66,7 @@ std::string awaitLayout(WaylandConnection& connection, const WaylandOutputs& out
             seen = describe(outputs.layout());
             return seen == expected;
         },
-        kTimeout);
+        Timeout);
     return seen;
 }
 
@@ -123,7 +123,7 @@ TEST(NestedSwayTest, LayoutLosesAnOutputThatGoesAway)
     const HeadlessSway nested(&host);
     ASSERT_EQ(nested.failure(), "");
     ASSERT_TRUE(nested.swaymsg("create_output"));
-    const auto connection = WaylandConnection::open(nested.socket().c_str(), kTimeout);
+    const auto connection = WaylandConnection::open(nested.socket().c_str(), Timeout);
     ASSERT_TRUE(connection);
     WaylandOutputs outputs(*connection);
     const auto names = [&] {
@@ -132,7 +132,7 @@ TEST(NestedSwayTest, LayoutLosesAnOutputThatGoesAway)
             text += output.name + " ";
         return text;
     };
-    ASSERT_TRUE(connection->dispatchUntil([&] { return names() == "WL-1 WL-2 "; }, kTimeout)) << names();
+    ASSERT_TRUE(connection->dispatchUntil([&] { return names() == "WL-1 WL-2 "; }, Timeout)) << names();
     const uint32_t second = outputs.layout().back().id;
     ASSERT_NE(outputs.output(second), nullptr);
 
@@ -140,11 +140,11 @@ TEST(NestedSwayTest, LayoutLosesAnOutputThatGoesAway)
     int changes = 0;
     outputs.onChange([&] { ++changes; });
     ASSERT_TRUE(host.swaymsg("'[title=\"wlroots - WL-2\"]' kill"));
-    EXPECT_TRUE(connection->dispatchUntil([&] { return names() == "WL-1 "; }, kTimeout)) << names();
+    EXPECT_TRUE(connection->dispatchUntil([&] { return names() == "WL-1 "; }, Timeout)) << names();
     // WL-1's window may grow into the room WL-2 leaves: a change of its own.
     EXPECT_GE(changes, 1);
     EXPECT_EQ(outputs.output(second), nullptr);
-    EXPECT_TRUE(connection->roundtrip(kTimeout));
+    EXPECT_TRUE(connection->roundtrip(Timeout));
 }
 
 TEST_F(SwayTest, ScreenCopyComposesWhatEachOutputShowsIntoOnePictureOfTheLayout)
@@ -163,15 +163,15 @@ TEST_F(SwayTest, ScreenCopyComposesWhatEachOutputShowsIntoOnePictureOfTheLayout)
     std::optional<Surface> picture;
     const bool shown = HeadlessSway::waitFor([&] {
         picture = CaptureLayout(*connection, outputs);
-        return picture && picture->width() == 800 && picture->height() == 480 && picture->pixel(5, 5) == kBlue
-            && picture->pixel(799, 239) == kRose;
+        return picture && picture->width() == 800 && picture->height() == 480 && picture->pixel(5, 5) == Blue
+            && picture->pixel(799, 239) == Rose;
     });
     ASSERT_TRUE(picture.has_value());
     ASSERT_TRUE(shown) << picture->width() << "x" << picture->height() << " " << std::hex << picture->pixel(5, 5);
     for (int32_t y = 0; y < 480; ++y)
         for (int32_t x = 0; x < 800; ++x) {
             const bool second = x >= 640 && y >= 120 && y < 240;
-            const uint32_t expected = x < 640 ? kBlue : (second ? kRose : kBlackPixel);
+            const uint32_t expected = x < 640 ? Blue : (second ? Rose : OpaqueBlack);
             ASSERT_EQ(picture->pixel(x, y), expected) << x << "," << y;
         }
 
@@ -196,7 +196,7 @@ struct Desk {
         ASSERT_TRUE(sway.swaymsg("create_output"));
         ASSERT_TRUE(sway.swaymsg("output HEADLESS-2 resolution 320x240 position 640 0"));
         ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
-        connection = WaylandConnection::open(sway.socket().c_str(), kTimeout);
+        connection = WaylandConnection::open(sway.socket().c_str(), Timeout);
         ASSERT_TRUE(connection);
         outputs = std::make_unique<WaylandOutputs>(*connection);
         const std::string layout = "HEADLESS-1 0,0 640x480 @1; HEADLESS-2 640,0 320x240 @1; ";
@@ -217,7 +217,7 @@ struct Desk {
         // The backgrounds first, so that black on screen is ours.
         ASSERT_TRUE(HeadlessSway::waitFor([&] {
             const std::optional<Surface> picture = CaptureLayout(*connection, *outputs);
-            return picture && picture->pixel(5, 5) == kBlue && picture->pixel(700, 5) == kBlue;
+            return picture && picture->pixel(5, 5) == Blue && picture->pixel(700, 5) == Blue;
         }));
         for (const OutputPlace& place : outputs->layout()) {
             overlays.push_back(
@@ -229,7 +229,7 @@ struct Desk {
                 return std::all_of(
                     overlays.begin(), overlays.end(), [](const auto& overlay) { return overlay->configured(); });
             },
-            kTimeout));
+            Timeout));
         // Black is a fresh buffer's zeros.
         for (const auto& overlay : overlays) {
             buffers.push_back(std::make_unique<ShmBuffer>(
@@ -281,13 +281,13 @@ TEST_F(SwayTest, OverlaysCoverEveryOutputAndTakeTheKeys)
     std::optional<Surface> picture;
     EXPECT_TRUE(HeadlessSway::waitFor([&] {
         picture = CaptureLayout(*desk.connection, *desk.outputs);
-        return picture && picture->pixel(5, 5) == kBlackPixel && picture->pixel(700, 5) == kBlackPixel;
+        return picture && picture->pixel(5, 5) == OpaqueBlack && picture->pixel(700, 5) == OpaqueBlack;
     }));
     ASSERT_TRUE(picture.has_value());
     for (const OutputPlace& place : desk.outputs->layout())
         for (int32_t y = place.logical.Top; y < place.logical.Bottom; ++y)
             for (int32_t x = place.logical.Left; x < place.logical.Right; ++x)
-                ASSERT_EQ(picture->pixel(x, y), kBlackPixel) << x << "," << y;
+                ASSERT_EQ(picture->pixel(x, y), OpaqueBlack) << x << "," << y;
 
     // Keys typed reach us, read with the compositor's keymap. A headless sway
     // has a keyboard only while wtype's virtual one lives, from before its
@@ -298,7 +298,7 @@ TEST_F(SwayTest, OverlaysCoverEveryOutputAndTakeTheKeys)
         const int wtype = sway.start("wtype -s " + std::to_string(pause) + " -k x -M alt -k F4 -m alt");
         ASSERT_GT(wtype, 0);
         (void)desk.await([&] { return HeadlessSway::ended(wtype); });
-        (void)desk.connection->roundtrip(kTimeout);
+        (void)desk.connection->roundtrip(Timeout);
     }
     ASSERT_EQ(desk.keys.size(), 2u);
     EXPECT_FALSE(desk.keys[0].alt || desk.keys[0].f4);
@@ -327,7 +327,7 @@ TEST_F(SwayTest, SeatReportsThePointerInLayoutPixelsAndItsClicks)
     ASSERT_EQ(underPointer.bounds(), (TRect { 0, 0, 30, 30 }));
     for (int32_t y = 0; y < 30; ++y)
         for (int32_t x = 0; x < 30; ++x)
-            ASSERT_EQ(underPointer.pixel(x, y), kBlackPixel) << x << "," << y;
+            ASSERT_EQ(underPointer.pixel(x, y), OpaqueBlack) << x << "," << y;
     send("click\n");
     EXPECT_TRUE(desk.await([&] { return desk.buttons.size() == 2; }));
     EXPECT_EQ(desk.buttons, (std::vector<bool> { true, false }));
@@ -350,27 +350,27 @@ TEST_F(SwayTest, PresenterLeavesEveryOutputShowingItsCanvasWhateverBuffersTheCom
     for (int32_t y = 0; y < 480; ++y)
         for (int32_t x = 0; x < 960; ++x)
             picture.setPixel(x, y, PixelFromColour(PackColour(uint8_t(x), uint8_t(y), uint8_t(x ^ y))));
-    presenter.SetPicture(std::move(picture));
+    presenter.setPicture(std::move(picture));
 
-    constexpr int32_t kSize = 60;
+    constexpr int32_t Size = 60;
     // The first spot ends on the second output, the second on the first.
     std::vector<TPoint> spots = { { 0, 0 }, { 300, 300 } };
     for (int frame = 0; frame < 90; ++frame) {
         std::vector<TRect> black, changed;
         for (size_t at = 0; at < spots.size(); ++at) {
             TPoint& spot = spots[at];
-            black.push_back({ spot.X, spot.Y, spot.X + kSize, spot.Y + kSize });
+            black.push_back({ spot.X, spot.Y, spot.X + Size, spot.Y + Size });
             spot = at == 0 ? TPoint { spot.X + 9, spot.Y + (frame % 2 ? 1 : 3) } : TPoint { spot.X - 3, spot.Y - 2 };
             changed.push_back(black.back());
-            changed.push_back({ spot.X, spot.Y, spot.X + kSize, spot.Y + kSize });
+            changed.push_back({ spot.X, spot.Y, spot.X + Size, spot.Y + Size });
         }
-        presenter.Present({ 960, 480, black, spots, kSize, changed });
+        presenter.present({ 960, 480, black, spots, Size, changed });
         if (frame % 10 == 0)
-            (void)desk.connection->roundtrip(kTimeout);
+            (void)desk.connection->roundtrip(Timeout);
     }
     const Surface& canvas = presenter.canvas();
     ASSERT_EQ(spots[0], (TPoint { 810, 180 }));
-    EXPECT_NE(canvas.pixel(spots[0].X + kSize / 2, spots[0].Y + kSize / 2), kBlackPixel);
+    EXPECT_NE(canvas.pixel(spots[0].X + Size / 2, spots[0].Y + Size / 2), OpaqueBlack);
     bool same = false;
     std::string difference;
     (void)desk.await([&] {

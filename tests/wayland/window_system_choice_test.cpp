@@ -6,7 +6,7 @@ using namespace platform;
 
 namespace {
 
-constexpr auto kNone = std::nullopt;
+constexpr auto Unset = std::nullopt;
 
 struct ChoiceCase {
     const char* name;
@@ -18,36 +18,36 @@ struct ChoiceCase {
     std::vector<std::string> lines;
 };
 
-const std::string kNoLayerShell = "lumero32: the Wayland compositor offers no layer-shell (zwlr_layer_shell_v1); "
-                                  "running as an X11 client through XWayland";
+const std::string NoLayerShellText = "lumero32: the Wayland compositor offers no layer-shell (zwlr_layer_shell_v1); "
+                                     "running as an X11 client through XWayland";
 
-const ChoiceCase kCases[] = {
-    { "no Wayland at all", kNone, kNone, WaylandProbe::NoCompositor, WindowSystem::X11, false, {} },
-    { "an empty WAYLAND_DISPLAY", kNone, "", WaylandProbe::LayerShell, WindowSystem::X11, false, {} },
-    { "sway", kNone, "wayland-1", WaylandProbe::LayerShell, WindowSystem::Wayland, true, {} },
-    { "GNOME: XWayland, said once", kNone, "wayland-0", WaylandProbe::NoLayerShell, WindowSystem::X11, true,
-        { kNoLayerShell } },
-    { "a stale WAYLAND_DISPLAY", kNone, "wayland-9", WaylandProbe::NoCompositor, WindowSystem::X11, true, {} },
+const ChoiceCase Cases[] = {
+    { "no Wayland at all", Unset, Unset, WaylandProbe::NoCompositor, WindowSystem::X11, false, {} },
+    { "an empty WAYLAND_DISPLAY", Unset, "", WaylandProbe::LayerShell, WindowSystem::X11, false, {} },
+    { "sway", Unset, "wayland-1", WaylandProbe::LayerShell, WindowSystem::Wayland, true, {} },
+    { "GNOME: XWayland, said once", Unset, "wayland-0", WaylandProbe::NoLayerShell, WindowSystem::X11, true,
+        { NoLayerShellText } },
+    { "a stale WAYLAND_DISPLAY", Unset, "wayland-9", WaylandProbe::NoCompositor, WindowSystem::X11, true, {} },
     { "forced x11 under sway", "x11", "wayland-1", WaylandProbe::LayerShell, WindowSystem::X11, false, {} },
     { "forced X11 in capitals", "X11", "wayland-1", WaylandProbe::LayerShell, WindowSystem::X11, false, {} },
     { "an empty LUMERO_PLATFORM", "", "wayland-1", WaylandProbe::LayerShell, WindowSystem::Wayland, true, {} },
     { "forced wayland under sway", "wayland", "wayland-1", WaylandProbe::LayerShell, WindowSystem::Wayland, true, {} },
-    { "forced wayland without WAYLAND_DISPLAY", "wayland", kNone, WaylandProbe::LayerShell, WindowSystem::Wayland, true,
+    { "forced wayland without WAYLAND_DISPLAY", "wayland", Unset, WaylandProbe::LayerShell, WindowSystem::Wayland, true,
         {} },
-    { "forced wayland under GNOME", "wayland", "wayland-0", WaylandProbe::NoLayerShell, kNone, true,
+    { "forced wayland under GNOME", "wayland", "wayland-0", WaylandProbe::NoLayerShell, Unset, true,
         { "lumero32: LUMERO_PLATFORM=wayland, but the Wayland compositor on wayland-0 offers no layer-shell "
           "(zwlr_layer_shell_v1)" } },
-    { "forced wayland, nothing answers", "wayland", kNone, WaylandProbe::NoCompositor, kNone, true,
+    { "forced wayland, nothing answers", "wayland", Unset, WaylandProbe::NoCompositor, Unset, true,
         { "lumero32: LUMERO_PLATFORM=wayland, but no Wayland compositor answers on wayland-0" } },
     { "an unknown value, then the usual choice", "mir", "wayland-0", WaylandProbe::NoLayerShell, WindowSystem::X11,
         true,
         { "lumero32: LUMERO_PLATFORM=mir is neither x11 nor wayland; choosing the window system as without it",
-            kNoLayerShell } },
+            NoLayerShellText } },
 };
 
 TEST(ChooseWindowSystem, FollowsTheEnvironmentAndTheCompositor)
 {
-    for (const ChoiceCase& row : kCases) {
+    for (const ChoiceCase& row : Cases) {
         SCOPED_TRACE(row.name);
         int probes = 0;
         const WindowSystemChoice choice = ChooseWindowSystem({ row.forced, row.waylandDisplay }, [&] {

@@ -14,6 +14,6 @@ TEST(ApplicationWin32Test, AFramesWaitSeesTheQuitMessage)
     int argc = 0;
     platform::Application app(argc, nullptr);
     ::PostQuitMessage(0);
-    app.WaitForMessages(60000);
-    EXPECT_TRUE(app.Terminated());
+    app.waitForMessages(60000);
+    EXPECT_TRUE(app.terminated());
 }

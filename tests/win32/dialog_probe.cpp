@@ -17,8 +17,8 @@
 
 namespace {
 
-using probe::classOf;
-using probe::textOf;
+using probe::ClassOf;
+using probe::TextOf;
 
 HWND dialog = nullptr;
 
@@ -28,8 +28,8 @@ BOOL CALLBACK printControl(HWND control, LPARAM)
     ::GetWindowRect(control, &rect);
     ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
     const LONG style = ::GetWindowLongW(control, GWL_STYLE);
-    const std::string kind = classOf(control);
-    std::printf("%s \"%s\" %ld,%ld %ldx%ld%s%s%s\n", kind.c_str(), textOf(control).c_str(), rect.left, rect.top,
+    const std::string kind = ClassOf(control);
+    std::printf("%s \"%s\" %ld,%ld %ldx%ld%s%s%s\n", kind.c_str(), TextOf(control).c_str(), rect.left, rect.top,
         rect.right - rect.left, rect.bottom - rect.top, ::IsWindowVisible(control) ? " visible" : "",
         (style & WS_TABSTOP) ? " tabstop" : "",
         kind == "Button" && ::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? " checked" : "");
@@ -44,7 +44,7 @@ int wmain(int argc, wchar_t** argv)
         std::fprintf(stderr, "usage: dialog_probe CAPTION\n");
         return 2;
     }
-    dialog = probe::waitForVisibleWindow(nullptr, argv[1]);
+    dialog = probe::WaitForVisibleWindow(nullptr, argv[1]);
     if (!dialog)
         return 1;
     // The dialog's activation sets what shows; give it the moment it takes.

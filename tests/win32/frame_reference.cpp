@@ -89,10 +89,10 @@ int main(int argc, char** argv)
         choices.pattern = mode == "rgb" ? std::atoi(arg.c_str()) : 0;
         choices.snapshot = [&] { return std::optional(readPpm(arg)); };
         platform::SoftwarePresenter presenter;
-        presenter.SetPicture(*PrepareSpotPicture(f, screenW, screenH, choices));
+        presenter.setPicture(*PrepareSpotPicture(f, screenW, screenH, choices));
         StartSteps(f);
 
-        presenter.Resize(windowW, windowH);
+        presenter.resize(windowW, windowH);
         OfflineFrameHost host(windowW, windowH);
         FrameDrawing drawing(f, host, presenter);
         for (int frame = 1; frame <= frames; ++frame) {

@@ -61,7 +61,7 @@ TEST(GdiCircleRegion, HoldsThePixelsOfTheRasterCircleCutToTheWindow)
         EXPECT_EQ(wrong, 0) << "made from its rows";
 
         RECT box {};
-        ASSERT_EQ(clip.Select(dc, TPoint { c.left, c.top }, c.size, window, box), !expected.isEmpty());
+        ASSERT_EQ(clip.select(dc, TPoint { c.left, c.top }, c.size, window, box), !expected.isEmpty());
         if (expected.isEmpty())
             continue;
         ASSERT_EQ(::GetClipRgn(dc, selected), 1);

@@ -106,7 +106,7 @@ std::vector<std::string> taskBarCaptions(DWORD process)
             const LONG exStyle = ::GetWindowLongW(window, GWL_EXSTYLE);
             const bool owned = ::GetWindow(window, GW_OWNER) != nullptr;
             if ((exStyle & WS_EX_APPWINDOW) || (!owned && !(exStyle & WS_EX_TOOLWINDOW)))
-                s.captions.push_back(probe::textOf(window));
+                s.captions.push_back(probe::TextOf(window));
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&search));
@@ -116,16 +116,16 @@ std::vector<std::string> taskBarCaptions(DWORD process)
 
 int probeSettings(const wchar_t* caption)
 {
-    HWND dialog = probe::waitForVisibleWindow(nullptr, caption);
+    HWND dialog = probe::WaitForVisibleWindow(nullptr, caption);
     if (!dialog)
         return 1;
     ::Sleep(300);
     DWORD process = 0;
     ::GetWindowThreadProcessId(dialog, &process);
     HWND owner = ::GetWindow(dialog, GW_OWNER);
-    std::printf("dialog_owner=%s\n", owner ? probe::classOf(owner).c_str() : "none");
+    std::printf("dialog_owner=%s\n", owner ? probe::ClassOf(owner).c_str() : "none");
     HWND caller = owner ? ::GetWindow(owner, GW_OWNER) : nullptr;
-    std::printf("caller=%s\n", caller ? probe::textOf(caller).c_str() : "none");
+    std::printf("caller=%s\n", caller ? probe::TextOf(caller).c_str() : "none");
     if (caller)
         std::printf("caller_enabled=%s\n", ::IsWindowEnabled(caller) ? "yes" : "no");
     for (const std::string& text : taskBarCaptions(process))
@@ -169,7 +169,7 @@ int takeForeground()
 
 int changeDisplay()
 {
-    HWND saver = probe::waitForVisibleWindow(SaverClass, nullptr);
+    HWND saver = probe::WaitForVisibleWindow(SaverClass, nullptr);
     if (!saver)
         return 1;
     ::SetWindowPos(saver, nullptr, 10, 20, 200, 150, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -206,7 +206,7 @@ int wmain(int argc, wchar_t** argv)
         status = takeForeground();
     else if (mode == L"whose") {
         HWND window = ::GetForegroundWindow();
-        std::printf("foreground_class=%s\n", window ? probe::classOf(window).c_str() : "none");
+        std::printf("foreground_class=%s\n", window ? probe::ClassOf(window).c_str() : "none");
         status = 0;
     } else if (mode == L"displaychange")
         status = changeDisplay();

@@ -19,8 +19,8 @@
 
 namespace {
 
-using probe::classOf;
-using probe::textOf;
+using probe::ClassOf;
+using probe::TextOf;
 
 struct Box {
     std::vector<std::string> lines;
@@ -33,16 +33,16 @@ BOOL CALLBACK readChild(HWND child, LPARAM param)
     // A box may hold controls it does not show.
     if (!::IsWindowVisible(child))
         return TRUE;
-    std::string kind = classOf(child);
+    std::string kind = ClassOf(child);
     LONG style = ::GetWindowLongW(child, GWL_STYLE);
     if (kind == "Static" && (style & SS_TYPEMASK) == SS_ICON)
         box.icon = box.icon || ::SendMessageW(child, STM_GETICON, 0, 0) != 0;
-    else if (kind == "Static" && !textOf(child).empty())
-        box.lines.push_back("text=" + textOf(child));
+    else if (kind == "Static" && !TextOf(child).empty())
+        box.lines.push_back("text=" + TextOf(child));
     else if (kind == "Button") {
-        box.lines.push_back("button=" + textOf(child));
+        box.lines.push_back("button=" + TextOf(child));
         if ((style & 0x0F) == BS_DEFPUSHBUTTON)
-            box.lines.push_back("default=" + textOf(child));
+            box.lines.push_back("default=" + TextOf(child));
     }
     return TRUE;
 }
@@ -56,11 +56,11 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
     // The box is made first and shown once its controls are laid out.
-    HWND found = probe::waitForVisibleWindow(L"#32770", argv[1]);
+    HWND found = probe::WaitForVisibleWindow(L"#32770", argv[1]);
     if (!found)
         return 1;
     Box box;
-    box.lines.push_back("caption=" + textOf(found));
+    box.lines.push_back("caption=" + TextOf(found));
     ::EnumChildWindows(found, readChild, reinterpret_cast<LPARAM>(&box));
     box.lines.push_back(std::string("icon=") + (box.icon ? "yes" : "no"));
     for (const std::string& line : box.lines)

@@ -10,14 +10,14 @@
 
 namespace probe {
 
-inline std::string textOf(HWND window)
+inline std::string TextOf(HWND window)
 {
     wchar_t text[1024] = {};
     ::GetWindowTextW(window, text, 1024);
     return win32::Utf8FromWide(text);
 }
 
-inline std::string classOf(HWND window)
+inline std::string ClassOf(HWND window)
 {
     wchar_t name[256] = {};
     ::GetClassNameW(window, name, 256);
@@ -26,7 +26,7 @@ inline std::string classOf(HWND window)
 
 // The visible top-level window of this class and caption (either may be
 // nullptr), waited for up to 15 s; nullptr when none shows.
-inline HWND waitForVisibleWindow(const wchar_t* windowClass, const wchar_t* caption)
+inline HWND WaitForVisibleWindow(const wchar_t* windowClass, const wchar_t* caption)
 {
     for (int i = 0; i < 150; ++i) {
         HWND found = ::FindWindowW(windowClass, caption);

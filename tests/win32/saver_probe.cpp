@@ -33,7 +33,7 @@ void printRect(const char* key, const RECT& r)
 
 int probeWindow()
 {
-    HWND saver = probe::waitForVisibleWindow(SaverClass, nullptr);
+    HWND saver = probe::WaitForVisibleWindow(SaverClass, nullptr);
     if (!saver)
         return 1;
     const LONG style = ::GetWindowLongW(saver, GWL_STYLE);

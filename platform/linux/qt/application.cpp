@@ -94,7 +94,7 @@ Application::~Application() { s_current = nullptr; }
 
 void Application::waitForMessage() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
 
-void Application::Terminate()
+void Application::terminate()
 {
     // Without an application object there is no loop of ours to end; Qt's own
     // exit() would leave a flag behind that makes every later modal box return.
@@ -105,9 +105,9 @@ void Application::Terminate()
         dispatcher->wakeUp();
 }
 
-void Application::ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void Application::processMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void Application::WaitForMessages(int timeoutMs)
+void Application::waitForMessages(int timeoutMs)
 {
     DeadlineTimer& deadline = m_impl->deadline;
     if (deadline.usable()) {

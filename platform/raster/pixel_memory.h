@@ -1,0 +1,31 @@
+#pragma once
+
+// Where the pixels of surfaces live. A picture as large as the screen is
+// written whole once when the saver starts, so how the system hands out its
+// memory shows in the start-up time: each platform gives it in its own best
+// way (on Linux in huge pages where it can).
+
+#include <cstddef>
+#include <new>
+
+namespace platform {
+
+// Throws std::bad_alloc when the memory cannot be had.
+void* AllocatePixelMemory(size_t bytes);
+void FreePixelMemory(void* memory, size_t bytes) noexcept;
+
+template <typename T> struct PixelAllocator {
+    using value_type = T;
+    PixelAllocator() = default;
+    template <typename U> PixelAllocator(const PixelAllocator<U>&) noexcept { }
+    T* allocate(size_t count)
+    {
+        if (count > size_t(-1) / sizeof(T))
+            throw std::bad_alloc();
+        return static_cast<T*>(AllocatePixelMemory(count * sizeof(T)));
+    }
+    void deallocate(T* memory, size_t count) noexcept { FreePixelMemory(memory, count * sizeof(T)); }
+    template <typename U> bool operator==(const PixelAllocator<U>&) const noexcept { return true; }
+};
+
+} // namespace platform
