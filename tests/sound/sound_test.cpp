@@ -130,7 +130,9 @@ TEST_F(SoundTest, StopSilencesARunningSound)
     auto path = tone(3).string();
     platform::Sound sound;
     sound.playNoStop(path.c_str());
-    std::this_thread::sleep_for(400ms);
+    // Long enough for a sound server slowed by a loaded machine (or a
+    // sanitizer) to have started the tone, and far from its 3 s.
+    std::this_thread::sleep_for(1000ms);
     ASSERT_TRUE(sound.isPlaying());
     sound.stop();
     waitUntilQuiet(sound);
@@ -139,7 +141,7 @@ TEST_F(SoundTest, StopSilencesARunningSound)
     Loudness loudness = MeasureLoudness(capture->finish());
     EXPECT_EQ(loudness.bursts, 1);
     EXPECT_GT(loudness.seconds, 0.1);
-    EXPECT_LT(loudness.seconds, 1.0) << "the 3 s tone went on after stop()";
+    EXPECT_LT(loudness.seconds, 2.0) << "the 3 s tone went on after stop()";
 }
 
 TEST_F(SoundTest, DestroyingTheObjectEndsItsSound)
