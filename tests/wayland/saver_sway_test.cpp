@@ -84,7 +84,9 @@ struct EndCase {
     const char* settings;
     bool twoOutputs;
     bool spotsShowTheDesktop; // SCREEN mode: the spots show what was on screen
-    enum class End { Key, AltF4, Signal } end;
+    // Move and Click: the pointer after the first ten frames; PlayMoves:
+    // the same moves in Play mode, which steer and end nothing, then a signal.
+    enum class End { Key, AltF4, Signal, Move, Click, PlayMoves } end;
 };
 
 void PrintTo(const EndCase& test, std::ostream* out) { *out << test.name; }
@@ -143,6 +145,36 @@ TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
     case EndCase::End::Signal:
         kill(saver, SIGTERM);
         break;
+    case EndCase::End::Move:
+    case EndCase::End::Click:
+    case EndCase::End::PlayMoves: {
+        // Our pointer lives while its input is open; the frames' count has
+        // long passed ten by the time the seat has it.
+        int commands = -1;
+        const int pointer = sway.startOwn({ LUMERO_BUILD_DIR "/lumero32-wayland-pointer", "-" }, &commands);
+        ASSERT_GT(pointer, 0);
+        int status = 0;
+        bool endedByPointer = false;
+        for (int i = 0; i < 20 && !endedByPointer; ++i) {
+            const std::string line = test.end == EndCase::End::Click
+                ? std::string("click\n")
+                : "move " + std::to_string(100 + 20 * i) + " " + std::to_string(100 + 10 * i) + "\n";
+            ASSERT_EQ(write(commands, line.data(), line.size()), ssize_t(line.size()));
+            endedByPointer = HeadlessSway::waitFor(
+                [&] { return waitpid(saver, &status, WNOHANG) == saver; }, std::chrono::milliseconds(200));
+        }
+        close(commands);
+        EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(pointer); }));
+        if (test.end == EndCase::End::PlayMoves) {
+            EXPECT_FALSE(endedByPointer) << "a movement ended the saver in Play mode";
+            kill(saver, SIGTERM);
+            break;
+        }
+        ASSERT_TRUE(endedByPointer) << "the pointer did not end the saver";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        return;
+    }
     case EndCase::End::Key:
     case EndCase::End::AltF4: {
         // A headless sway has a keyboard only while wtype's virtual one
@@ -170,7 +202,13 @@ TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
 INSTANTIATE_TEST_SUITE_P(Wayland, SaverEndCase,
     testing::Values(EndCase { "RgbOneOutputKey", "RGBorBmp=0\n", false, false, EndCase::End::Key },
         EndCase { "ScreenTwoOutputsSignal", "RGBorBmp=2\n", true, true, EndCase::End::Signal },
-        EndCase { "AltF4WhenKeysMayNotStopIt", "RGBorBmp=0\nStopOnKey=0\n", false, false, EndCase::End::AltF4 }),
+        EndCase { "AltF4WhenKeysMayNotStopIt", "RGBorBmp=0\nStopOnKey=0\n", false, false, EndCase::End::AltF4 },
+        EndCase { "MovementWhenItMayStopIt", "RGBorBmp=0\nStopOnKey=0\nStopOnMouseClick=0\n", false, false,
+            EndCase::End::Move },
+        EndCase {
+            "ClickWhenItMayStopIt", "RGBorBmp=0\nStopOnKey=0\nStopOnMouseMove=0\n", false, false, EndCase::End::Click },
+        EndCase { "MovementInPlayMode", "RGBorBmp=0\nControl=1\nStopOnMouseMove=1\n", false, false,
+            EndCase::End::PlayMoves }),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 // Roles that need a window of another program, and the dialog where the
