@@ -9,7 +9,9 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using platform::OpaqueBlack;
@@ -326,4 +328,83 @@ TEST(SaverOutputs, AnOutputThatGoesTakesItsOverlayAlongAndOneThatComesIsCovered)
     EXPECT_EQ(exitStatus(saver), std::optional(0));
 }
 
+// A picture file through ImageMagick's PPM, as grim's shots are read.
+std::optional<Surface> readPicture(const std::string& path)
+{
+    FILE* pipe = popen(("convert '" + path + "' -depth 8 ppm:-").c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    std::string ppm;
+    char chunk[65536];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        ppm.append(chunk, n);
+    if (pclose(pipe) != 0)
+        return std::nullopt;
+    std::istringstream header(ppm);
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    header >> magic >> width >> height >> maximum;
+    const size_t start = size_t(header.tellg()) + 1;
+    if (magic != "P6" || maximum != 255 || ppm.size() < start + size_t(width) * height * 3)
+        return std::nullopt;
+    Surface pixels(width, height);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(ppm.data() + start);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x, bytes += 3)
+            pixels.setPixel(x, y, platform::PixelFromColour(PackColour(bytes[0], bytes[1], bytes[2])));
+    return pixels;
+}
+
 } // namespace
+
+// At one frame a second the output holds still between frames: what grim
+// shows is, pixel for pixel, one of the frames that lumero32-render draws for
+// a screen of the output's size.
+TEST(SaverFrames, TheOutputShowsWhatTheRendererDraws)
+{
+    constexpr int Frames = 6;
+    HeadlessSway sway;
+    ASSERT_EQ(sway.failure(), "");
+    ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
+    const std::string bmp = sway.directory() + "/saver/picture.bmp";
+    const Installation install(sway, "Speed=1000\nRGBorBmp=1\nBackBmpFile=" + bmp + "\n");
+    ASSERT_EQ(std::system(("convert -size 97x61 gradient:red-blue -swirl 120 BMP3:" + bmp).c_str()), 0);
+    const std::string sheetFile = sway.directory() + "/sheet.png";
+    ASSERT_EQ(std::system((std::string(LUMERO_BUILD_DIR "/lumero32-render --width 640 --height 480 --size ")
+                  + std::to_string(SpotSize) + " --mode bmp --bmp " + bmp + " --frames " + std::to_string(Frames)
+                  + " --sheet 1x" + std::to_string(Frames) + " --out " + sheetFile + " >/dev/null")
+                              .c_str()),
+        0);
+    const std::optional<Surface> sheet = readPicture(sheetFile);
+    ASSERT_TRUE(sheet.has_value());
+
+    int input = -1;
+    const int saver = sway.startOwn(install.command(sway), &input);
+    ASSERT_GT(saver, 0);
+    close(input);
+    // Frame 3 or so: the bands have covered the earlier circles.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const Surface shot = sway.screenshot("");
+    kill(saver, SIGTERM);
+    EXPECT_EQ(exitStatus(saver), std::optional(0));
+    ASSERT_EQ(shot.bounds(), (TRect { 0, 0, 640, 480 }));
+
+    // The sheet: one column of tiles, a 4-pixel gutter around each.
+    ASSERT_EQ(sheet->width(), 640 + 8);
+    long closest = -1;
+    int matching = 0;
+    for (int tile = 0; tile < Frames && matching == 0; ++tile) {
+        const int top = 4 + tile * (480 + 4);
+        ASSERT_GE(sheet->height(), top + 480);
+        long differing = 0;
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 640; ++x)
+                differing += shot.pixel(x, y) != sheet->pixel(4 + x, top + y);
+        if (closest < 0 || differing < closest)
+            closest = differing;
+        if (differing == 0)
+            matching = tile + 1;
+    }
+    EXPECT_GT(matching, 0) << "no frame of the renderer matches the output; the closest differs in " << closest
+                           << " pixels";
+}
