@@ -227,6 +227,11 @@ platform::Surface HeadlessSway::screenshot(const std::string& grimOptions) const
     std::string ppm;
     if (run("grim -t ppm " + grimOptions + " -", &ppm) != 0)
         return {};
+    return surfaceFromPpm(ppm);
+}
+
+platform::Surface HeadlessSway::surfaceFromPpm(const std::string& ppm)
+{
     std::istringstream header(ppm);
     std::string magic;
     int width = 0, height = 0, maximum = 0;

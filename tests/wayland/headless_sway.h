@@ -52,6 +52,8 @@ public:
     // grim's picture (of what its options choose) as pixels; an empty
     // surface when grim fails.
     platform::Surface screenshot(const std::string& grimOptions) const;
+    // A binary PPM (P6, 8 bits) as a surface; empty when it is not one.
+    static platform::Surface surfaceFromPpm(const std::string& ppm);
 
     // Checks `condition` until it holds, at most `timeout`; false on a time-out.
     static bool waitFor(

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -340,18 +339,9 @@ std::optional<Surface> readPicture(const std::string& path)
         ppm.append(chunk, n);
     if (pclose(pipe) != 0)
         return std::nullopt;
-    std::istringstream header(ppm);
-    std::string magic;
-    int width = 0, height = 0, maximum = 0;
-    header >> magic >> width >> height >> maximum;
-    const size_t start = size_t(header.tellg()) + 1;
-    if (magic != "P6" || maximum != 255 || ppm.size() < start + size_t(width) * height * 3)
+    Surface pixels = HeadlessSway::surfaceFromPpm(ppm);
+    if (pixels.isEmpty())
         return std::nullopt;
-    Surface pixels(width, height);
-    const auto* bytes = reinterpret_cast<const uint8_t*>(ppm.data() + start);
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < width; ++x, bytes += 3)
-            pixels.setPixel(x, y, platform::PixelFromColour(PackColour(bytes[0], bytes[1], bytes[2])));
     return pixels;
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/linux/qt/modal_windows.h"
 #include "platform/linux/widget_library.h"
+#include "platform/ui/application.h"
 #include "platform/ui/native_message_box.h"
 
 #include <QApplication>
@@ -10,38 +11,22 @@
 #include <QLibraryInfo>
 #include <QSocketNotifier>
 
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// Without a session bus, the first use of one (the toolkit's accessibility
-// bridge asks for it at start) makes the D-Bus library start dbus-launch,
-// whose bus daemon outlives this process and holds X connections of its own.
-// An address that no bus answers keeps the library from starting one; a
-// session that has a bus keeps it.
-void keepTheBusFromStarting()
-{
-    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    if (!address || !*address)
-        setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/dev/null", 1);
-}
-
 // The toolkit's application object for one box, when the process has none:
 // it goes with the box, before the process's exit, when the toolkit's own
 // clean-up could no longer run in order.
-std::unique_ptr<QApplication> toolkitForOneBox()
+std::unique_ptr<platform::Application> toolkitForOneBox()
 {
     if (QCoreApplication::instance())
         return nullptr;
-    keepTheBusFromStarting();
     static int argc = 1;
     static char name[] = "lumero32";
     static char* argv[] = { name, nullptr };
-    auto application = std::make_unique<QApplication>(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    return application;
+    return std::make_unique<platform::Application>(argc, argv);
 }
 
 } // namespace
@@ -54,7 +39,7 @@ extern "C" {
 __attribute__((visibility("default"))) platform::MessageAnswer lumero32_show_message(
     const platform::MessageForm& form, const platform::ForeignWatches& watches)
 {
-    const std::unique_ptr<QApplication> toolkit = toolkitForOneBox();
+    const std::unique_ptr<platform::Application> toolkit = toolkitForOneBox();
     std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
     for (int fd : watches.descriptors) {
         auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
