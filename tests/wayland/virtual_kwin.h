@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/raster/surface.h"
+
+#include <string>
+
+// KDE Plasma's compositor of the test's own: `kwin_wayland --virtual` with one
+// output of 640x480, no XWayland, its own session bus (dbus-run-session) and
+// folder (its HOME, XDG_RUNTIME_DIR and TMPDIR). Under root it runs as the
+// unprivileged user 65534, as a desktop's compositor runs as its user. It runs
+// with KWin's permission checks off, so that clients of its user get its
+// fake-input protocol and its screenshot interface. The compositor ends and
+// the folder goes with the object.
+//
+// Debian installs kwin_wayland with a file capability (CAP_SYS_RESOURCE), which
+// the kernel refuses to grant where the bounding set lacks it (a container):
+// the fixture runs a plain copy of the binary instead.
+class VirtualKWin {
+public:
+    VirtualKWin();
+    ~VirtualKWin();
+    VirtualKWin(const VirtualKWin&) = delete;
+    VirtualKWin& operator=(const VirtualKWin&) = delete;
+
+    // Empty when KWin is up and answers on its bus; else what went wrong.
+    const std::string& failure() const { return m_failure; }
+    // Set, with the end of KWin's log, when KWin itself gave up at its start:
+    // a cause in the machine (no renderer, no sockets), not in our program.
+    const std::string& unavailable() const { return m_unavailable; }
+
+    // The absolute path of its Wayland socket, for WAYLAND_DISPLAY.
+    std::string socket() const { return m_directory + "/wayland-kwin"; }
+    const std::string& directory() const { return m_directory; }
+
+    // Runs `command` with sh as KWin's user, with WAYLAND_DISPLAY and the
+    // session bus set; its exit status (-1 when it failed to run or was
+    // killed), its standard output in `output`.
+    int run(const std::string& command, std::string* output = nullptr) const;
+    // Starts `command` as run() does but returns at once: its pid.
+    int start(const std::string& command) const;
+
+    // The whole screen through KWin's screenshot interface; an empty surface
+    // when KWin does not answer.
+    platform::Surface screenshot() const;
+
+private:
+    std::string asKWinUser(const std::string& command) const;
+
+    std::string m_directory;
+    std::string m_bus;
+    std::string m_failure;
+    std::string m_unavailable;
+    int m_pid = -1;
+};
