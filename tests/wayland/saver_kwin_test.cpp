@@ -1,16 +1,20 @@
 // The saver under a second compositor with layer-shell: KDE Plasma's KWin,
 // virtual, of the test's own. It covers the screen (KWin's screenshot
-// interface sees it) and a key ends it (KWin's fake-input protocol types it).
+// interface sees it) and a key ends it (KWin's fake-input protocol types it),
+// started by hand and by swayidle's line.
 
 #include "tests/wayland/headless_sway.h"
 #include "tests/wayland/virtual_kwin.h"
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
+#include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,54 +47,82 @@ Coverage coverageOf(const platform::Surface& shot)
 
 } // namespace
 
-TEST(SaverKWin, CoversTheScreenAndAKeyEndsIt)
-{
-    const VirtualKWin kwin;
-    if (!kwin.unavailable().empty())
-        GTEST_SKIP() << kwin.unavailable();
-    ASSERT_EQ(kwin.failure(), "");
+// KWin with a desktop of a known colour on its background layer, and the
+// program beside its settings in a folder of KWin's user, who runs it as on
+// a desktop; no X server, so only Wayland can show it.
+class SaverKWin : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_kwin = std::make_unique<VirtualKWin>();
+        if (!m_kwin->unavailable().empty())
+            GTEST_SKIP() << m_kwin->unavailable();
+        ASSERT_EQ(m_kwin->failure(), "");
+        m_background = m_kwin->start("exec swaybg -c '#336699'");
+        ASSERT_GT(m_background, 0);
+        ASSERT_TRUE(HeadlessSway::waitFor([&] { return showsTheDesktop(); })) << "the desktop did not show";
 
-    // A desktop of a known colour first, on KWin's background layer.
-    const int background = kwin.start("exec swaybg -c '#336699'");
-    ASSERT_GT(background, 0);
-    platform::Surface shot;
-    ASSERT_TRUE(HeadlessSway::waitFor([&] {
-        shot = kwin.screenshot();
-        return shot.bounds() == TRect { 0, 0, 640, 480 } && coverageOf(shot).desktop == 640 * 480;
-    })) << "the desktop did not show";
-
-    // The program beside its settings, in a folder of KWin's user, who runs
-    // it as on a desktop; no X server, so only Wayland can show it.
-    const std::string folder = kwin.directory() + "/saver";
-    fs::create_directories(folder);
-    fs::copy_file(LUMERO_BUILD_DIR "/lumero32", folder + "/lumero32");
-    fs::copy_file(LUMERO_BUILD_DIR "/lumero32-kwin-keys", folder + "/lumero32-kwin-keys");
-    std::ofstream(folder + "/lumero32.INI") << "[Lumero32]\nSize=" << SpotSize << "\nRGBorBmp=0\n";
-    if (geteuid() == 0) {
-        for (const auto& entry : fs::recursive_directory_iterator(folder))
-            ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
-        ASSERT_EQ(lchown(folder.c_str(), 65534, 65534), 0);
+        m_folder = m_kwin->directory() + "/saver";
+        fs::create_directories(m_folder);
+        fs::copy_file(LUMERO_BUILD_DIR "/lumero32", m_folder + "/lumero32");
+        fs::copy_file(LUMERO_BUILD_DIR "/lumero32-kwin-keys", m_folder + "/lumero32-kwin-keys");
+        std::ofstream(m_folder + "/lumero32.INI") << "[Lumero32]\nSize=" << SpotSize << "\nRGBorBmp=0\n";
+        if (geteuid() == 0) {
+            for (const auto& entry : fs::recursive_directory_iterator(m_folder))
+                ASSERT_EQ(lchown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+            ASSERT_EQ(lchown(m_folder.c_str(), 65534, 65534), 0);
+        }
     }
-    const int saver = kwin.start("exec " + folder + "/lumero32 /s");
-    ASSERT_GT(saver, 0);
+
+    void TearDown() override
+    {
+        if (m_background > 0) {
+            kill(m_background, SIGTERM);
+            int status = 0;
+            waitpid(m_background, &status, 0);
+        }
+        m_kwin.reset();
+    }
+
+    bool showsTheDesktop() const
+    {
+        const platform::Surface shot = m_kwin->screenshot();
+        return shot.bounds() == TRect { 0, 0, 640, 480 } && coverageOf(shot).desktop == 640 * 480;
+    }
 
     // Black over the whole output but for two spots of its picture; no pixel
     // of the desktop is left.
-    const double spotArea = M_PI * SpotSize * SpotSize / 4;
-    Coverage seen;
-    const bool covered = HeadlessSway::waitFor([&] {
-        shot = kwin.screenshot();
-        seen = coverageOf(shot);
-        return shot.bounds() == TRect { 0, 0, 640, 480 } && seen.desktop == 0 && seen.other > spotArea;
-    });
-    EXPECT_TRUE(covered) << "black " << seen.black << ", desktop " << seen.desktop << ", other " << seen.other;
-    EXPECT_GT(seen.other, int64_t(1.2 * spotArea));
-    EXPECT_LT(seen.other, int64_t(2.1 * spotArea));
-    EXPECT_GT(seen.black, 640 * 480 - int64_t(2.1 * spotArea));
+    void expectCovered() const
+    {
+        const double spotArea = M_PI * SpotSize * SpotSize / 4;
+        Coverage seen;
+        const bool covered = HeadlessSway::waitFor([&] {
+            const platform::Surface shot = m_kwin->screenshot();
+            seen = coverageOf(shot);
+            return shot.bounds() == TRect { 0, 0, 640, 480 } && seen.desktop == 0 && seen.other > spotArea;
+        });
+        EXPECT_TRUE(covered) << "black " << seen.black << ", desktop " << seen.desktop << ", other " << seen.other;
+        EXPECT_GT(seen.other, int64_t(1.2 * spotArea));
+        EXPECT_LT(seen.other, int64_t(2.1 * spotArea));
+        EXPECT_GT(seen.black, 640 * 480 - int64_t(2.1 * spotArea));
+    }
+
+    int typeKey() const { return m_kwin->run("exec " + m_folder + "/lumero32-kwin-keys " + std::to_string(KEY_X)); }
+
+    std::unique_ptr<VirtualKWin> m_kwin;
+    std::string m_folder;
+    int m_background = -1;
+};
+
+TEST_F(SaverKWin, CoversTheScreenAndAKeyEndsIt)
+{
+    const int saver = m_kwin->start("exec " + m_folder + "/lumero32 /s");
+    ASSERT_GT(saver, 0);
+    expectCovered();
 
     // A key ends it at once with 0, and the desktop shows again.
     const auto typed = Clock::now();
-    EXPECT_EQ(kwin.run("exec " + folder + "/lumero32-kwin-keys " + std::to_string(KEY_X)), 0);
+    EXPECT_EQ(typeKey(), 0);
     int status = 0;
     const bool ended = HeadlessSway::waitFor([&] { return waitpid(saver, &status, WNOHANG) == saver; });
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - typed);
@@ -102,9 +134,20 @@ TEST(SaverKWin, CoversTheScreenAndAKeyEndsIt)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     std::printf("the saver ended %lld ms after the key tool started\n", static_cast<long long>(took.count()));
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return coverageOf(kwin.screenshot()).desktop == 640 * 480; }))
-        << "the overlay stayed after the saver ended";
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return showsTheDesktop(); })) << "the overlay stayed after the saver ended";
+}
 
-    kill(background, SIGTERM);
-    waitpid(background, &status, 0);
+// The README's line for KDE Plasma: swayidle starts it once KWin's seat has
+// been idle for its timeout, and a key ends it.
+TEST_F(SaverKWin, SwayidleStartsItAfterItsTimeoutAndAKeyEndsIt)
+{
+    const int swayidle = m_kwin->start("exec swayidle -w timeout 3 '" + m_folder + "/lumero32 /s'");
+    ASSERT_GT(swayidle, 0);
+    expectCovered();
+    EXPECT_EQ(typeKey(), 0);
+    // Before the next timeout starts it again.
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return showsTheDesktop(); }, std::chrono::milliseconds(2500)))
+        << "the key did not end the saver";
+    kill(swayidle, SIGTERM);
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(swayidle); }));
 }
