@@ -92,7 +92,7 @@ std::string firstEntry(const std::string& directory, const std::string& prefix, 
 
 } // namespace
 
-HeadlessSway::HeadlessSway(const HeadlessSway* host)
+HeadlessSway::HeadlessSway(const HeadlessSway* host, bool xwayland)
 {
     char pattern[] = "/tmp/lumero32-sway-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -102,7 +102,7 @@ HeadlessSway::HeadlessSway(const HeadlessSway* host)
     m_directory = pattern;
     {
         std::ofstream config(m_directory + "/config");
-        config << "xwayland disable\n";
+        config << (xwayland ? "xwayland enable\n" : "xwayland disable\n");
         if (!host)
             config << "output HEADLESS-1 resolution 640x480 position 0 0\n";
     }
@@ -171,6 +171,20 @@ std::vector<std::string> HeadlessSway::asSwayUser(const std::vector<std::string>
         full.push_back("SWAYSOCK=" + m_directory + "/" + m_ipcSocket);
     full.insert(full.end(), command.begin(), command.end());
     return full;
+}
+
+std::string HeadlessSway::xDisplay() const
+{
+    // Sway gives its own clients DISPLAY: one of them tells.
+    std::string display;
+    const std::string file = m_directory + "/display";
+    if (run("swaymsg -q exec 'printf %s \"$DISPLAY\" >" + file + ".new && mv " + file + ".new " + file + "'") != 0)
+        return {};
+    waitFor([&] {
+        std::ifstream written(file);
+        return std::getline(written, display) && !display.empty();
+    });
+    return display;
 }
 
 int HeadlessSway::run(const std::string& command, std::string* output) const

@@ -17,9 +17,12 @@
 // output a window there (WL-1, WL-2, ...): closing such a window takes its
 // output away, which Debian 12's headless outputs cannot do (sway 1.7 fails
 // to disable them).
+//
+// With `xwayland`, sway serves X clients too (its XWayland, started at the
+// first X client); xDisplay() names the X display for them.
 class HeadlessSway {
 public:
-    explicit HeadlessSway(const HeadlessSway* host = nullptr);
+    explicit HeadlessSway(const HeadlessSway* host = nullptr, bool xwayland = false);
     ~HeadlessSway();
     HeadlessSway(const HeadlessSway&) = delete;
     HeadlessSway& operator=(const HeadlessSway&) = delete;
@@ -29,6 +32,8 @@ public:
     // The absolute path of its Wayland socket, for WaylandConnection::open.
     std::string socket() const { return m_directory + "/" + m_socketName; }
     const std::string& directory() const { return m_directory; }
+    // The X display of sway's XWayland (":N"); empty without one.
+    std::string xDisplay() const;
 
     // Runs `command` with sh as sway's user, with WAYLAND_DISPLAY and SWAYSOCK
     // set, and returns its exit status (-1 when it had to be killed after 20

@@ -1,0 +1,137 @@
+// The error box that the saver shows at its start (BMP mode with a file that
+// is no bitmap), under a headless sway with XWayland, as on a sway desktop:
+// the box is on screen and has the keyboard, a key answers it, the overlay
+// then shows, and a key ends the saver.
+
+#include "tests/wayland/headless_sway.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t Desktop = 0xFF336699;
+
+struct Coverage {
+    int64_t black = 0;
+    int64_t desktop = 0;
+    int64_t other = 0;
+};
+
+Coverage coverageOf(const platform::Surface& shot)
+{
+    Coverage seen;
+    for (int32_t y = 0; y < shot.height(); ++y)
+        for (int32_t x = 0; x < shot.width(); ++x) {
+            const uint32_t pixel = shot.pixel(x, y);
+            seen.black += pixel == platform::OpaqueBlack;
+            seen.desktop += pixel == Desktop;
+            seen.other += pixel != Desktop && pixel != platform::OpaqueBlack;
+        }
+    return seen;
+}
+
+// Whether sway's tree holds an X window titled "lumero32" and whether it has
+// the focus. Each node of swaymsg's tree names its type first, then its
+// focus, its name and its shell.
+struct BoxWindow {
+    bool exists = false;
+    bool focused = false;
+};
+
+BoxWindow boxWindowIn(const std::string& tree)
+{
+    const size_t shell = tree.find("\"shell\": \"xwayland\"");
+    if (shell == std::string::npos)
+        return {};
+    const size_t type = tree.rfind("\"type\": ", shell);
+    const std::string node = tree.substr(type, shell - type);
+    return { node.find("\"name\": \"lumero32\"") != std::string::npos,
+        node.find("\"focused\": true") != std::string::npos };
+}
+
+// wtype's keyboard lives only as long as wtype: a pause too short for the
+// client to take it is tried longer, until `done` holds.
+bool typeUntil(const HeadlessSway& sway, const std::string& key, const std::function<bool()>& done)
+{
+    for (int pause = 100; pause <= 3200; pause *= 2) {
+        if (sway.run("wtype -s " + std::to_string(pause) + " -k " + key) != 0)
+            return false;
+        if (HeadlessSway::waitFor(done, std::chrono::milliseconds(1000)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(SaverBox, TheBoxOfABadBitmapShowsOverTheSaverAndAKeyAnswersIt)
+{
+    const HeadlessSway sway(nullptr, true);
+    ASSERT_EQ(sway.failure(), "");
+    ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
+    ASSERT_TRUE(HeadlessSway::waitFor([&] { return coverageOf(sway.screenshot("")).desktop == 640 * 480; }));
+    const std::string display = sway.xDisplay();
+    ASSERT_FALSE(display.empty()) << "sway gave its clients no DISPLAY";
+
+    // As installed for sway's user, who runs it: the widget library beside
+    // the program shows the box.
+    const std::string folder = sway.directory() + "/saver";
+    fs::create_directories(folder);
+    for (const char* file : { "lumero32", "lumero32-widgets.so" })
+        fs::copy_file(std::string(LUMERO_BUILD_DIR "/") + file, folder + "/" + file);
+    std::ofstream(folder + "/not-a-bitmap.bmp") << "This is text, not a bitmap.\n";
+    std::ofstream(folder + "/lumero32.INI")
+        << "[Lumero32]\nSize=100\nRGBorBmp=1\nBackBmpFile=" << folder << "/not-a-bitmap.bmp\n";
+    if (geteuid() == 0) {
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            ASSERT_EQ(chown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
+        ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    }
+    const int saver = sway.start("DISPLAY=" + display + " exec " + folder + "/lumero32 /s");
+    ASSERT_GT(saver, 0);
+
+    // The box: an X window of ours with the focus, and on screen something
+    // other than the desktop's colour and black.
+    std::string tree;
+    EXPECT_TRUE(HeadlessSway::waitFor([&] {
+        tree.clear();
+        return sway.swaymsg("-t get_tree", &tree) && boxWindowIn(tree).focused;
+    })) << "no focused box in sway's tree:\n"
+        << tree;
+    Coverage seen = coverageOf(sway.screenshot(""));
+    EXPECT_GT(seen.other, 10000) << "black " << seen.black << ", desktop " << seen.desktop;
+
+    // Return answers it; the box goes and the overlay shows: black without
+    // spots, since no frame is drawn after the picture failed.
+    EXPECT_TRUE(typeUntil(sway, "Return",
+        [&] {
+            tree.clear();
+            return sway.swaymsg("-t get_tree", &tree) && !boxWindowIn(tree).exists;
+        }))
+        << "the box is still there:\n"
+        << tree;
+    EXPECT_TRUE(HeadlessSway::waitFor([&] {
+        seen = coverageOf(sway.screenshot(""));
+        return seen.black == 640 * 480;
+    })) << "black "
+        << seen.black << ", desktop " << seen.desktop << ", other " << seen.other;
+
+    // A key ends the saver with 0.
+    int status = 0;
+    const bool ended = typeUntil(sway, "x", [&] { return waitpid(saver, &status, WNOHANG) == saver; });
+    if (!ended) {
+        kill(saver, SIGKILL);
+        waitpid(saver, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the key did not end the saver";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
