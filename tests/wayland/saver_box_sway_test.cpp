@@ -1,11 +1,13 @@
 // The error box that the saver shows at its start (BMP mode with a file that
-// is no bitmap), under a headless sway with XWayland, as on a sway desktop:
-// the box is on screen and has the keyboard, a key answers it, the overlay
-// then shows, and a key ends the saver.
+// is no bitmap), under a headless sway: through sway's XWayland, as on a
+// sway desktop, and through the toolkit's Wayland plugin where there is no
+// XWayland. The box is on screen and has the keyboard, a key answers it, the
+// overlay then shows, and a key ends the saver.
 
 #include "tests/wayland/headless_sway.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -38,9 +40,10 @@ Coverage coverageOf(const platform::Surface& shot)
     return seen;
 }
 
-// Whether sway's tree holds an X window titled "lumero32" and whether it has
-// the focus. Each node of swaymsg's tree names its type first, then its
-// focus, its name and its shell.
+// Whether sway's tree holds a window of ours titled "lumero32" (an X window
+// through XWayland, or one of the toolkit's Wayland plugin) and whether it
+// has the focus. Each node of swaymsg's tree gives its type first, then its
+// focus, then its name.
 struct BoxWindow {
     bool exists = false;
     bool focused = false;
@@ -48,13 +51,11 @@ struct BoxWindow {
 
 BoxWindow boxWindowIn(const std::string& tree)
 {
-    const size_t shell = tree.find("\"shell\": \"xwayland\"");
-    if (shell == std::string::npos)
+    const size_t name = tree.find("\"name\": \"lumero32\"");
+    if (name == std::string::npos)
         return {};
-    const size_t type = tree.rfind("\"type\": ", shell);
-    const std::string node = tree.substr(type, shell - type);
-    return { node.find("\"name\": \"lumero32\"") != std::string::npos,
-        node.find("\"focused\": true") != std::string::npos };
+    const size_t type = tree.rfind("\"type\": ", name);
+    return { true, tree.substr(type, name - type).find("\"focused\": true") != std::string::npos };
 }
 
 // wtype's keyboard lives only as long as wtype: a pause too short for the
@@ -72,14 +73,24 @@ bool typeUntil(const HeadlessSway& sway, const std::string& key, const std::func
 
 } // namespace
 
-TEST(SaverBox, TheBoxOfABadBitmapShowsOverTheSaverAndAKeyAnswersIt)
+struct BoxCase {
+    const char* name;
+    bool xwayland; // else no DISPLAY: the toolkit's Wayland plugin shows it
+};
+
+class SaverBox : public testing::TestWithParam<BoxCase> { };
+
+TEST_P(SaverBox, TheBoxOfABadBitmapShowsOverTheSaverAndAKeyAnswersIt)
 {
-    const HeadlessSway sway(nullptr, true);
+    const bool xwayland = GetParam().xwayland;
+    if (!xwayland && system("ls /usr/lib/*/qt6/plugins/platforms/*wayland* >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "the toolkit's Wayland plugin (qt6-wayland) is not installed";
+    const HeadlessSway sway(nullptr, xwayland);
     ASSERT_EQ(sway.failure(), "");
     ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
     ASSERT_TRUE(HeadlessSway::waitFor([&] { return coverageOf(sway.screenshot("")).desktop == 640 * 480; }));
-    const std::string display = sway.xDisplay();
-    ASSERT_FALSE(display.empty()) << "sway gave its clients no DISPLAY";
+    const std::string display = xwayland ? sway.xDisplay() : std::string();
+    ASSERT_EQ(display.empty(), !xwayland) << "sway gave its clients no DISPLAY";
 
     // As installed for sway's user, who runs it: the widget library beside
     // the program shows the box.
@@ -95,7 +106,7 @@ TEST(SaverBox, TheBoxOfABadBitmapShowsOverTheSaverAndAKeyAnswersIt)
             ASSERT_EQ(chown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
         ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
     }
-    const int saver = sway.start("DISPLAY=" + display + " exec " + folder + "/lumero32 /s");
+    const int saver = sway.start((xwayland ? "DISPLAY=" + display + " " : "") + "exec " + folder + "/lumero32 /s");
     ASSERT_GT(saver, 0);
 
     // The box: an X window of ours with the focus, and on screen something
@@ -135,3 +146,7 @@ TEST(SaverBox, TheBoxOfABadBitmapShowsOverTheSaverAndAKeyAnswersIt)
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Wayland, SaverBox,
+    testing::Values(BoxCase { "ThroughXWayland", true }, BoxCase { "ThroughTheToolkitsWaylandPlugin", false }),
+    [](const testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
