@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -134,7 +135,7 @@ VirtualKWin::~VirtualKWin()
     if (m_pid > 0) {
         // KWin's end ends the session bus and dbus-run-session with it.
         const std::string kwin = fileText(m_directory + "/kwin.pid");
-        const pid_t kwinPid = kwin.empty() ? -1 : pid_t(std::stol(kwin));
+        const pid_t kwinPid = pid_t(std::strtol(kwin.c_str(), nullptr, 10));
         if (kwinPid > 0)
             kill(kwinPid, SIGTERM);
         if (!HeadlessSway::waitFor([&] { return ended(m_pid); })) {
