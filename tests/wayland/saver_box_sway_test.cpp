@@ -78,6 +78,8 @@ struct BoxCase {
     bool xwayland; // else no DISPLAY: the toolkit's Wayland plugin shows it
 };
 
+void PrintTo(const BoxCase& test, std::ostream* out) { *out << test.name; }
+
 class SaverBox : public testing::TestWithParam<BoxCase> { };
 
 TEST_P(SaverBox, TheBoxOfABadBitmapShowsOverTheSaverAndAKeyAnswersIt)

@@ -192,7 +192,7 @@ platform::Surface VirtualKWin::screenshot() const
     // ('/tmp/lumero32-kwin-.../kwin_screenshot_XXXXXX.png',)
     std::string answer;
     if (run("gdbus call --session --dest org.kde.KWin --object-path /Screenshot "
-            "--method org.kde.kwin.Screenshot.screenshotFullscreen false",
+            "--method org.kde.kwin.Screenshot.screenshotFullscreen false 2>/dev/null",
             &answer)
         != 0)
         return {};
