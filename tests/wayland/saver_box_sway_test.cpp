@@ -5,6 +5,7 @@
 // overlay then shows, and a key ends the saver.
 
 #include "tests/wayland/headless_sway.h"
+#include "tests/wayland/screen_coverage.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -21,24 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr uint32_t Desktop = 0xFF336699;
 
-struct Coverage {
-    int64_t black = 0;
-    int64_t desktop = 0;
-    int64_t other = 0;
-};
-
-Coverage coverageOf(const platform::Surface& shot)
-{
-    Coverage seen;
-    for (int32_t y = 0; y < shot.height(); ++y)
-        for (int32_t x = 0; x < shot.width(); ++x) {
-            const uint32_t pixel = shot.pixel(x, y);
-            seen.black += pixel == platform::OpaqueBlack;
-            seen.desktop += pixel == Desktop;
-            seen.other += pixel != Desktop && pixel != platform::OpaqueBlack;
-        }
-    return seen;
-}
+ScreenCoverage coverageOf(const platform::Surface& shot) { return CoverageOf(shot, Desktop); }
 
 // Whether sway's tree holds a window of ours titled "lumero32" (an X window
 // through XWayland, or one of the toolkit's Wayland plugin) and whether it
@@ -119,7 +103,7 @@ TEST_P(SaverBox, TheBoxOfABadBitmapShowsOverTheSaverAndAKeyAnswersIt)
         return sway.swaymsg("-t get_tree", &tree) && boxWindowIn(tree).focused;
     })) << "no focused box in sway's tree:\n"
         << tree;
-    Coverage seen = coverageOf(sway.screenshot(""));
+    ScreenCoverage seen = coverageOf(sway.screenshot(""));
     EXPECT_GT(seen.other, 10000) << "black " << seen.black << ", desktop " << seen.desktop;
 
     // Return answers it; the box goes and the overlay shows: black without

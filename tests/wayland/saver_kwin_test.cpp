@@ -4,6 +4,7 @@
 // started by hand and by swayidle's line.
 
 #include "tests/wayland/headless_sway.h"
+#include "tests/wayland/screen_coverage.h"
 #include "tests/wayland/virtual_kwin.h"
 
 #include <chrono>
@@ -26,24 +27,7 @@ using Clock = std::chrono::steady_clock;
 constexpr uint32_t Desktop = 0xFF336699; // swaybg's colour on the background layer
 constexpr int32_t SpotSize = 100;
 
-struct Coverage {
-    int64_t black = 0;
-    int64_t desktop = 0;
-    int64_t other = 0;
-};
-
-Coverage coverageOf(const platform::Surface& shot)
-{
-    Coverage seen;
-    for (int32_t y = 0; y < shot.height(); ++y)
-        for (int32_t x = 0; x < shot.width(); ++x) {
-            const uint32_t pixel = shot.pixel(x, y);
-            seen.black += pixel == platform::OpaqueBlack;
-            seen.desktop += pixel == Desktop;
-            seen.other += pixel != Desktop && pixel != platform::OpaqueBlack;
-        }
-    return seen;
-}
+ScreenCoverage coverageOf(const platform::Surface& shot) { return CoverageOf(shot, Desktop); }
 
 } // namespace
 
@@ -95,7 +79,7 @@ protected:
     void expectCovered() const
     {
         const double spotArea = M_PI * SpotSize * SpotSize / 4;
-        Coverage seen;
+        ScreenCoverage seen;
         const bool covered = HeadlessSway::waitFor([&] {
             const platform::Surface shot = m_kwin->screenshot();
             seen = coverageOf(shot);
