@@ -34,7 +34,7 @@ ScreenCoverage coverageOf(const platform::Surface& shot) { return CoverageOf(sho
 // KWin with a desktop of a known colour on its background layer, and the
 // program beside its settings in a folder of KWin's user, who runs it as on
 // a desktop; no X server, so only Wayland can show it.
-class SaverKWin : public testing::Test {
+class KWinDesktop : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -74,18 +74,22 @@ protected:
         return shot.bounds() == TRect { 0, 0, 640, 480 } && coverageOf(shot).desktop == 640 * 480;
     }
 
-    // Black over the whole output but for two spots of its picture; no pixel
+    // Black over the whole output but for two spots of its picture, or all
+    // black where the spots show a picture the saver could not take; no pixel
     // of the desktop is left.
-    void expectCovered() const
+    void expectCovered(bool blackSpots = false) const
     {
         const double spotArea = M_PI * SpotSize * SpotSize / 4;
         ScreenCoverage seen;
         const bool covered = HeadlessSway::waitFor([&] {
             const platform::Surface shot = m_kwin->screenshot();
             seen = coverageOf(shot);
-            return shot.bounds() == TRect { 0, 0, 640, 480 } && seen.desktop == 0 && seen.other > spotArea;
+            return shot.bounds() == TRect { 0, 0, 640, 480 } && seen.desktop == 0
+                && (blackSpots ? seen.black == 640 * 480 : seen.other > spotArea);
         });
         EXPECT_TRUE(covered) << "black " << seen.black << ", desktop " << seen.desktop << ", other " << seen.other;
+        if (blackSpots)
+            return;
         EXPECT_GT(seen.other, int64_t(1.2 * spotArea));
         EXPECT_LT(seen.other, int64_t(2.1 * spotArea));
         EXPECT_GT(seen.black, 640 * 480 - int64_t(2.1 * spotArea));
@@ -98,11 +102,25 @@ protected:
     int m_background = -1;
 };
 
-TEST_F(SaverKWin, CoversTheScreenAndAKeyEndsIt)
+struct ModeCase {
+    const char* name;
+    const char* imageMode; // RGBorBmp
+    // SCREEN mode: KWin gives ordinary clients no screen copy, so the spots
+    // show black.
+    bool blackSpots;
+};
+
+void PrintTo(const ModeCase& test, std::ostream* out) { *out << test.name; }
+
+class SaverKWin : public KWinDesktop, public testing::WithParamInterface<ModeCase> { };
+
+TEST_P(SaverKWin, CoversTheScreenAndAKeyEndsIt)
 {
+    std::ofstream(m_folder + "/lumero32.INI")
+        << "[Lumero32]\nSize=" << SpotSize << "\nRGBorBmp=" << GetParam().imageMode << "\n";
     const int saver = m_kwin->start("exec " + m_folder + "/lumero32 /s");
     ASSERT_GT(saver, 0);
-    expectCovered();
+    expectCovered(GetParam().blackSpots);
 
     // A key ends it at once with 0, and the desktop shows again.
     const auto typed = Clock::now();
@@ -121,9 +139,13 @@ TEST_F(SaverKWin, CoversTheScreenAndAKeyEndsIt)
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return showsTheDesktop(); })) << "the overlay stayed after the saver ended";
 }
 
+INSTANTIATE_TEST_SUITE_P(Wayland, SaverKWin,
+    testing::Values(ModeCase { "Rgb", "0", false }, ModeCase { "ScreenWithoutScreenCopy", "2", true }),
+    [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+
 // The README's line for KDE Plasma: swayidle starts it once KWin's seat has
 // been idle for its timeout, and a key ends it.
-TEST_F(SaverKWin, SwayidleStartsItAfterItsTimeoutAndAKeyEndsIt)
+TEST_F(KWinDesktop, SwayidleStartsItAfterItsTimeoutAndAKeyEndsIt)
 {
     const int swayidle = m_kwin->start("exec swayidle -w timeout 3 '" + m_folder + "/lumero32 /s'");
     ASSERT_GT(swayidle, 0);
