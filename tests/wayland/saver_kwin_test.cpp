@@ -38,7 +38,7 @@ class KWinDesktop : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_kwin = std::make_unique<VirtualKWin>();
+        m_kwin = std::make_unique<VirtualKWin>(outputs());
         if (!m_kwin->unavailable().empty())
             GTEST_SKIP() << m_kwin->unavailable();
         ASSERT_EQ(m_kwin->failure(), "");
@@ -68,10 +68,13 @@ protected:
         m_kwin.reset();
     }
 
+    virtual int outputs() const { return 1; }
+    int64_t area() const { return int64_t(m_kwin->layout().width()) * m_kwin->layout().height(); }
+
     bool showsTheDesktop() const
     {
         const platform::Surface shot = m_kwin->screenshot();
-        return shot.bounds() == TRect { 0, 0, 640, 480 } && coverageOf(shot).desktop == 640 * 480;
+        return shot.bounds() == m_kwin->layout() && coverageOf(shot).desktop == area();
     }
 
     // Black over the whole output but for two spots of its picture, or all
@@ -84,15 +87,15 @@ protected:
         const bool covered = HeadlessSway::waitFor([&] {
             const platform::Surface shot = m_kwin->screenshot();
             seen = coverageOf(shot);
-            return shot.bounds() == TRect { 0, 0, 640, 480 } && seen.desktop == 0
-                && (blackSpots ? seen.black == 640 * 480 : seen.other > spotArea);
+            return shot.bounds() == m_kwin->layout() && seen.desktop == 0
+                && (blackSpots ? seen.black == area() : seen.other > spotArea);
         });
         EXPECT_TRUE(covered) << "black " << seen.black << ", desktop " << seen.desktop << ", other " << seen.other;
         if (blackSpots)
             return;
         EXPECT_GT(seen.other, int64_t(1.2 * spotArea));
         EXPECT_LT(seen.other, int64_t(2.1 * spotArea));
-        EXPECT_GT(seen.black, 640 * 480 - int64_t(2.1 * spotArea));
+        EXPECT_GT(seen.black, area() - int64_t(2.1 * spotArea));
     }
 
     int typeKey() const { return m_kwin->run("exec " + m_folder + "/lumero32-kwin-keys " + std::to_string(KEY_X)); }
@@ -104,6 +107,7 @@ protected:
 
 struct ModeCase {
     const char* name;
+    int outputs;
     const char* imageMode; // RGBorBmp
     // SCREEN mode: KWin gives ordinary clients no screen copy, so the spots
     // show black.
@@ -112,7 +116,10 @@ struct ModeCase {
 
 void PrintTo(const ModeCase& test, std::ostream* out) { *out << test.name; }
 
-class SaverKWin : public KWinDesktop, public testing::WithParamInterface<ModeCase> { };
+class SaverKWin : public KWinDesktop, public testing::WithParamInterface<ModeCase> {
+protected:
+    int outputs() const override { return GetParam().outputs; }
+};
 
 TEST_P(SaverKWin, CoversTheScreenAndAKeyEndsIt)
 {
@@ -140,7 +147,8 @@ TEST_P(SaverKWin, CoversTheScreenAndAKeyEndsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Wayland, SaverKWin,
-    testing::Values(ModeCase { "Rgb", "0", false }, ModeCase { "ScreenWithoutScreenCopy", "2", true }),
+    testing::Values(ModeCase { "Rgb", 1, "0", false }, ModeCase { "RgbTwoOutputs", 2, "0", false },
+        ModeCase { "ScreenWithoutScreenCopy", 1, "2", true }),
     [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 // The README's line for KDE Plasma: swayidle starts it once KWin's seat has

@@ -64,7 +64,8 @@ bool ended(pid_t pid)
 
 } // namespace
 
-VirtualKWin::VirtualKWin()
+VirtualKWin::VirtualKWin(int outputs)
+    : m_outputs(outputs)
 {
     if (!fs::exists("/usr/bin/kwin_wayland")) {
         m_failure = "kwin_wayland is not installed (scripts/setup.sh installs kwin-wayland)";
@@ -93,8 +94,9 @@ VirtualKWin::VirtualKWin()
     // The bus's address and KWin's pid land in files, for the test's commands
     // and for the end. Without --xwayland KWin starts no X server.
     const std::string session = "echo \"$DBUS_SESSION_BUS_ADDRESS\" >bus.new && mv bus.new bus; echo $$ >kwin.pid; "
-                                "exec ./kwin_wayland --virtual --width 640 --height 480 --socket "
-        + std::string(SocketName) + " --no-lockscreen --no-global-shortcuts --no-kactivities";
+                                "exec ./kwin_wayland --virtual --width 640 --height 480 --output-count "
+        + std::to_string(outputs) + " --socket " + SocketName
+        + " --no-lockscreen --no-global-shortcuts --no-kactivities";
     m_pid = startShell(
         "exec " + asKWinUser("exec dbus-run-session -- sh -c " + quoted(session)) + " >kwin.log 2>&1", m_directory);
     if (m_pid < 0) {

@@ -4,8 +4,9 @@
 
 #include <string>
 
-// KDE Plasma's compositor of the test's own: `kwin_wayland --virtual` with one
-// output of 640x480, no XWayland, its own session bus (dbus-run-session) and
+// KDE Plasma's compositor of the test's own: `kwin_wayland --virtual` with
+// outputs of 640x480 side by side (Virtual-0 at 0,0, the next at 640,0, ...),
+// no XWayland, its own session bus (dbus-run-session) and
 // folder (its HOME, XDG_RUNTIME_DIR and TMPDIR). Under root it runs as the
 // unprivileged user 65534, as a desktop's compositor runs as its user. It runs
 // with KWin's permission checks off, so that clients of its user get its
@@ -17,7 +18,7 @@
 // the fixture runs a plain copy of the binary instead.
 class VirtualKWin {
 public:
-    VirtualKWin();
+    explicit VirtualKWin(int outputs = 1);
     ~VirtualKWin();
     VirtualKWin(const VirtualKWin&) = delete;
     VirtualKWin& operator=(const VirtualKWin&) = delete;
@@ -31,6 +32,8 @@ public:
     // The absolute path of its Wayland socket, for WAYLAND_DISPLAY.
     std::string socket() const { return m_directory + "/wayland-kwin"; }
     const std::string& directory() const { return m_directory; }
+    // The whole layout, all outputs side by side.
+    TRect layout() const { return { 0, 0, 640 * m_outputs, 480 }; }
 
     // Runs `command` with sh as KWin's user, with WAYLAND_DISPLAY and the
     // session bus set; its exit status (-1 when it failed to run or was
@@ -50,5 +53,6 @@ private:
     std::string m_bus;
     std::string m_failure;
     std::string m_unavailable;
+    int m_outputs = 1;
     int m_pid = -1;
 };
