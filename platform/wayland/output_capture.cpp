@@ -74,7 +74,7 @@ namespace {
 } // namespace
 
 std::optional<Surface> CaptureLayout(
-    WaylandConnection& connection, const WaylandOutputs& outputs, std::chrono::milliseconds timeout)
+    WaylandConnection& connection, const WaylandOutputs& outputs, int32_t scale, std::chrono::milliseconds timeout)
 {
     const Global* managerGlobal = connection.find(zwlr_screencopy_manager_v1_interface.name);
     const Global* shmGlobal = connection.find(wl_shm_interface.name);
@@ -115,7 +115,7 @@ std::optional<Surface> CaptureLayout(
             return std::nullopt;
         pictures.push_back({ copy->place, pixelsOf(*copy->buffer, copy->yInverted) });
     }
-    return ComposeLayoutPicture(pictures);
+    return ComposeLayoutPicture(pictures, scale);
 }
 
 } // namespace platform::wayland

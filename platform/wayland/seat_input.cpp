@@ -39,10 +39,16 @@ struct SeatInput::Keys {
 struct SeatListeners {
     static SeatInput& input(void* data) { return *static_cast<SeatInput*>(data); }
 
+    // A surface-local position (1/256 of a logical pixel) at the seat's scale.
+    static int32_t scaled(const SeatInput& seat, int32_t origin, wl_fixed_t at)
+    {
+        return origin * seat.m_scale + wl_fixed_to_int(wl_fixed_t(at * seat.m_scale));
+    }
+
     static void moved(SeatInput& seat, wl_fixed_t x, wl_fixed_t y)
     {
         if (seat.m_events.pointerMoved)
-            seat.m_events.pointerMoved({ seat.m_origin.X + wl_fixed_to_int(x), seat.m_origin.Y + wl_fixed_to_int(y) });
+            seat.m_events.pointerMoved({ scaled(seat, seat.m_origin.X, x), scaled(seat, seat.m_origin.Y, y) });
     }
 
     static constexpr wl_pointer_listener Pointer = {
@@ -107,9 +113,10 @@ struct SeatListeners {
 };
 
 SeatInput::SeatInput(const WaylandConnection& connection, const Global& seat,
-    std::function<TPoint(wl_surface*)> surfaceOrigin, SeatEvents events)
+    std::function<TPoint(wl_surface*)> surfaceOrigin, SeatEvents events, int32_t scale)
     : m_surfaceOrigin(std::move(surfaceOrigin))
     , m_events(std::move(events))
+    , m_scale(scale)
     , m_seat(connection.bind<wl_seat>(seat, &wl_seat_interface, 5))
     , m_keys(std::make_unique<Keys>())
 {

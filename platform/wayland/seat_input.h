@@ -22,7 +22,7 @@ struct KeyPress {
 // saver live with whoever listens.
 struct SeatEvents {
     // The pointer came over one of our surfaces or moved there, in the output
-    // layout's logical pixels.
+    // layout's logical pixels times the seat's scale.
     std::function<void(TPoint onLayout)> pointerMoved;
     // The left button went down or came up over our surfaces.
     std::function<void(bool pressed)> leftButton;
@@ -36,9 +36,11 @@ struct SeatEvents {
 class SeatInput {
 public:
     // `surfaceOrigin` gives where a surface of ours lies in the layout (its
-    // output's logical corner).
+    // output's logical corner). Positions are reported at `scale` pixels per
+    // logical pixel, as exactly as the compositor tells them (a scale-2
+    // output's pointer lies on half logical pixels too).
     SeatInput(const WaylandConnection& connection, const Global& seat, std::function<TPoint(wl_surface*)> surfaceOrigin,
-        SeatEvents events);
+        SeatEvents events, int32_t scale = 1);
     ~SeatInput();
     SeatInput(const SeatInput&) = delete;
     SeatInput& operator=(const SeatInput&) = delete;
@@ -54,6 +56,7 @@ private:
 
     std::function<TPoint(wl_surface*)> m_surfaceOrigin;
     SeatEvents m_events;
+    int32_t m_scale;
     TPoint m_origin;
     Owned<wl_seat> m_seat;
     Owned<wl_pointer> m_pointer;

@@ -83,15 +83,20 @@ namespace {
             // The outputs' own events, then those of their xdg-output objects.
             if (!m_connection->roundtrip(ConnectTimeout) || !m_connection->roundtrip(ConnectTimeout))
                 throw PlatformError(CreateWindowFailedText);
-            const TRect bounds = LayoutBounds(m_outputs->layout());
+            const OutputLayout layout = m_outputs->layout();
+            const TRect bounds = LayoutBounds(layout);
             if (bounds.isEmpty())
                 throw PlatformError(CreateWindowFailedText);
-            // The spots move over the layout as it is now; an output that
-            // comes later shows what of the layout it covers, black beyond.
+            // The spots move over the layout as it is now, in the pixels of
+            // its largest scale, as over an X screen of that many pixels; an
+            // output that comes later shows what of the layout it covers,
+            // black beyond, and a scale that changes later leaves the canvas
+            // as it is (the compositor scales the buffers).
             m_origin = { bounds.Left, bounds.Top };
-            m_width = bounds.width();
-            m_height = bounds.height();
-            m_presenter = std::make_unique<WaylandPresenter>(m_shm.get());
+            m_scale = LayoutScale(layout);
+            m_width = bounds.width() * m_scale;
+            m_height = bounds.height() * m_scale;
+            m_presenter = std::make_unique<WaylandPresenter>(m_shm.get(), m_scale);
             m_presenter->resize(m_width, m_height);
 
             if (auto folder = lockFolder())
@@ -136,7 +141,8 @@ namespace {
                 m_seat = std::make_unique<SeatInput>(
                     *m_connection, *seat, [this](wl_surface* surface) { return originOf(surface); },
                     SeatEvents { [this](TPoint onLayout) { pointerMoved(onLayout); },
-                        [this](bool pressed) { leftButton(pressed); }, [this](KeyPress key) { keyPressed(key); } });
+                        [this](bool pressed) { leftButton(pressed); }, [this](KeyPress key) { keyPressed(key); } },
+                    m_scale);
             m_outputs->onChange([this] { followLayout(); });
             followLayout();
             wl_display_flush(display());
@@ -146,7 +152,7 @@ namespace {
 
         void takeScreenPicture(bool) override
         {
-            std::optional<Surface> picture = CaptureLayout(*m_connection, *m_outputs);
+            std::optional<Surface> picture = CaptureLayout(*m_connection, *m_outputs, m_scale);
             m_presenter->setPicture(picture ? std::move(*picture) : Surface());
         }
 
@@ -232,8 +238,8 @@ namespace {
                 screen->id = place.id;
                 screen->logical = place.logical;
                 screen->overlay = std::make_unique<OverlaySurface>(m_compositor.get(), m_shell.get(), output);
-                m_presenter->addOutput(
-                    *screen->overlay, { place.logical.Left - m_origin.X, place.logical.Top - m_origin.Y });
+                const TRect onCanvas = OnCanvas(place.logical, m_origin, m_scale);
+                m_presenter->addOutput(*screen->overlay, { onCanvas.Left, onCanvas.Top });
                 m_screens.push_back(std::move(screen));
             }
         }
@@ -281,9 +287,10 @@ namespace {
 
         // Wayland tells where the pointer is only once it is over a surface
         // of ours: its first place is where it was when the saver showed.
+        // `onLayout` is at the canvas's scale.
         void pointerMoved(TPoint onLayout)
         {
-            const TPoint inWindow { onLayout.X - m_origin.X, onLayout.Y - m_origin.Y };
+            const TPoint inWindow { onLayout.X - m_origin.X * m_scale, onLayout.Y - m_origin.Y * m_scale };
             if (!m_pointerPlaced) {
                 m_pointerPlaced = true;
                 RunGuarded([&] { m_events.windowShown(onLayout); });
@@ -318,7 +325,8 @@ namespace {
         std::vector<std::unique_ptr<Screen>> m_screens;
         std::optional<SaverLock> m_lock;
         std::vector<int> m_sources; // of the loop, removed with the window
-        TPoint m_origin;
+        TPoint m_origin; // the layout's top left corner, in logical pixels
+        int32_t m_scale = 1; // the canvas's pixels per logical pixel
         int32_t m_width = 0;
         int32_t m_height = 0;
         bool m_shown = false;

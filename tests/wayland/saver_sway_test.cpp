@@ -347,23 +347,34 @@ std::optional<Surface> readPicture(const std::string& path)
 
 } // namespace
 
+class SaverFrames : public testing::TestWithParam<int> { };
+
 // At one frame a second the output holds still between frames: what grim
 // shows is, pixel for pixel, one of the frames that lumero32-render draws for
-// a screen of the output's size.
-TEST(SaverFrames, TheOutputShowsWhatTheRendererDraws)
+// a screen of the output's size in its real pixels. At scale 2 the output of
+// 640x480 logical pixels has 1280x960 of its own, and the buffers carry them
+// all (grim shoots at the output's scale).
+TEST_P(SaverFrames, TheOutputShowsWhatTheRendererDraws)
 {
     constexpr int Frames = 6;
+    const int scale = GetParam();
+    const int width = 640 * scale, height = 480 * scale;
     HeadlessSway sway;
     ASSERT_EQ(sway.failure(), "");
+    if (scale != 1) {
+        ASSERT_TRUE(sway.swaymsg("output HEADLESS-1 resolution " + std::to_string(width) + "x" + std::to_string(height)
+            + " scale " + std::to_string(scale)));
+    }
     ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
     const std::string bmp = sway.directory() + "/saver/picture.bmp";
     const Installation install(sway, "Speed=1000\nRGBorBmp=1\nBackBmpFile=" + bmp + "\n");
     ASSERT_EQ(std::system(("convert -size 97x61 gradient:red-blue -swirl 120 BMP3:" + bmp).c_str()), 0);
     const std::string sheetFile = sway.directory() + "/sheet.png";
-    ASSERT_EQ(std::system((std::string(LUMERO_BUILD_DIR "/lumero32-render --width 640 --height 480 --size ")
-                  + std::to_string(SpotSize) + " --mode bmp --bmp " + bmp + " --frames " + std::to_string(Frames)
-                  + " --sheet 1x" + std::to_string(Frames) + " --out " + sheetFile + " >/dev/null")
-                              .c_str()),
+    ASSERT_EQ(
+        std::system((std::string(LUMERO_BUILD_DIR "/lumero32-render --width ") + std::to_string(width) + " --height "
+            + std::to_string(height) + " --size " + std::to_string(SpotSize) + " --mode bmp --bmp " + bmp + " --frames "
+            + std::to_string(Frames) + " --sheet 1x" + std::to_string(Frames) + " --out " + sheetFile + " >/dev/null")
+                        .c_str()),
         0);
     const std::optional<Surface> sheet = readPicture(sheetFile);
     ASSERT_TRUE(sheet.has_value());
@@ -377,18 +388,18 @@ TEST(SaverFrames, TheOutputShowsWhatTheRendererDraws)
     const Surface shot = sway.screenshot("");
     kill(saver, SIGTERM);
     EXPECT_EQ(exitStatus(saver), std::optional(0));
-    ASSERT_EQ(shot.bounds(), (TRect { 0, 0, 640, 480 }));
+    ASSERT_EQ(shot.bounds(), (TRect { 0, 0, width, height }));
 
     // The sheet: one column of tiles, a 4-pixel gutter around each.
-    ASSERT_EQ(sheet->width(), 640 + 8);
+    ASSERT_EQ(sheet->width(), width + 8);
     long closest = -1;
     int matching = 0;
     for (int tile = 0; tile < Frames && matching == 0; ++tile) {
-        const int top = 4 + tile * (480 + 4);
-        ASSERT_GE(sheet->height(), top + 480);
+        const int top = 4 + tile * (height + 4);
+        ASSERT_GE(sheet->height(), top + height);
         long differing = 0;
-        for (int32_t y = 0; y < 480; ++y)
-            for (int32_t x = 0; x < 640; ++x)
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
                 differing += shot.pixel(x, y) != sheet->pixel(4 + x, top + y);
         if (closest < 0 || differing < closest)
             closest = differing;
@@ -398,3 +409,6 @@ TEST(SaverFrames, TheOutputShowsWhatTheRendererDraws)
     EXPECT_GT(matching, 0) << "no frame of the renderer matches the output; the closest differs in " << closest
                            << " pixels";
 }
+
+INSTANTIATE_TEST_SUITE_P(Wayland, SaverFrames, testing::Values(1, 2),
+    [](const testing::TestParamInfo<int>& info) { return "Scale" + std::to_string(info.param); });
