@@ -347,32 +347,68 @@ std::optional<Surface> readPicture(const std::string& path)
 
 } // namespace
 
-class SaverFrames : public testing::TestWithParam<int> { };
+struct FramesCase {
+    const char* name;
+    int scale; // of the one output, 640x480 logical pixels
+    bool screen; // SCREEN mode over a detailed desktop, else BMP mode
+};
+
+void PrintTo(const FramesCase& test, std::ostream* out) { *out << test.name; }
+
+class SaverFrames : public testing::TestWithParam<FramesCase> { };
 
 // At one frame a second the output holds still between frames: what grim
 // shows is, pixel for pixel, one of the frames that lumero32-render draws for
 // a screen of the output's size in its real pixels. At scale 2 the output of
 // 640x480 logical pixels has 1280x960 of its own, and the buffers carry them
-// all (grim shoots at the output's scale).
+// all (grim shoots at the output's scale); in SCREEN mode the spots show the
+// desktop as grim saw it before, in those pixels too.
 TEST_P(SaverFrames, TheOutputShowsWhatTheRendererDraws)
 {
     constexpr int Frames = 6;
-    const int scale = GetParam();
-    const int width = 640 * scale, height = 480 * scale;
+    const FramesCase& test = GetParam();
+    const int width = 640 * test.scale, height = 480 * test.scale;
     HeadlessSway sway;
     ASSERT_EQ(sway.failure(), "");
-    if (scale != 1) {
+    if (test.scale != 1) {
         ASSERT_TRUE(sway.swaymsg("output HEADLESS-1 resolution " + std::to_string(width) + "x" + std::to_string(height)
-            + " scale " + std::to_string(scale)));
+            + " scale " + std::to_string(test.scale)));
     }
-    ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
-    const std::string bmp = sway.directory() + "/saver/picture.bmp";
-    const Installation install(sway, "Speed=1000\nRGBorBmp=1\nBackBmpFile=" + bmp + "\n");
-    ASSERT_EQ(std::system(("convert -size 97x61 gradient:red-blue -swirl 120 BMP3:" + bmp).c_str()), 0);
+    std::string settings = "Speed=1000\nRGBorBmp=1\n";
+    std::string renderMode;
+    if (test.screen) {
+        // A desktop whose every pixel differs from its neighbours, so that
+        // a spot that shows it a pixel off or at another scale is seen.
+        const std::string desktop = sway.directory() + "/desktop.png";
+        ASSERT_EQ(std::system(("convert -seed 15 -size " + std::to_string(width) + "x" + std::to_string(height)
+                      + " plasma:fractal " + desktop + " && chmod 644 " + desktop)
+                                  .c_str()),
+            0);
+        ASSERT_TRUE(sway.swaymsg("output '*' bg " + desktop + " stretch"));
+        Surface shown;
+        ASSERT_TRUE(HeadlessSway::waitFor([&] {
+            Surface shot = sway.screenshot("");
+            const bool settled = !shot.isEmpty() && shot.pixel(0, 0) != shot.pixel(1, 0) && !shown.isEmpty()
+                && shot.pixel(0, 0) == shown.pixel(0, 0);
+            shown = std::move(shot);
+            return settled;
+        }));
+        const std::string snapshot = sway.directory() + "/snapshot.png";
+        ASSERT_EQ(sway.run("grim -t png " + snapshot), 0);
+        settings = "Speed=1000\nRGBorBmp=2\n";
+        renderMode = "--mode screen --snapshot " + snapshot;
+    } else {
+        ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
+        const std::string bmp = sway.directory() + "/picture.bmp";
+        ASSERT_EQ(std::system(("convert -size 97x61 gradient:red-blue -swirl 120 BMP3:" + bmp).c_str()), 0);
+        settings += "BackBmpFile=" + bmp + "\n";
+        renderMode = "--mode bmp --bmp " + bmp;
+    }
+    const Installation install(sway, settings);
     const std::string sheetFile = sway.directory() + "/sheet.png";
     ASSERT_EQ(
         std::system((std::string(LUMERO_BUILD_DIR "/lumero32-render --width ") + std::to_string(width) + " --height "
-            + std::to_string(height) + " --size " + std::to_string(SpotSize) + " --mode bmp --bmp " + bmp + " --frames "
+            + std::to_string(height) + " --size " + std::to_string(SpotSize) + " " + renderMode + " --frames "
             + std::to_string(Frames) + " --sheet 1x" + std::to_string(Frames) + " --out " + sheetFile + " >/dev/null")
                         .c_str()),
         0);
@@ -410,5 +446,7 @@ TEST_P(SaverFrames, TheOutputShowsWhatTheRendererDraws)
                            << " pixels";
 }
 
-INSTANTIATE_TEST_SUITE_P(Wayland, SaverFrames, testing::Values(1, 2),
-    [](const testing::TestParamInfo<int>& info) { return "Scale" + std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Wayland, SaverFrames,
+    testing::Values(FramesCase { "BmpAtScaleOne", 1, false }, FramesCase { "BmpAtScaleTwo", 2, false },
+        FramesCase { "ScreenAtScaleTwo", 2, true }),
+    [](const testing::TestParamInfo<FramesCase>& info) { return std::string(info.param.name); });
