@@ -3,6 +3,7 @@
 
 #include "tests/wayland/headless_sway.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -385,11 +386,15 @@ TEST_P(SaverFrames, TheOutputShowsWhatTheRendererDraws)
                                   .c_str()),
             0);
         ASSERT_TRUE(sway.swaymsg("output '*' bg " + desktop + " stretch"));
+        // Shown once two shots in a row are the same and not of one colour.
         Surface shown;
         ASSERT_TRUE(HeadlessSway::waitFor([&] {
             Surface shot = sway.screenshot("");
-            const bool settled = !shot.isEmpty() && shot.pixel(0, 0) != shot.pixel(1, 0) && !shown.isEmpty()
-                && shot.pixel(0, 0) == shown.pixel(0, 0);
+            const uint32_t* pixels = shot.data();
+            const size_t count = size_t(shot.width()) * size_t(shot.height());
+            const bool settled = !shot.isEmpty() && shot.bounds() == shown.bounds()
+                && std::equal(pixels, pixels + count, shown.data())
+                && std::any_of(pixels, pixels + count, [&](uint32_t pixel) { return pixel != pixels[0]; });
             shown = std::move(shot);
             return settled;
         }));
