@@ -375,10 +375,10 @@ TEST_P(SaverFrames, TheOutputShowsWhatTheRendererDraws)
         ASSERT_TRUE(sway.swaymsg("output HEADLESS-1 resolution " + std::to_string(width) + "x" + std::to_string(height)
             + " scale " + std::to_string(test.scale)));
     }
-    std::string settings = "Speed=1000\nRGBorBmp=1\n";
+    std::string settings = "Speed=1000\n";
     std::string renderMode;
     if (test.screen) {
-        // A desktop whose every pixel differs from its neighbours, so that
+        // A noisy desktop, whose neighbouring pixels mostly differ, so that
         // a spot that shows it a pixel off or at another scale is seen.
         const std::string desktop = sway.directory() + "/desktop.png";
         ASSERT_EQ(std::system(("convert -seed 15 -size " + std::to_string(width) + "x" + std::to_string(height)
@@ -400,13 +400,13 @@ TEST_P(SaverFrames, TheOutputShowsWhatTheRendererDraws)
         }));
         const std::string snapshot = sway.directory() + "/snapshot.png";
         ASSERT_EQ(sway.run("grim -t png " + snapshot), 0);
-        settings = "Speed=1000\nRGBorBmp=2\n";
+        settings += "RGBorBmp=2\n";
         renderMode = "--mode screen --snapshot " + snapshot;
     } else {
         ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
         const std::string bmp = sway.directory() + "/picture.bmp";
         ASSERT_EQ(std::system(("convert -size 97x61 gradient:red-blue -swirl 120 BMP3:" + bmp).c_str()), 0);
-        settings += "BackBmpFile=" + bmp + "\n";
+        settings += "RGBorBmp=1\nBackBmpFile=" + bmp + "\n";
         renderMode = "--mode bmp --bmp " + bmp;
     }
     const Installation install(sway, settings);
