@@ -5,11 +5,8 @@
 #include "platform/wayland/wayland_saver_window.h"
 
 #include "platform/error.h"
-#include "platform/linux/event_loop.h"
-#include "platform/linux/modal_box_scope.h"
+#include "platform/linux/program_services.h"
 #include "platform/raster/surface.h"
-#include "platform/ui/application.h"
-#include "platform/ui/termination_signals.h"
 #include "platform/wayland/output_capture.h"
 #include "platform/wayland/overlay_surface.h"
 #include "platform/wayland/saver_lock.h"
@@ -38,24 +35,6 @@ namespace {
 
     constexpr auto ConnectTimeout = 2s;
 
-    std::string displayName()
-    {
-        const char* display = std::getenv("WAYLAND_DISPLAY");
-        return display && *display ? display : "wayland-0";
-    }
-
-    // Where the lock lives: the session's runtime folder, or beside the
-    // compositor's socket when that is named by its path.
-    std::optional<std::string> lockFolder()
-    {
-        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-            return std::string(runtime);
-        const std::string display = displayName();
-        if (display.starts_with('/'))
-            return display.substr(0, display.find_last_of('/'));
-        return std::nullopt;
-    }
-
     // What the saver shows on one output.
     struct Screen {
         uint32_t id = 0;
@@ -65,8 +44,9 @@ namespace {
 
     class WaylandSaverWindow : public SaverWindow {
     public:
-        explicit WaylandSaverWindow(SaverWindowEvents& events)
+        WaylandSaverWindow(SaverWindowEvents& events, ProgramServices& program)
             : m_events(events)
+            , m_program(program)
             , m_connection(WaylandConnection::open(nullptr, ConnectTimeout))
         {
             if (!m_connection)
@@ -94,25 +74,24 @@ namespace {
             m_presenter = std::make_unique<WaylandPresenter>(m_shm.get());
             m_presenter->resize(m_width, m_height);
 
-            if (auto folder = lockFolder())
-                if (std::optional<SaverLock> lock = SaverLock::acquire(*folder, displayName()))
+            if (auto folder = SaverLockFolder())
+                if (std::optional<SaverLock> lock = SaverLock::acquire(*folder, WaylandDisplayName()))
                     m_lock.emplace(std::move(*lock));
 
-            EventLoop& loop = EventLoop::instance();
-            m_sources.push_back(loop.watch(wl_display_get_fd(display()), [this] { readEvents(); }));
+            m_sources.push_back(m_program.watch(wl_display_get_fd(display()), [this] { readEvents(); }));
             // Whatever a handler or a frame sent goes out before the loop
             // waits, and nothing read stays queued unhandled.
-            m_sources.push_back(loop.beforeEveryWait([this] { dispatchQueued(); }));
-            ModalBoxScope::setListener([this](bool boxShows) { giveWayToBox(boxShows); });
-            InstallTerminationSignals([this] { closeSaver(); });
+            m_sources.push_back(m_program.beforeEveryWait([this] { dispatchQueued(); }));
+            m_program.onModalBox([this](bool boxShows) { giveWayToBox(boxShows); });
+            m_program.onTerminationSignal([this] { closeSaver(); });
         }
 
         ~WaylandSaverWindow() override
         {
-            InstallTerminationSignals([] { Application::terminate(); });
-            ModalBoxScope::setListener({});
+            m_program.onTerminationSignal({});
+            m_program.onModalBox({});
             for (int id : m_sources)
-                EventLoop::instance().remove(id);
+                m_program.remove(id);
             m_seat.reset();
             hideScreens();
             m_presenter.reset();
@@ -194,9 +173,9 @@ namespace {
                 return;
             m_lost = true;
             for (int id : m_sources)
-                EventLoop::instance().remove(id);
+                m_program.remove(id);
             m_sources.clear();
-            Application::terminate();
+            m_program.terminate();
         }
 
         void closeSaver()
@@ -205,7 +184,7 @@ namespace {
             hideScreens();
             if (!m_lost)
                 wl_display_flush(display());
-            Application::terminate();
+            m_program.terminate();
         }
 
         // One overlay on every output of the layout, none on outputs gone.
@@ -286,28 +265,29 @@ namespace {
             const TPoint inWindow { onLayout.X - m_origin.X, onLayout.Y - m_origin.Y };
             if (!m_pointerPlaced) {
                 m_pointerPlaced = true;
-                RunGuarded([&] { m_events.windowShown(onLayout); });
+                m_program.runGuarded([&] { m_events.windowShown(onLayout); });
                 return;
             }
-            RunGuarded([&] { m_events.pointerMoved(onLayout, inWindow); });
+            m_program.runGuarded([&] { m_events.pointerMoved(onLayout, inWindow); });
         }
 
         // Buttons reach us only over our surfaces, which cover every output.
         void leftButton(bool pressed)
         {
             if (pressed)
-                RunGuarded([this] { m_events.leftButtonPressed(); });
+                m_program.runGuarded([this] { m_events.leftButtonPressed(); });
             else
-                RunGuarded([this] { m_events.leftButtonReleased(true); });
+                m_program.runGuarded([this] { m_events.leftButtonReleased(true); });
         }
 
         void keyPressed(KeyPress key)
         {
             const PressedKey press { .alt = key.alt, .f4 = key.f4 };
-            RunGuarded([&] { m_events.keyPressed(press); });
+            m_program.runGuarded([&] { m_events.keyPressed(press); });
         }
 
         SaverWindowEvents& m_events;
+        ProgramServices& m_program;
         std::unique_ptr<WaylandConnection> m_connection;
         Owned<wl_compositor> m_compositor;
         Owned<zwlr_layer_shell_v1> m_shell;
@@ -330,22 +310,12 @@ namespace {
 
 } // namespace
 
-std::unique_ptr<SaverWindow> CreateWaylandSaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events)
+std::unique_ptr<SaverWindow> CreateWaylandSaverWindow(
+    const SaverWindowPlace& place, SaverWindowEvents& events, ProgramServices& program)
 {
     if (place.kind != SaverWindowPlace::Kind::FullScreen)
         throw PlatformError(NoEmbeddingText);
-    return std::make_unique<WaylandSaverWindow>(events);
-}
-
-bool WaylandSaverWindowExists()
-{
-    const std::optional<std::string> folder = lockFolder();
-    if (!folder)
-        return false;
-    std::string error;
-    // Taken and let go at once: only the saver window holds it.
-    const bool free = SaverLock::acquire(*folder, displayName(), &error).has_value();
-    return !free && error.empty();
+    return std::make_unique<WaylandSaverWindow>(events, program);
 }
 
 } // namespace platform

@@ -35,6 +35,7 @@ struct Installation {
     {
         fs::create_directories(folder);
         fs::copy_file(LUMERO_BUILD_DIR "/lumero32", folder + "/lumero32");
+        fs::copy_file(LUMERO_BUILD_DIR "/lumero32-wayland.so", folder + "/lumero32-wayland.so");
         std::ofstream(folder + "/lumero32.INI") << "[Lumero32]\nSize=" << SpotSize << "\n" << settings;
     }
 
@@ -229,10 +230,15 @@ TEST(SaverRoles, WhatCannotShowOnWaylandIsReportedWithExitCodeOne)
         { "/p 123", "the preview and the hosted saver need X11" },
         { "--window-id 123", "the preview and the hosted saver need X11" },
         { "/c", "the toolkit's Wayland plugin (qt6-wayland) is not installed" },
+        // Without the Wayland library (its package not installed) the saver
+        // turns to X11, which is not there either.
+        { "/s", "without the Wayland library (Debian package lumero32-wayland)" },
     };
     for (const auto& test : cases) {
         if (std::string(test.arguments) == "/c" && waylandPlugin)
             continue; // the dialog shows there
+        if (std::string(test.arguments) == "/s")
+            fs::remove(install.folder + "/lumero32-wayland.so");
         std::string output;
         const int status
             = sway.runOwn({ "XDG_RUNTIME_DIR=" + sway.directory(), "sh", "-c",
