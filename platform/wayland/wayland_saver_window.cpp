@@ -9,6 +9,7 @@
 #include "platform/raster/surface.h"
 #include "platform/wayland/output_capture.h"
 #include "platform/wayland/overlay_surface.h"
+#include "platform/wayland/pointer_image.h"
 #include "platform/wayland/saver_lock.h"
 #include "platform/wayland/seat_input.h"
 #include "platform/wayland/wayland_connection.h"
@@ -72,6 +73,7 @@ namespace {
             m_width = bounds.width();
             m_height = bounds.height();
             m_presenter = std::make_unique<WaylandPresenter>(m_shm.get());
+            m_pointerImage = std::make_unique<PointerImage>(m_compositor.get(), m_shm.get());
             m_presenter->resize(m_width, m_height);
 
             if (auto folder = SaverLockFolder())
@@ -90,6 +92,7 @@ namespace {
         {
             m_program.onTerminationSignal({});
             m_program.onModalBox({});
+            m_program.onCursorShown({});
             for (int id : m_sources)
                 m_program.remove(id);
             m_seat.reset();
@@ -115,7 +118,13 @@ namespace {
                 m_seat = std::make_unique<SeatInput>(
                     *m_connection, *seat, [this](wl_surface* surface) { return originOf(surface); },
                     SeatEvents { [this](TPoint onLayout) { pointerMoved(onLayout); },
-                        [this](bool pressed) { leftButton(pressed); }, [this](KeyPress key) { keyPressed(key); } });
+                        [this](bool pressed) { leftButton(pressed); }, [this](KeyPress key) { keyPressed(key); } },
+                    m_pointerImage.get());
+            // Hidden, until Play mode shows it at the first movement.
+            m_program.onCursorShown([this](bool shown) {
+                if (m_seat)
+                    m_seat->showPointer(shown);
+            });
             m_outputs->onChange([this] { followLayout(); });
             followLayout();
             wl_display_flush(display());
@@ -294,6 +303,7 @@ namespace {
         Owned<wl_shm> m_shm;
         std::unique_ptr<WaylandOutputs> m_outputs;
         std::unique_ptr<WaylandPresenter> m_presenter;
+        std::unique_ptr<PointerImage> m_pointerImage;
         std::unique_ptr<SeatInput> m_seat;
         std::vector<std::unique_ptr<Screen>> m_screens;
         std::optional<SaverLock> m_lock;

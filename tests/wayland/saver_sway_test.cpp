@@ -81,6 +81,16 @@ std::optional<Coverage> coverageOf(const Surface& shot, const std::vector<Output
     return seen;
 }
 
+// Pure white pixels around `tip`, where a pointer's arrow has its outline.
+int whitePixelsAround(const Surface& shot, TPoint tip)
+{
+    int count = 0;
+    for (int32_t y = std::max(tip.Y - 8, 0); y < std::min(tip.Y + 24, shot.height()); ++y)
+        for (int32_t x = std::max(tip.X - 8, 0); x < std::min(tip.X + 24, shot.width()); ++x)
+            count += shot.pixel(x, y) == platform::OpaqueWhite;
+    return count;
+}
+
 struct EndCase {
     const char* name;
     const char* settings;
@@ -164,6 +174,14 @@ TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
             ASSERT_EQ(write(commands, line.data(), line.size()), ssize_t(line.size()));
             endedByPointer = HeadlessSway::waitFor(
                 [&] { return waitpid(saver, &status, WNOHANG) == saver; }, std::chrono::milliseconds(200));
+        }
+        // Play mode shows the pointer from the first movement on: the arrow's
+        // white outline where it stands (grim -c draws it), while the seat
+        // has our pointer.
+        if (test.end == EndCase::End::PlayMoves) {
+            EXPECT_TRUE(HeadlessSway::waitFor([&] {
+                return whitePixelsAround(sway.screenshot("-c"), { 480, 290 }) > 8;
+            })) << "no pointer at 480,290";
         }
         close(commands);
         EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(pointer); }));
