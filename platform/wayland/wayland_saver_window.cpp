@@ -5,13 +5,11 @@
 #include "platform/wayland/wayland_saver_window.h"
 
 #include "platform/error.h"
-#include "platform/linux/event_loop.h"
-#include "platform/linux/modal_box_scope.h"
+#include "platform/linux/program_services.h"
 #include "platform/raster/surface.h"
-#include "platform/ui/application.h"
-#include "platform/ui/termination_signals.h"
 #include "platform/wayland/output_capture.h"
 #include "platform/wayland/overlay_surface.h"
+#include "platform/wayland/pointer_image.h"
 #include "platform/wayland/saver_lock.h"
 #include "platform/wayland/seat_input.h"
 #include "platform/wayland/wayland_connection.h"
@@ -38,24 +36,6 @@ namespace {
 
     constexpr auto ConnectTimeout = 2s;
 
-    std::string displayName()
-    {
-        const char* display = std::getenv("WAYLAND_DISPLAY");
-        return display && *display ? display : "wayland-0";
-    }
-
-    // Where the lock lives: the session's runtime folder, or beside the
-    // compositor's socket when that is named by its path.
-    std::optional<std::string> lockFolder()
-    {
-        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-            return std::string(runtime);
-        const std::string display = displayName();
-        if (display.starts_with('/'))
-            return display.substr(0, display.find_last_of('/'));
-        return std::nullopt;
-    }
-
     // What the saver shows on one output.
     struct Screen {
         uint32_t id = 0;
@@ -65,8 +45,9 @@ namespace {
 
     class WaylandSaverWindow : public SaverWindow {
     public:
-        explicit WaylandSaverWindow(SaverWindowEvents& events)
+        WaylandSaverWindow(SaverWindowEvents& events, ProgramServices& program)
             : m_events(events)
+            , m_program(program)
             , m_connection(WaylandConnection::open(nullptr, ConnectTimeout))
         {
             if (!m_connection)
@@ -97,27 +78,28 @@ namespace {
             m_width = bounds.width() * m_scale;
             m_height = bounds.height() * m_scale;
             m_presenter = std::make_unique<WaylandPresenter>(m_shm.get(), m_scale);
+            m_pointerImage = std::make_unique<PointerImage>(m_compositor.get(), m_shm.get());
             m_presenter->resize(m_width, m_height);
 
-            if (auto folder = lockFolder())
-                if (std::optional<SaverLock> lock = SaverLock::acquire(*folder, displayName()))
+            if (auto folder = SaverLockFolder())
+                if (std::optional<SaverLock> lock = SaverLock::acquire(*folder, WaylandDisplayName()))
                     m_lock.emplace(std::move(*lock));
 
-            EventLoop& loop = EventLoop::instance();
-            m_sources.push_back(loop.watch(wl_display_get_fd(display()), [this] { readEvents(); }));
+            m_sources.push_back(m_program.watch(wl_display_get_fd(display()), [this] { readEvents(); }));
             // Whatever a handler or a frame sent goes out before the loop
             // waits, and nothing read stays queued unhandled.
-            m_sources.push_back(loop.beforeEveryWait([this] { dispatchQueued(); }));
-            ModalBoxScope::setListener([this](bool boxShows) { giveWayToBox(boxShows); });
-            InstallTerminationSignals([this] { closeSaver(); });
+            m_sources.push_back(m_program.beforeEveryWait([this] { dispatchQueued(); }));
+            m_program.onModalBox([this](bool boxShows) { giveWayToBox(boxShows); });
+            m_program.onTerminationSignal([this] { closeSaver(); });
         }
 
         ~WaylandSaverWindow() override
         {
-            InstallTerminationSignals([] { Application::terminate(); });
-            ModalBoxScope::setListener({});
+            m_program.onTerminationSignal({});
+            m_program.onModalBox({});
+            m_program.onCursorShown({});
             for (int id : m_sources)
-                EventLoop::instance().remove(id);
+                m_program.remove(id);
             m_seat.reset();
             hideScreens();
             m_presenter.reset();
@@ -142,7 +124,12 @@ namespace {
                     *m_connection, *seat, [this](wl_surface* surface) { return originOf(surface); },
                     SeatEvents { [this](TPoint onLayout) { pointerMoved(onLayout); },
                         [this](bool pressed) { leftButton(pressed); }, [this](KeyPress key) { keyPressed(key); } },
-                    m_scale);
+                    m_pointerImage.get(), m_scale);
+            // Hidden, until Play mode shows it at the first movement.
+            m_program.onCursorShown([this](bool shown) {
+                if (m_seat)
+                    m_seat->showPointer(shown);
+            });
             m_outputs->onChange([this] { followLayout(); });
             followLayout();
             wl_display_flush(display());
@@ -152,7 +139,7 @@ namespace {
 
         void takeScreenPicture(bool) override
         {
-            std::optional<Surface> picture = CaptureLayout(*m_connection, *m_outputs, m_scale);
+            std::optional<Surface> picture = CaptureLayout(*m_connection, *m_outputs, CaptureTimeout, m_scale);
             m_presenter->setPicture(picture ? std::move(*picture) : Surface());
         }
 
@@ -200,9 +187,9 @@ namespace {
                 return;
             m_lost = true;
             for (int id : m_sources)
-                EventLoop::instance().remove(id);
+                m_program.remove(id);
             m_sources.clear();
-            Application::terminate();
+            m_program.terminate();
         }
 
         void closeSaver()
@@ -211,7 +198,7 @@ namespace {
             hideScreens();
             if (!m_lost)
                 wl_display_flush(display());
-            Application::terminate();
+            m_program.terminate();
         }
 
         // One overlay on every output of the layout, none on outputs gone.
@@ -293,34 +280,36 @@ namespace {
             const TPoint inWindow { onLayout.X - m_origin.X * m_scale, onLayout.Y - m_origin.Y * m_scale };
             if (!m_pointerPlaced) {
                 m_pointerPlaced = true;
-                RunGuarded([&] { m_events.windowShown(onLayout); });
+                m_program.runGuarded([&] { m_events.windowShown(onLayout); });
                 return;
             }
-            RunGuarded([&] { m_events.pointerMoved(onLayout, inWindow); });
+            m_program.runGuarded([&] { m_events.pointerMoved(onLayout, inWindow); });
         }
 
         // Buttons reach us only over our surfaces, which cover every output.
         void leftButton(bool pressed)
         {
             if (pressed)
-                RunGuarded([this] { m_events.leftButtonPressed(); });
+                m_program.runGuarded([this] { m_events.leftButtonPressed(); });
             else
-                RunGuarded([this] { m_events.leftButtonReleased(true); });
+                m_program.runGuarded([this] { m_events.leftButtonReleased(true); });
         }
 
         void keyPressed(KeyPress key)
         {
             const PressedKey press { .alt = key.alt, .f4 = key.f4 };
-            RunGuarded([&] { m_events.keyPressed(press); });
+            m_program.runGuarded([&] { m_events.keyPressed(press); });
         }
 
         SaverWindowEvents& m_events;
+        ProgramServices& m_program;
         std::unique_ptr<WaylandConnection> m_connection;
         Owned<wl_compositor> m_compositor;
         Owned<zwlr_layer_shell_v1> m_shell;
         Owned<wl_shm> m_shm;
         std::unique_ptr<WaylandOutputs> m_outputs;
         std::unique_ptr<WaylandPresenter> m_presenter;
+        std::unique_ptr<PointerImage> m_pointerImage;
         std::unique_ptr<SeatInput> m_seat;
         std::vector<std::unique_ptr<Screen>> m_screens;
         std::optional<SaverLock> m_lock;
@@ -338,22 +327,12 @@ namespace {
 
 } // namespace
 
-std::unique_ptr<SaverWindow> CreateWaylandSaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events)
+std::unique_ptr<SaverWindow> CreateWaylandSaverWindow(
+    const SaverWindowPlace& place, SaverWindowEvents& events, ProgramServices& program)
 {
     if (place.kind != SaverWindowPlace::Kind::FullScreen)
         throw PlatformError(NoEmbeddingText);
-    return std::make_unique<WaylandSaverWindow>(events);
-}
-
-bool WaylandSaverWindowExists()
-{
-    const std::optional<std::string> folder = lockFolder();
-    if (!folder)
-        return false;
-    std::string error;
-    // Taken and let go at once: only the saver window holds it.
-    const bool free = SaverLock::acquire(*folder, displayName(), &error).has_value();
-    return !free && error.empty();
+    return std::make_unique<WaylandSaverWindow>(events, program);
 }
 
 } // namespace platform

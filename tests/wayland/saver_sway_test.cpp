@@ -36,6 +36,7 @@ struct Installation {
     {
         fs::create_directories(folder);
         fs::copy_file(LUMERO_BUILD_DIR "/lumero32", folder + "/lumero32");
+        fs::copy_file(LUMERO_BUILD_DIR "/lumero32-wayland.so", folder + "/lumero32-wayland.so");
         std::ofstream(folder + "/lumero32.INI") << "[Lumero32]\nSize=" << SpotSize << "\n" << settings;
     }
 
@@ -79,6 +80,16 @@ std::optional<Coverage> coverageOf(const Surface& shot, const std::vector<Output
                 seen.other += pixel != Desktop && pixel != OpaqueBlack;
             }
     return seen;
+}
+
+// Pure white pixels around `tip`, where a pointer's arrow has its outline.
+int whitePixelsAround(const Surface& shot, TPoint tip)
+{
+    int count = 0;
+    for (int32_t y = std::max(tip.Y - 8, 0); y < std::min(tip.Y + 24, shot.height()); ++y)
+        for (int32_t x = std::max(tip.X - 8, 0); x < std::min(tip.X + 24, shot.width()); ++x)
+            count += shot.pixel(x, y) == platform::OpaqueWhite;
+    return count;
 }
 
 struct EndCase {
@@ -165,6 +176,14 @@ TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
             endedByPointer = HeadlessSway::waitFor(
                 [&] { return waitpid(saver, &status, WNOHANG) == saver; }, std::chrono::milliseconds(200));
         }
+        // Play mode shows the pointer from the first movement on: the arrow's
+        // white outline where it stands (grim -c draws it), while the seat
+        // has our pointer.
+        if (test.end == EndCase::End::PlayMoves) {
+            EXPECT_TRUE(HeadlessSway::waitFor([&] {
+                return whitePixelsAround(sway.screenshot("-c"), { 480, 290 }) > 8;
+            })) << "no pointer at 480,290";
+        }
         close(commands);
         EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(pointer); }));
         if (test.end == EndCase::End::PlayMoves) {
@@ -230,10 +249,15 @@ TEST(SaverRoles, WhatCannotShowOnWaylandIsReportedWithExitCodeOne)
         { "/p 123", "the preview and the hosted saver need X11" },
         { "--window-id 123", "the preview and the hosted saver need X11" },
         { "/c", "the toolkit's Wayland plugin (qt6-wayland) is not installed" },
+        // Without the Wayland library (its package not installed) the saver
+        // turns to X11, which is not there either.
+        { "/s", "without the Wayland library (Debian package lumero32-wayland)" },
     };
     for (const auto& test : cases) {
         if (std::string(test.arguments) == "/c" && waylandPlugin)
             continue; // the dialog shows there
+        if (std::string(test.arguments) == "/s")
+            fs::remove(install.folder + "/lumero32-wayland.so");
         std::string output;
         const int status
             = sway.runOwn({ "XDG_RUNTIME_DIR=" + sway.directory(), "sh", "-c",

@@ -217,7 +217,7 @@ struct Desk {
         // for a canvas at scale 2.
         doubledSeat = std::make_unique<SeatInput>(
             *connection, *seatGlobal, [this](wl_surface* surface) { return originOf(surface); },
-            SeatEvents { [this](TPoint at) { doubledMoves.push_back(at); }, {}, {} }, 2);
+            SeatEvents { [this](TPoint at) { doubledMoves.push_back(at); }, {}, {} }, nullptr, 2);
 
         // The backgrounds first, so that black on screen is ours.
         ASSERT_TRUE(HeadlessSway::waitFor([&] {
