@@ -78,7 +78,7 @@ namespace {
             m_width = bounds.width() * m_scale;
             m_height = bounds.height() * m_scale;
             m_presenter = std::make_unique<WaylandPresenter>(m_shm.get(), m_scale);
-            m_pointerImage = std::make_unique<PointerImage>(m_compositor.get(), m_shm.get());
+            m_pointerImage = std::make_unique<PointerImage>(m_compositor.get(), m_shm.get(), m_scale);
             m_presenter->resize(m_width, m_height);
 
             if (auto folder = SaverLockFolder())
