@@ -7,12 +7,15 @@
 # seconds after a start-up of two seconds, their total, the frame period's
 # median, and the saver's resident memory (VmRSS). The figures are printed,
 # never judged: the machine is shared. Sway refuses root: as root it runs as
-# the user 65534 in a folder that user owns.
-#   bench/saver_wayland_cpu.sh [seconds per run, default 10]
+# the user 65534 in a folder that user owns. A scale gives sway's output that
+# scale (its mode stays the size, its logical size is the size over the
+# scale), and another size both servers.
+#   bench/saver_wayland_cpu.sh [seconds per run, default 10] [scale, default 1] [size, default 1920x1080]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-10}"
-size=1920x1080
+scale="${2:-1}"
+size="${3:-1920x1080}"
 if [ ! -x build/lumero32 ]; then scripts/setup.sh; fi
 
 work=$(mktemp -d)
@@ -34,8 +37,8 @@ write_settings() { # mode
 start_sway() {
   local folder="$work/sway" as_user=()
   mkdir -m 700 "$folder"
-  printf 'xwayland disable\noutput HEADLESS-1 resolution %s position 0 0 bg #336699 solid_color\n' "$size" \
-    >"$folder/config"
+  printf 'xwayland disable\noutput HEADLESS-1 resolution %s position 0 0 scale %s bg #336699 solid_color\n' \
+    "$size" "$scale" >"$folder/config"
   if [ "$(id -u)" -eq 0 ]; then
     chown -R 65534:65534 "$folder"
     as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
@@ -91,7 +94,7 @@ for server in sway Xvfb; do
   if [ "$server" = sway ]; then start_sway; else start_xvfb; fi
   for mode in 0 1 2; do
     write_settings "$mode"
-    measure "$server" "$(mode_name "$mode")"
+    measure "$([ "$server" = sway ] && echo "sway@$scale" || echo Xvfb)" "$(mode_name "$mode")"
   done
   stop_server
 done

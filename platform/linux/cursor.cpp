@@ -1,5 +1,6 @@
 #include "platform/ui/cursor.h"
 
+#include "platform/linux/cursor_listener.h"
 #include "platform/linux/x11_connection.h"
 #include "platform/linux/x11_cursor.h"
 
@@ -13,6 +14,12 @@ namespace {
     int s_displayCount = 0;
     int s_forcedShown = 0; // ScopedCursorShown objects alive
     std::vector<Window> s_windows;
+
+    std::function<void(bool)>& shownListener()
+    {
+        static std::function<void(bool)> listener;
+        return listener;
+    }
 
     // A cursor of one transparent pixel, made once.
     Cursor blankCursor(Display* dpy)
@@ -41,6 +48,8 @@ namespace {
 
     void applyToAll()
     {
+        if (shownListener())
+            shownListener()(!hidden());
         // Without windows of ours (a saver on Wayland) the X display is
         // left unopened.
         if (s_windows.empty())
@@ -60,6 +69,13 @@ void FollowCursorCount(uint32_t window)
 }
 
 void StopFollowingCursorCount(uint32_t window) { std::erase(s_windows, Window(window)); }
+
+void SetCursorShownListener(std::function<void(bool)> listener)
+{
+    shownListener() = std::move(listener);
+    if (shownListener())
+        shownListener()(!hidden());
+}
 
 int ShowCursor(bool show)
 {

@@ -4,12 +4,11 @@
 #include "platform/ui/native_windows.h"
 #include "platform/ui/saver_window.h"
 
+#include "platform/error.h"
+#include "platform/linux/wayland_library.h"
 #include "platform/linux/x11_saver_window.h"
+#include "platform/wayland/saver_lock.h"
 #include "platform/wayland/window_system_choice.h"
-#ifdef LUMERO_WAYLAND
-#include "platform/wayland/compositor_probe.h"
-#include "platform/wayland/wayland_saver_window.h"
-#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,11 +31,12 @@ namespace {
     {
         static const WindowSystemChoice chosen = [] {
             const auto probe = [] {
-#ifdef LUMERO_WAYLAND
-                return wayland::ProbeForLayerShell(nullptr);
-#else
-                return WaylandProbe::NoCompositor; // built without the Wayland client
-#endif
+                try {
+                    return ProbeWaylandCompositor();
+                } catch (const PlatformError& error) {
+                    std::fprintf(stderr, "lumero32: %s\n", error.what());
+                    return WaylandProbe::NoLibrary;
+                }
             };
             WindowSystemChoice made = ChooseWindowSystem(
                 { environmentValue("LUMERO_PLATFORM"), environmentValue("WAYLAND_DISPLAY") }, probe);
@@ -64,9 +64,7 @@ namespace {
 
     // In the order they are tried; the first one that can be reached is used.
     constexpr WindowSystemEntry WindowSystems[] = {
-#ifdef LUMERO_WAYLAND
-        { "wayland", [] { return chosen(WindowSystem::Wayland); }, CreateWaylandSaverWindow, WaylandSaverWindowExists },
-#endif
+        { "wayland", [] { return chosen(WindowSystem::Wayland); }, CreateWaylandSaverWindow, SaverLockHeld },
         { "x11", [] { return chosen(WindowSystem::X11) && X11Available(); }, CreateX11SaverWindow,
             X11SaverWindowExists },
     };

@@ -1,6 +1,8 @@
 #include "platform/wayland/output_capture.h"
 
+#include "platform/wayland/image_copy_capture.h"
 #include "platform/wayland/shm_buffer.h"
+#include "platform/wayland/shm_pixels.h"
 
 #include <memory>
 #include <stdexcept>
@@ -9,29 +11,6 @@
 namespace platform::wayland {
 
 namespace {
-
-    // The shared-memory formats we read: 32-bit words, little-endian, either
-    // 0xXXRRGGBB (our pixels' layout) or 0xXXBBGGRR.
-    bool isReadable(uint32_t format)
-    {
-        return format == WL_SHM_FORMAT_ARGB8888 || format == WL_SHM_FORMAT_XRGB8888 || format == WL_SHM_FORMAT_ABGR8888
-            || format == WL_SHM_FORMAT_XBGR8888;
-    }
-
-    Surface pixelsOf(const ShmBuffer& buffer, bool yInverted)
-    {
-        const bool redFirst = buffer.format() == WL_SHM_FORMAT_ABGR8888 || buffer.format() == WL_SHM_FORMAT_XBGR8888;
-        Surface pixels(buffer.width(), buffer.height());
-        for (int32_t y = 0; y < buffer.height(); ++y) {
-            const auto* from = reinterpret_cast<const uint32_t*>(buffer.row(yInverted ? buffer.height() - 1 - y : y));
-            uint32_t* to = pixels.row(y);
-            for (int32_t x = 0; x < buffer.width(); ++x) {
-                const uint32_t word = from[x];
-                to[x] = redFirst ? PixelFromColour(word) : (word | OpaqueBlack);
-            }
-        }
-        return pixels;
-    }
 
     // One output's copy on its way.
     struct FrameCopy {
@@ -48,7 +27,7 @@ namespace {
             [](void* data, zwlr_screencopy_frame_v1* frame, uint32_t format, uint32_t width, uint32_t height,
                 uint32_t stride) {
                 auto* copy = static_cast<FrameCopy*>(data);
-                if (!isReadable(format)) {
+                if (!IsReadableShmFormat(format)) {
                     copy->state = FrameCopy::State::Failed;
                     return;
                 }
@@ -71,51 +50,65 @@ namespace {
                       zwlr_screencopy_frame_v1*) { static_cast<FrameCopy*>(data)->state = FrameCopy::State::Failed; },
     };
 
+    // Every output of `layout` through wlr-screencopy.
+    std::optional<std::vector<OutputPicture>> copyThroughScreencopy(WaylandConnection& connection,
+        const Global& managerGlobal, const WaylandOutputs& outputs, const OutputLayout& layout, wl_shm* shm,
+        std::chrono::milliseconds timeout)
+    {
+        // Version 1 is all we need: one shared-memory buffer per output, asked
+        // for and filled once.
+        const auto manager
+            = connection.bind<zwlr_screencopy_manager_v1>(managerGlobal, &zwlr_screencopy_manager_v1_interface, 1);
+
+        // Every output's copy is asked for at once, so they take one wait together.
+        std::vector<std::unique_ptr<FrameCopy>> copies;
+        for (const OutputPlace& place : layout) {
+            wl_output* output = outputs.output(place.id);
+            if (!output)
+                return std::nullopt;
+            auto copy = std::make_unique<FrameCopy>();
+            copy->place = place;
+            copy->shm = shm;
+            copy->frame.reset(zwlr_screencopy_manager_v1_capture_output(manager.get(), 0, output));
+            zwlr_screencopy_frame_v1_add_listener(copy->frame.get(), &FrameListener, copy.get());
+            copies.push_back(std::move(copy));
+        }
+        const auto settled = [&] {
+            for (const auto& copy : copies)
+                if (copy->state == FrameCopy::State::Waiting)
+                    return false;
+            return true;
+        };
+        if (!connection.dispatchUntil(settled, timeout))
+            return std::nullopt;
+
+        std::vector<OutputPicture> pictures;
+        for (const auto& copy : copies) {
+            if (copy->state != FrameCopy::State::Ready)
+                return std::nullopt;
+            pictures.push_back({ copy->place, PixelsOfShmBuffer(*copy->buffer, copy->yInverted) });
+        }
+        return pictures;
+    }
+
 } // namespace
 
 std::optional<Surface> CaptureLayout(
-    WaylandConnection& connection, const WaylandOutputs& outputs, std::chrono::milliseconds timeout)
+    WaylandConnection& connection, const WaylandOutputs& outputs, std::chrono::milliseconds timeout, int32_t scale)
 {
-    const Global* managerGlobal = connection.find(zwlr_screencopy_manager_v1_interface.name);
     const Global* shmGlobal = connection.find(wl_shm_interface.name);
     const OutputLayout layout = outputs.layout();
-    if (!managerGlobal || !shmGlobal || layout.empty())
+    if (!shmGlobal || layout.empty())
         return std::nullopt;
-    // Version 1 is all we need: one shared-memory buffer per output, asked for
-    // and filled once.
-    const auto manager
-        = connection.bind<zwlr_screencopy_manager_v1>(*managerGlobal, &zwlr_screencopy_manager_v1_interface, 1);
     const auto shm = connection.bind<wl_shm>(*shmGlobal, &wl_shm_interface, 1);
-
-    // Every output's copy is asked for at once, so they take one wait together.
-    std::vector<std::unique_ptr<FrameCopy>> copies;
-    for (const OutputPlace& place : layout) {
-        wl_output* output = outputs.output(place.id);
-        if (!output)
-            return std::nullopt;
-        auto copy = std::make_unique<FrameCopy>();
-        copy->place = place;
-        copy->shm = shm.get();
-        copy->frame.reset(zwlr_screencopy_manager_v1_capture_output(manager.get(), 0, output));
-        zwlr_screencopy_frame_v1_add_listener(copy->frame.get(), &FrameListener, copy.get());
-        copies.push_back(std::move(copy));
-    }
-    const auto settled = [&] {
-        for (const auto& copy : copies)
-            if (copy->state == FrameCopy::State::Waiting)
-                return false;
-        return true;
-    };
-    if (!connection.dispatchUntil(settled, timeout))
+    std::optional<std::vector<OutputPicture>> pictures;
+    if (const Global* screencopy = connection.find(zwlr_screencopy_manager_v1_interface.name))
+        pictures = copyThroughScreencopy(connection, *screencopy, outputs, layout, shm.get(), timeout);
+    else
+        pictures = CopyThroughImageCopyCapture(connection, outputs, layout, shm.get(), timeout);
+    if (!pictures)
         return std::nullopt;
-
-    std::vector<OutputPicture> pictures;
-    for (const auto& copy : copies) {
-        if (copy->state != FrameCopy::State::Ready)
-            return std::nullopt;
-        pictures.push_back({ copy->place, pixelsOf(*copy->buffer, copy->yInverted) });
-    }
-    return ComposeLayoutPicture(pictures);
+    return ComposeLayoutPicture(*pictures, scale);
 }
 
 } // namespace platform::wayland

@@ -10,11 +10,14 @@
 namespace platform::wayland {
 
 // What the outputs show now, as the compositor composes them and without the
-// pointer, in one picture of the layout's bounds (see ComposeLayoutPicture),
-// copied through zwlr_screencopy_manager_v1 into shared memory. nullopt when
-// the compositor offers no screen copy, there is no output, or a copy fails
-// or takes longer than `timeout`.
+// pointer, in one picture of the layout's bounds at `scale` pixels per
+// logical pixel (see ComposeLayoutPicture), each output copied in its own
+// pixels into shared memory through zwlr_screencopy_manager_v1 or, where the
+// compositor offers only that, ext_image_copy_capture_manager_v1. nullopt
+// when the compositor offers neither, there is no output, or a copy fails or
+// takes longer than `timeout`.
+constexpr std::chrono::milliseconds CaptureTimeout = std::chrono::seconds(5);
 std::optional<Surface> CaptureLayout(WaylandConnection& connection, const WaylandOutputs& outputs,
-    std::chrono::milliseconds timeout = std::chrono::seconds(5));
+    std::chrono::milliseconds timeout = CaptureTimeout, int32_t scale = 1);
 
 } // namespace platform::wayland

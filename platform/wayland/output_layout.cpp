@@ -41,19 +41,29 @@ TRect LayoutBounds(const OutputLayout& layout)
     return bounds;
 }
 
-Surface ComposeLayoutPicture(const std::vector<OutputPicture>& pictures)
+int32_t LayoutScale(const OutputLayout& layout)
+{
+    int32_t scale = 1;
+    for (const OutputPlace& output : layout)
+        scale = std::max(scale, output.scale);
+    return scale;
+}
+
+TRect OnCanvas(const TRect& logical, TPoint origin, int32_t scale)
+{
+    return { (logical.Left - origin.X) * scale, (logical.Top - origin.Y) * scale, (logical.Right - origin.X) * scale,
+        (logical.Bottom - origin.Y) * scale };
+}
+
+Surface ComposeLayoutPicture(const std::vector<OutputPicture>& pictures, int32_t scale)
 {
     OutputLayout layout;
     for (const OutputPicture& picture : pictures)
         layout.push_back(picture.place);
     const TRect bounds = LayoutBounds(layout);
-    Surface composed(bounds.width(), bounds.height(), OpaqueBlack);
-    for (const OutputPicture& picture : pictures) {
-        const TRect& logical = picture.place.logical;
-        placeResampled(composed, picture.pixels,
-            { logical.Left - bounds.Left, logical.Top - bounds.Top, logical.Right - bounds.Left,
-                logical.Bottom - bounds.Top });
-    }
+    Surface composed(bounds.width() * scale, bounds.height() * scale, OpaqueBlack);
+    for (const OutputPicture& picture : pictures)
+        placeResampled(composed, picture.pixels, OnCanvas(picture.place.logical, { bounds.Left, bounds.Top }, scale));
     return composed;
 }
 

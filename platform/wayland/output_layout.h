@@ -27,17 +27,28 @@ using OutputLayout = std::vector<OutputPlace>;
 // The smallest rectangle that holds every output; empty for no output.
 TRect LayoutBounds(const OutputLayout& layout);
 
+// The largest output scale of the layout, at least 1: the canvas's pixels
+// per logical pixel, so that the outputs of that scale show it pixel for
+// pixel (those of a lower scale are scaled down by the compositor).
+int32_t LayoutScale(const OutputLayout& layout);
+
+// Where `logical` lies on a canvas whose top left corner is the layout's
+// `origin` and which holds `scale` pixels per logical pixel.
+TRect OnCanvas(const TRect& logical, TPoint origin, int32_t scale);
+
 // What one output showed, at whatever size its buffer had.
 struct OutputPicture {
     OutputPlace place;
     Surface pixels;
 };
 
-// One picture of the layout's bounds, its top left corner at the bounds' top
-// left: each output's picture brought to the output's logical size (a scaled
-// output's buffer holds more pixels than its logical size: one of each block
-// is kept) and put at its place. Where no output lies the picture is black;
-// where outputs overlap, the later one shows.
-Surface ComposeLayoutPicture(const std::vector<OutputPicture>& pictures);
+// One picture of the layout's bounds at `scale` pixels per logical pixel,
+// its top left corner at the bounds' top left: each output's picture brought
+// to the output's logical size times `scale` (nearest pixel: a picture that
+// holds more pixels keeps one of each block, one that holds fewer repeats
+// them; an output of that scale is copied as it is) and put at its place.
+// Where no output lies the picture is black; where outputs overlap, the later
+// one shows.
+Surface ComposeLayoutPicture(const std::vector<OutputPicture>& pictures, int32_t scale = 1);
 
 } // namespace platform

@@ -32,9 +32,10 @@ void OverlaySurface::show(wl_buffer* buffer, int32_t scale)
     wl_surface_commit(m_surface.get());
 }
 
-void OverlaySurface::show(wl_buffer* buffer, std::span<const TRect> damage)
+void OverlaySurface::show(wl_buffer* buffer, int32_t scale, std::span<const TRect> damage)
 {
     answerConfigure();
+    wl_surface_set_buffer_scale(m_surface.get(), scale);
     wl_surface_attach(m_surface.get(), buffer, 0, 0);
     for (const TRect& rect : damage)
         wl_surface_damage_buffer(m_surface.get(), rect.Left, rect.Top, rect.width(), rect.height());

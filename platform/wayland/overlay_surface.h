@@ -29,9 +29,10 @@ public:
     // Shows `buffer` (the surface's size times `scale`) whole: answers the
     // last configure first, as the protocol asks. Only once configured.
     void show(wl_buffer* buffer, int32_t scale = 1);
-    // Shows `buffer` (the surface's size, scale 1), telling the compositor
-    // that only `damage` differs from the buffer shown before.
-    void show(wl_buffer* buffer, std::span<const TRect> damage);
+    // Shows `buffer` (the surface's size times `scale`), telling the
+    // compositor that only `damage` (in buffer pixels) differs from the
+    // buffer shown before.
+    void show(wl_buffer* buffer, int32_t scale, std::span<const TRect> damage);
     // A configure (a new size, or the same again) waits for its answer.
     bool awaitsAnswer() const { return m_unanswered; }
 

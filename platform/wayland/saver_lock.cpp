@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -49,6 +50,33 @@ SaverLock::~SaverLock()
 {
     if (m_fd >= 0)
         close(m_fd);
+}
+
+std::string WaylandDisplayName()
+{
+    const char* display = std::getenv("WAYLAND_DISPLAY");
+    return display && *display ? display : "wayland-0";
+}
+
+std::optional<std::string> SaverLockFolder()
+{
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
+        return std::string(runtime);
+    const std::string display = WaylandDisplayName();
+    if (display.starts_with('/'))
+        return display.substr(0, display.find_last_of('/'));
+    return std::nullopt;
+}
+
+bool SaverLockHeld()
+{
+    const std::optional<std::string> folder = SaverLockFolder();
+    if (!folder)
+        return false;
+    std::string error;
+    // Taken and let go at once: only the saver window holds it.
+    const bool free = SaverLock::acquire(*folder, WaylandDisplayName(), &error).has_value();
+    return !free && error.empty();
 }
 
 } // namespace platform

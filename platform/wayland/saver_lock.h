@@ -36,4 +36,12 @@ private:
     int m_fd;
 };
 
+// The compositor this session's WAYLAND_DISPLAY names ("wayland-0" when unset).
+std::string WaylandDisplayName();
+// Where this session's saver lock lives: the runtime folder, or beside the
+// compositor's socket when that is named by its path; nullopt when neither.
+std::optional<std::string> SaverLockFolder();
+// Whether a saver of ours runs on this session's compositor: its lock is held.
+bool SaverLockHeld();
+
 } // namespace platform

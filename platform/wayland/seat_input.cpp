@@ -1,5 +1,7 @@
 #include "platform/wayland/seat_input.h"
 
+#include "platform/wayland/pointer_image.h"
+
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -39,22 +41,28 @@ struct SeatInput::Keys {
 struct SeatListeners {
     static SeatInput& input(void* data) { return *static_cast<SeatInput*>(data); }
 
+    // A surface-local position (1/256 of a logical pixel) at the seat's scale.
+    static int32_t scaled(const SeatInput& seat, int32_t origin, wl_fixed_t at)
+    {
+        return origin * seat.m_scale + wl_fixed_to_int(wl_fixed_t(at * seat.m_scale));
+    }
+
     static void moved(SeatInput& seat, wl_fixed_t x, wl_fixed_t y)
     {
         if (seat.m_events.pointerMoved)
-            seat.m_events.pointerMoved({ seat.m_origin.X + wl_fixed_to_int(x), seat.m_origin.Y + wl_fixed_to_int(y) });
+            seat.m_events.pointerMoved({ scaled(seat, seat.m_origin.X, x), scaled(seat, seat.m_origin.Y, y) });
     }
 
     static constexpr wl_pointer_listener Pointer = {
         .enter =
             [](void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
                 SeatInput& seat = input(data);
-                // No cursor image: the pointer is hidden over the saver.
-                wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+                seat.m_enterSerial = serial;
+                seat.applyPointerImage(pointer);
                 seat.m_origin = seat.m_surfaceOrigin(surface);
                 moved(seat, x, y);
             },
-        .leave = [](void*, wl_pointer*, uint32_t, wl_surface*) {},
+        .leave = [](void* data, wl_pointer*, uint32_t, wl_surface*) { input(data).m_enterSerial.reset(); },
         .motion = [](void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) { moved(input(data), x, y); },
         .button =
             [](void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
@@ -107,11 +115,13 @@ struct SeatListeners {
 };
 
 SeatInput::SeatInput(const WaylandConnection& connection, const Global& seat,
-    std::function<TPoint(wl_surface*)> surfaceOrigin, SeatEvents events)
+    std::function<TPoint(wl_surface*)> surfaceOrigin, SeatEvents events, PointerImage* pointerImage, int32_t scale)
     : m_surfaceOrigin(std::move(surfaceOrigin))
     , m_events(std::move(events))
+    , m_scale(scale)
     , m_seat(connection.bind<wl_seat>(seat, &wl_seat_interface, 5))
     , m_keys(std::make_unique<Keys>())
+    , m_pointerImage(pointerImage)
 {
     static const wl_seat_listener listener = {
         .capabilities = &SeatInput::onCapabilities,
@@ -127,11 +137,30 @@ SeatInput::~SeatInput()
     m_keyboard.reset();
 }
 
+void SeatInput::showPointer(bool shown)
+{
+    if (shown == m_pointerShown)
+        return;
+    m_pointerShown = shown;
+    if (m_pointer && m_enterSerial)
+        applyPointerImage(m_pointer.get());
+}
+
+// No image hides the pointer over our surfaces.
+void SeatInput::applyPointerImage(wl_pointer* pointer)
+{
+    if (m_pointerImage)
+        m_pointerImage->apply(pointer, *m_enterSerial, m_pointerShown);
+    else
+        wl_pointer_set_cursor(pointer, *m_enterSerial, nullptr, 0, 0);
+}
+
 void SeatInput::onCapabilities(void* data, wl_seat* seat, uint32_t capabilities)
 {
     auto& input = *static_cast<SeatInput*>(data);
     if (!(capabilities & WL_SEAT_CAPABILITY_POINTER)) {
         input.m_pointer.reset();
+        input.m_enterSerial.reset();
     } else if (!input.m_pointer) {
         input.m_pointer.reset(wl_seat_get_pointer(seat));
         wl_pointer_add_listener(input.m_pointer.get(), &SeatListeners::Pointer, &input);

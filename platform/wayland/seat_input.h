@@ -5,12 +5,15 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct xkb_context;
 struct xkb_keymap;
 struct xkb_state;
 
 namespace platform::wayland {
+
+class PointerImage;
 
 // A key press as the saver's rules need to know it.
 struct KeyPress {
@@ -22,7 +25,7 @@ struct KeyPress {
 // saver live with whoever listens.
 struct SeatEvents {
     // The pointer came over one of our surfaces or moved there, in the output
-    // layout's logical pixels.
+    // layout's logical pixels times the seat's scale.
     std::function<void(TPoint onLayout)> pointerMoved;
     // The left button went down or came up over our surfaces.
     std::function<void(bool pressed)> leftButton;
@@ -31,14 +34,18 @@ struct SeatEvents {
 
 // The seat's pointer and keyboard, taken whenever the seat has them (a
 // keyboard or mouse may be plugged in later), their events translated into
-// SeatEvents. The pointer is hidden over our surfaces. Keys are read with the
+// SeatEvents. The pointer is hidden over our surfaces until showPointer()
+// says otherwise. Keys are read with the
 // compositor's keymap (xkbcommon), so Alt is Alt on every layout.
 class SeatInput {
 public:
     // `surfaceOrigin` gives where a surface of ours lies in the layout (its
-    // output's logical corner).
+    // output's logical corner); `pointerImage` is what showPointer() shows.
+    // Positions are reported at `scale` pixels per logical pixel, as exactly
+    // as the compositor tells them (a scale-2 output's pointer lies on half
+    // logical pixels too).
     SeatInput(const WaylandConnection& connection, const Global& seat, std::function<TPoint(wl_surface*)> surfaceOrigin,
-        SeatEvents events);
+        SeatEvents events, PointerImage* pointerImage = nullptr, int32_t scale = 1);
     ~SeatInput();
     SeatInput(const SeatInput&) = delete;
     SeatInput& operator=(const SeatInput&) = delete;
@@ -46,19 +53,27 @@ public:
     bool hasPointer() const { return m_pointer != nullptr; }
     bool hasKeyboard() const { return m_keyboard != nullptr; }
 
+    // Shows the pointer over our surfaces, or hides it there again.
+    void showPointer(bool shown);
+
     // The listeners' state; defined beside them.
     struct Keys;
 
 private:
+    void applyPointerImage(wl_pointer* pointer);
     static void onCapabilities(void* data, wl_seat* seat, uint32_t capabilities);
 
     std::function<TPoint(wl_surface*)> m_surfaceOrigin;
     SeatEvents m_events;
+    int32_t m_scale;
     TPoint m_origin;
     Owned<wl_seat> m_seat;
     Owned<wl_pointer> m_pointer;
     Owned<wl_keyboard> m_keyboard;
     std::unique_ptr<Keys> m_keys;
+    PointerImage* m_pointerImage;
+    bool m_pointerShown = false;
+    std::optional<uint32_t> m_enterSerial; // while the pointer is over a surface of ours
 
     friend struct SeatListeners;
 };

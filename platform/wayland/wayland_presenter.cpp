@@ -46,22 +46,25 @@ struct BufferSlot {
     WaylandPresenter::Output* owner = nullptr;
     std::unique_ptr<ShmBuffer> buffer;
     bool held = false; // by the compositor, until it sends release
-    std::vector<TRect> stale; // in output pixels
+    std::vector<TRect> stale; // in buffer pixels
 };
 
 struct WaylandPresenter::Output {
     WaylandPresenter* presenter = nullptr;
     OverlaySurface* overlay = nullptr;
     TPoint offset; // the output's top left corner on the canvas
+    int32_t scale = 1; // buffer pixels per logical pixel of the surface
     std::array<BufferSlot, 2> slots;
-    std::vector<TRect> unsent; // changed since the last commit, in output pixels
+    std::vector<TRect> unsent; // changed since the last commit, in buffer pixels
     // Asked for with each commit: until the compositor has drawn it, the
     // next changes wait, so an output it does not draw (hidden, asleep)
     // gets no more than one commit.
     Owned<wl_callback> frameDone;
     bool shown = false;
 
-    TRect area() const { return { 0, 0, overlay->width(), overlay->height() }; }
+    int32_t bufferWidth() const { return overlay->width() * scale; }
+    int32_t bufferHeight() const { return overlay->height() * scale; }
+    TRect area() const { return { 0, 0, bufferWidth(), bufferHeight() }; }
 
     // The canvas's `rect` (canvas pixels) changed.
     void changed(const TRect& rect)
@@ -130,8 +133,9 @@ namespace {
 
 } // namespace
 
-WaylandPresenter::WaylandPresenter(wl_shm* shm)
+WaylandPresenter::WaylandPresenter(wl_shm* shm, int32_t scale)
     : m_shm(shm)
+    , m_scale(scale)
 {
 }
 
@@ -171,6 +175,7 @@ void WaylandPresenter::addOutput(OverlaySurface& overlay, TPoint offset)
     output->presenter = this;
     output->overlay = &overlay;
     output->offset = offset;
+    output->scale = m_scale;
     for (BufferSlot& slot : output->slots)
         slot.owner = output.get();
     m_outputs.push_back(std::move(output));
@@ -212,7 +217,7 @@ void WaylandPresenter::flush()
         if (overlay.awaitsAnswer() || !output.shown) {
             for (BufferSlot& slot : output.slots)
                 if (slot.buffer
-                    && (slot.buffer->width() != overlay.width() || slot.buffer->height() != overlay.height()))
+                    && (slot.buffer->width() != output.bufferWidth() || slot.buffer->height() != output.bufferHeight()))
                     slot = BufferSlot { &output, nullptr, false, {} };
             output.changedWhole();
         }
@@ -225,14 +230,14 @@ void WaylandPresenter::flush()
         BufferSlot& slot = *free;
         if (!slot.buffer) {
             slot.buffer = std::make_unique<ShmBuffer>(
-                m_shm, overlay.width(), overlay.height(), overlay.width() * 4, WL_SHM_FORMAT_XRGB8888);
+                m_shm, output.bufferWidth(), output.bufferHeight(), output.bufferWidth() * 4, WL_SHM_FORMAT_XRGB8888);
             wl_buffer_add_listener(slot.buffer->buffer(), &BufferListener, &slot);
             slot.stale.assign(1, output.area());
         }
         copyStale(slot, m_canvas.canvas(), output.offset);
         output.frameDone.reset(wl_surface_frame(overlay.surface()));
         wl_callback_add_listener(output.frameDone.get(), &FrameListener, &output);
-        overlay.show(slot.buffer->buffer(), output.unsent);
+        overlay.show(slot.buffer->buffer(), output.scale, output.unsent);
         slot.held = true;
         output.unsent.clear();
         output.shown = true;

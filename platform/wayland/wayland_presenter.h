@@ -11,16 +11,19 @@
 namespace platform::wayland {
 
 // The saver's frames on Wayland: drawn in memory by the software presenter
-// (the canvas, the size of the whole output layout), and each output's part
+// (the canvas, the size of the whole output layout times the scale, its
+// pixels per logical pixel), and each output's part
 // of what changed copied into a shared buffer of that output's surface, which
 // is attached with exactly that damage. Each output has two buffers, so that
 // a buffer the compositor still reads is never written; when it holds both,
 // the changes wait for the first one it gives back. They also wait until the
 // compositor has drawn the output's last commit (its frame callback): an
-// output it does not draw (hidden, asleep) gets no frames meanwhile.
+// output it does not draw (hidden, asleep) gets no frames meanwhile. The
+// buffers hold the scale's pixels per logical pixel of their surface, which
+// the compositor is told (the surface's buffer scale).
 class WaylandPresenter : public FramePresenter {
 public:
-    explicit WaylandPresenter(wl_shm* shm);
+    explicit WaylandPresenter(wl_shm* shm, int32_t scale = 1);
     ~WaylandPresenter() override;
     WaylandPresenter(const WaylandPresenter&) = delete;
     WaylandPresenter& operator=(const WaylandPresenter&) = delete;
@@ -53,6 +56,7 @@ private:
     void changedEverywhere();
 
     wl_shm* m_shm;
+    int32_t m_scale;
     SoftwarePresenter m_canvas;
     std::vector<std::unique_ptr<Output>> m_outputs;
 };

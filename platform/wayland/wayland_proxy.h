@@ -10,6 +10,8 @@
 #define namespace layerNamespace
 #include "protocols/wlr-layer-shell-unstable-v1-client-protocol.h"
 #undef namespace
+#include "protocols/ext-image-capture-source-v1-client-protocol.h"
+#include "protocols/ext-image-copy-capture-v1-client-protocol.h"
 #include "protocols/wlr-screencopy-unstable-v1-client-protocol.h"
 #include "protocols/wlr-virtual-pointer-unstable-v1-client-protocol.h"
 #include "protocols/xdg-output-unstable-v1-client-protocol.h"
@@ -30,6 +32,20 @@ inline void ReleaseProxy(zxdg_output_manager_v1* manager) { zxdg_output_manager_
 inline void ReleaseProxy(zxdg_output_v1* output) { zxdg_output_v1_destroy(output); }
 inline void ReleaseProxy(zwlr_screencopy_manager_v1* manager) { zwlr_screencopy_manager_v1_destroy(manager); }
 inline void ReleaseProxy(zwlr_screencopy_frame_v1* frame) { zwlr_screencopy_frame_v1_destroy(frame); }
+inline void ReleaseProxy(ext_output_image_capture_source_manager_v1* manager)
+{
+    ext_output_image_capture_source_manager_v1_destroy(manager);
+}
+inline void ReleaseProxy(ext_image_capture_source_v1* source) { ext_image_capture_source_v1_destroy(source); }
+inline void ReleaseProxy(ext_image_copy_capture_manager_v1* manager)
+{
+    ext_image_copy_capture_manager_v1_destroy(manager);
+}
+inline void ReleaseProxy(ext_image_copy_capture_session_v1* session)
+{
+    ext_image_copy_capture_session_v1_destroy(session);
+}
+inline void ReleaseProxy(ext_image_copy_capture_frame_v1* frame) { ext_image_copy_capture_frame_v1_destroy(frame); }
 inline void ReleaseProxy(zwlr_layer_surface_v1* surface) { zwlr_layer_surface_v1_destroy(surface); }
 inline void ReleaseProxy(zwlr_virtual_pointer_v1* pointer) { zwlr_virtual_pointer_v1_destroy(pointer); }
 inline void ReleaseProxy(zwlr_virtual_pointer_manager_v1* manager) { zwlr_virtual_pointer_manager_v1_destroy(manager); }

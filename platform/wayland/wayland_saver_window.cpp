@@ -5,13 +5,11 @@
 #include "platform/wayland/wayland_saver_window.h"
 
 #include "platform/error.h"
-#include "platform/linux/event_loop.h"
-#include "platform/linux/modal_box_scope.h"
+#include "platform/linux/program_services.h"
 #include "platform/raster/surface.h"
-#include "platform/ui/application.h"
-#include "platform/ui/termination_signals.h"
 #include "platform/wayland/output_capture.h"
 #include "platform/wayland/overlay_surface.h"
+#include "platform/wayland/pointer_image.h"
 #include "platform/wayland/saver_lock.h"
 #include "platform/wayland/seat_input.h"
 #include "platform/wayland/wayland_connection.h"
@@ -38,24 +36,6 @@ namespace {
 
     constexpr auto ConnectTimeout = 2s;
 
-    std::string displayName()
-    {
-        const char* display = std::getenv("WAYLAND_DISPLAY");
-        return display && *display ? display : "wayland-0";
-    }
-
-    // Where the lock lives: the session's runtime folder, or beside the
-    // compositor's socket when that is named by its path.
-    std::optional<std::string> lockFolder()
-    {
-        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime)
-            return std::string(runtime);
-        const std::string display = displayName();
-        if (display.starts_with('/'))
-            return display.substr(0, display.find_last_of('/'));
-        return std::nullopt;
-    }
-
     // What the saver shows on one output.
     struct Screen {
         uint32_t id = 0;
@@ -65,8 +45,9 @@ namespace {
 
     class WaylandSaverWindow : public SaverWindow {
     public:
-        explicit WaylandSaverWindow(SaverWindowEvents& events)
+        WaylandSaverWindow(SaverWindowEvents& events, ProgramServices& program)
             : m_events(events)
+            , m_program(program)
             , m_connection(WaylandConnection::open(nullptr, ConnectTimeout))
         {
             if (!m_connection)
@@ -83,36 +64,42 @@ namespace {
             // The outputs' own events, then those of their xdg-output objects.
             if (!m_connection->roundtrip(ConnectTimeout) || !m_connection->roundtrip(ConnectTimeout))
                 throw PlatformError(CreateWindowFailedText);
-            const TRect bounds = LayoutBounds(m_outputs->layout());
+            const OutputLayout layout = m_outputs->layout();
+            const TRect bounds = LayoutBounds(layout);
             if (bounds.isEmpty())
                 throw PlatformError(CreateWindowFailedText);
-            // The spots move over the layout as it is now; an output that
-            // comes later shows what of the layout it covers, black beyond.
+            // The spots move over the layout as it is now, in the pixels of
+            // its largest scale, as over an X screen of that many pixels; an
+            // output that comes later shows what of the layout it covers,
+            // black beyond, and a scale that changes later leaves the canvas
+            // as it is (the compositor scales the buffers).
             m_origin = { bounds.Left, bounds.Top };
-            m_width = bounds.width();
-            m_height = bounds.height();
-            m_presenter = std::make_unique<WaylandPresenter>(m_shm.get());
+            m_scale = LayoutScale(layout);
+            m_width = bounds.width() * m_scale;
+            m_height = bounds.height() * m_scale;
+            m_presenter = std::make_unique<WaylandPresenter>(m_shm.get(), m_scale);
+            m_pointerImage = std::make_unique<PointerImage>(m_compositor.get(), m_shm.get(), m_scale);
             m_presenter->resize(m_width, m_height);
 
-            if (auto folder = lockFolder())
-                if (std::optional<SaverLock> lock = SaverLock::acquire(*folder, displayName()))
+            if (auto folder = SaverLockFolder())
+                if (std::optional<SaverLock> lock = SaverLock::acquire(*folder, WaylandDisplayName()))
                     m_lock.emplace(std::move(*lock));
 
-            EventLoop& loop = EventLoop::instance();
-            m_sources.push_back(loop.watch(wl_display_get_fd(display()), [this] { readEvents(); }));
+            m_sources.push_back(m_program.watch(wl_display_get_fd(display()), [this] { readEvents(); }));
             // Whatever a handler or a frame sent goes out before the loop
             // waits, and nothing read stays queued unhandled.
-            m_sources.push_back(loop.beforeEveryWait([this] { dispatchQueued(); }));
-            ModalBoxScope::setListener([this](bool boxShows) { giveWayToBox(boxShows); });
-            InstallTerminationSignals([this] { closeSaver(); });
+            m_sources.push_back(m_program.beforeEveryWait([this] { dispatchQueued(); }));
+            m_program.onModalBox([this](bool boxShows) { giveWayToBox(boxShows); });
+            m_program.onTerminationSignal([this] { closeSaver(); });
         }
 
         ~WaylandSaverWindow() override
         {
-            InstallTerminationSignals([] { Application::terminate(); });
-            ModalBoxScope::setListener({});
+            m_program.onTerminationSignal({});
+            m_program.onModalBox({});
+            m_program.onCursorShown({});
             for (int id : m_sources)
-                EventLoop::instance().remove(id);
+                m_program.remove(id);
             m_seat.reset();
             hideScreens();
             m_presenter.reset();
@@ -136,7 +123,13 @@ namespace {
                 m_seat = std::make_unique<SeatInput>(
                     *m_connection, *seat, [this](wl_surface* surface) { return originOf(surface); },
                     SeatEvents { [this](TPoint onLayout) { pointerMoved(onLayout); },
-                        [this](bool pressed) { leftButton(pressed); }, [this](KeyPress key) { keyPressed(key); } });
+                        [this](bool pressed) { leftButton(pressed); }, [this](KeyPress key) { keyPressed(key); } },
+                    m_pointerImage.get(), m_scale);
+            // Hidden, until Play mode shows it at the first movement.
+            m_program.onCursorShown([this](bool shown) {
+                if (m_seat)
+                    m_seat->showPointer(shown);
+            });
             m_outputs->onChange([this] { followLayout(); });
             followLayout();
             wl_display_flush(display());
@@ -146,7 +139,7 @@ namespace {
 
         void takeScreenPicture(bool) override
         {
-            std::optional<Surface> picture = CaptureLayout(*m_connection, *m_outputs);
+            std::optional<Surface> picture = CaptureLayout(*m_connection, *m_outputs, CaptureTimeout, m_scale);
             m_presenter->setPicture(picture ? std::move(*picture) : Surface());
         }
 
@@ -194,9 +187,9 @@ namespace {
                 return;
             m_lost = true;
             for (int id : m_sources)
-                EventLoop::instance().remove(id);
+                m_program.remove(id);
             m_sources.clear();
-            Application::terminate();
+            m_program.terminate();
         }
 
         void closeSaver()
@@ -205,7 +198,7 @@ namespace {
             hideScreens();
             if (!m_lost)
                 wl_display_flush(display());
-            Application::terminate();
+            m_program.terminate();
         }
 
         // One overlay on every output of the layout, none on outputs gone.
@@ -232,8 +225,8 @@ namespace {
                 screen->id = place.id;
                 screen->logical = place.logical;
                 screen->overlay = std::make_unique<OverlaySurface>(m_compositor.get(), m_shell.get(), output);
-                m_presenter->addOutput(
-                    *screen->overlay, { place.logical.Left - m_origin.X, place.logical.Top - m_origin.Y });
+                const TRect onCanvas = OnCanvas(place.logical, m_origin, m_scale);
+                m_presenter->addOutput(*screen->overlay, { onCanvas.Left, onCanvas.Top });
                 m_screens.push_back(std::move(screen));
             }
         }
@@ -281,44 +274,48 @@ namespace {
 
         // Wayland tells where the pointer is only once it is over a surface
         // of ours: its first place is where it was when the saver showed.
+        // `onLayout` is at the canvas's scale.
         void pointerMoved(TPoint onLayout)
         {
-            const TPoint inWindow { onLayout.X - m_origin.X, onLayout.Y - m_origin.Y };
+            const TPoint inWindow { onLayout.X - m_origin.X * m_scale, onLayout.Y - m_origin.Y * m_scale };
             if (!m_pointerPlaced) {
                 m_pointerPlaced = true;
-                RunGuarded([&] { m_events.windowShown(onLayout); });
+                m_program.runGuarded([&] { m_events.windowShown(onLayout); });
                 return;
             }
-            RunGuarded([&] { m_events.pointerMoved(onLayout, inWindow); });
+            m_program.runGuarded([&] { m_events.pointerMoved(onLayout, inWindow); });
         }
 
         // Buttons reach us only over our surfaces, which cover every output.
         void leftButton(bool pressed)
         {
             if (pressed)
-                RunGuarded([this] { m_events.leftButtonPressed(); });
+                m_program.runGuarded([this] { m_events.leftButtonPressed(); });
             else
-                RunGuarded([this] { m_events.leftButtonReleased(true); });
+                m_program.runGuarded([this] { m_events.leftButtonReleased(true); });
         }
 
         void keyPressed(KeyPress key)
         {
             const PressedKey press { .alt = key.alt, .f4 = key.f4 };
-            RunGuarded([&] { m_events.keyPressed(press); });
+            m_program.runGuarded([&] { m_events.keyPressed(press); });
         }
 
         SaverWindowEvents& m_events;
+        ProgramServices& m_program;
         std::unique_ptr<WaylandConnection> m_connection;
         Owned<wl_compositor> m_compositor;
         Owned<zwlr_layer_shell_v1> m_shell;
         Owned<wl_shm> m_shm;
         std::unique_ptr<WaylandOutputs> m_outputs;
         std::unique_ptr<WaylandPresenter> m_presenter;
+        std::unique_ptr<PointerImage> m_pointerImage;
         std::unique_ptr<SeatInput> m_seat;
         std::vector<std::unique_ptr<Screen>> m_screens;
         std::optional<SaverLock> m_lock;
         std::vector<int> m_sources; // of the loop, removed with the window
-        TPoint m_origin;
+        TPoint m_origin; // the layout's top left corner, in logical pixels
+        int32_t m_scale = 1; // the canvas's pixels per logical pixel
         int32_t m_width = 0;
         int32_t m_height = 0;
         bool m_shown = false;
@@ -330,22 +327,12 @@ namespace {
 
 } // namespace
 
-std::unique_ptr<SaverWindow> CreateWaylandSaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events)
+std::unique_ptr<SaverWindow> CreateWaylandSaverWindow(
+    const SaverWindowPlace& place, SaverWindowEvents& events, ProgramServices& program)
 {
     if (place.kind != SaverWindowPlace::Kind::FullScreen)
         throw PlatformError(NoEmbeddingText);
-    return std::make_unique<WaylandSaverWindow>(events);
-}
-
-bool WaylandSaverWindowExists()
-{
-    const std::optional<std::string> folder = lockFolder();
-    if (!folder)
-        return false;
-    std::string error;
-    // Taken and let go at once: only the saver window holds it.
-    const bool free = SaverLock::acquire(*folder, displayName(), &error).has_value();
-    return !free && error.empty();
+    return std::make_unique<WaylandSaverWindow>(events, program);
 }
 
 } // namespace platform

@@ -20,6 +20,10 @@ namespace {
         if (found == WaylandProbe::LayerShell)
             return { WindowSystem::Wayland, {} };
         const std::string display = isSet(environment.waylandDisplay) ? *environment.waylandDisplay : "wayland-0";
+        if (found == WaylandProbe::NoLibrary)
+            return { std::nullopt,
+                { "lumero32: LUMERO_PLATFORM=wayland, but the Wayland library is missing "
+                  "(Debian package lumero32-wayland)" } };
         if (found == WaylandProbe::NoLayerShell)
             return { std::nullopt,
                 { "lumero32: LUMERO_PLATFORM=wayland, but the Wayland compositor on " + display
@@ -50,6 +54,10 @@ WindowSystemChoice ChooseWindowSystem(
         return { WindowSystem::Wayland, lines };
     case WaylandProbe::NoLayerShell:
         lines.push_back("lumero32: the Wayland compositor offers no layer-shell (zwlr_layer_shell_v1); "
+                        "running as an X11 client through XWayland");
+        return { WindowSystem::X11, lines };
+    case WaylandProbe::NoLibrary:
+        lines.push_back("lumero32: without the Wayland library (Debian package lumero32-wayland), "
                         "running as an X11 client through XWayland");
         return { WindowSystem::X11, lines };
     case WaylandProbe::NoCompositor:

@@ -13,6 +13,7 @@ enum class WindowSystem { X11, Wayland };
 // What a look at the Wayland compositor found.
 enum class WaylandProbe {
     NoCompositor, // nothing answers on the socket
+    NoLibrary, // the program's Wayland library is not installed or cannot be loaded
     NoLayerShell, // a compositor answers but offers no zwlr_layer_shell_v1 (GNOME, Weston)
     LayerShell, // a compositor that can show the saver above everything
 };

@@ -15,13 +15,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path builtPackage()
+// The package `name` in build/package; empty when cpack made none.
+fs::path builtPackage(const std::string& name)
 {
     for (const auto& entry : fs::directory_iterator(fs::path(LUMERO_BUILD_DIR) / "package")) {
-        if (entry.path().extension() == ".deb")
+        if (entry.path().extension() == ".deb" && entry.path().filename().string().starts_with(name + "_"))
             return entry.path();
     }
     return {};
+}
+
+// One field of the package's control file, without its newline.
+std::string fieldOf(const fs::path& package, const char* field)
+{
+    std::string value = Capture("dpkg-deb -f '" + package.string() + "' " + field);
+    while (!value.empty() && value.back() == '\n')
+        value.pop_back();
+    return value;
 }
 
 // The package's files and links, without its folders.
@@ -41,7 +51,7 @@ protected:
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests need an X display";
         if (geteuid() != 0)
             GTEST_SKIP() << "running the daemon as an unprivileged user needs root";
-        package = builtPackage();
+        package = builtPackage("lumero32");
         ASSERT_FALSE(package.empty()) << "no package in build/package: the package_build test makes it";
     }
 
@@ -70,9 +80,25 @@ TEST_F(PackageTest, HoldsTheProgramItsSoundManPageIconsAndEntries)
             "./usr/share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/lumero32.png");
     EXPECT_EQ(filesOf(package), expected);
 
-    std::string depends = Capture("dpkg-deb -f '" + package.string() + "' Depends");
+    std::string depends = fieldOf(package, "Depends");
     for (const char* library : { "libqt6widgets6", "libcanberra0", "libx11-6", "libxss1", "libc6" })
         EXPECT_NE(depends.find(library), std::string::npos) << library << " missing in: " << depends;
+    // An X11 user installs nothing of Wayland: its library comes in a
+    // package of its own, which this one recommends.
+    EXPECT_EQ(depends.find("wayland"), std::string::npos) << depends;
+    EXPECT_EQ(fieldOf(package, "Recommends"), "lumero32-wayland");
+}
+
+TEST_F(PackageTest, TheWaylandPackageHoldsTheWaylandLibraryForThisVersion)
+{
+    const fs::path wayland = builtPackage("lumero32-wayland");
+    ASSERT_FALSE(wayland.empty()) << "no lumero32-wayland package in build/package";
+    EXPECT_EQ(filesOf(wayland),
+        (std::set<std::string> { "./usr/libexec/lumero32/lumero32-wayland.so",
+            "./usr/share/doc/lumero32-wayland/copyright", "./usr/share/doc/lumero32-wayland/changelog.gz" }));
+    const std::string depends = fieldOf(wayland, "Depends");
+    EXPECT_NE(depends.find("lumero32 (= " + fieldOf(package, "Version") + ")"), std::string::npos) << depends;
+    EXPECT_NE(depends.find("libwayland-client0"), std::string::npos) << depends;
 }
 
 TEST_F(PackageTest, TheInstalledTreeIsValidAndRunsHostedUnderTheDaemon)

@@ -48,8 +48,8 @@ protected:
 
         m_folder = m_kwin->directory() + "/saver";
         fs::create_directories(m_folder);
-        fs::copy_file(LUMERO_BUILD_DIR "/lumero32", m_folder + "/lumero32");
-        fs::copy_file(LUMERO_BUILD_DIR "/lumero32-kwin-keys", m_folder + "/lumero32-kwin-keys");
+        for (const char* file : { "lumero32", "lumero32-wayland.so", "lumero32-kwin-keys" })
+            fs::copy_file(std::string(LUMERO_BUILD_DIR "/") + file, m_folder + "/" + file);
         std::ofstream(m_folder + "/lumero32.INI") << "[Lumero32]\nSize=" << SpotSize << "\nRGBorBmp=0\n";
         if (geteuid() == 0) {
             for (const auto& entry : fs::recursive_directory_iterator(m_folder))

@@ -3,6 +3,7 @@
 
 #include "tests/wayland/headless_sway.h"
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
@@ -35,6 +36,7 @@ struct Installation {
     {
         fs::create_directories(folder);
         fs::copy_file(LUMERO_BUILD_DIR "/lumero32", folder + "/lumero32");
+        fs::copy_file(LUMERO_BUILD_DIR "/lumero32-wayland.so", folder + "/lumero32-wayland.so");
         std::ofstream(folder + "/lumero32.INI") << "[Lumero32]\nSize=" << SpotSize << "\n" << settings;
     }
 
@@ -78,6 +80,16 @@ std::optional<Coverage> coverageOf(const Surface& shot, const std::vector<Output
                 seen.other += pixel != Desktop && pixel != OpaqueBlack;
             }
     return seen;
+}
+
+// Pure white pixels around `tip`, where a pointer's arrow has its outline.
+int whitePixelsAround(const Surface& shot, TPoint tip)
+{
+    int count = 0;
+    for (int32_t y = std::max(tip.Y - 8, 0); y < std::min(tip.Y + 24, shot.height()); ++y)
+        for (int32_t x = std::max(tip.X - 8, 0); x < std::min(tip.X + 24, shot.width()); ++x)
+            count += shot.pixel(x, y) == platform::OpaqueWhite;
+    return count;
 }
 
 struct EndCase {
@@ -164,6 +176,14 @@ TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
             endedByPointer = HeadlessSway::waitFor(
                 [&] { return waitpid(saver, &status, WNOHANG) == saver; }, std::chrono::milliseconds(200));
         }
+        // Play mode shows the pointer from the first movement on: the arrow's
+        // white outline where it stands (grim -c draws it), while the seat
+        // has our pointer.
+        if (test.end == EndCase::End::PlayMoves) {
+            EXPECT_TRUE(HeadlessSway::waitFor([&] {
+                return whitePixelsAround(sway.screenshot("-c"), { 480, 290 }) > 8;
+            })) << "no pointer at 480,290";
+        }
         close(commands);
         EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(pointer); }));
         if (test.end == EndCase::End::PlayMoves) {
@@ -229,10 +249,15 @@ TEST(SaverRoles, WhatCannotShowOnWaylandIsReportedWithExitCodeOne)
         { "/p 123", "the preview and the hosted saver need X11" },
         { "--window-id 123", "the preview and the hosted saver need X11" },
         { "/c", "the toolkit's Wayland plugin (qt6-wayland) is not installed" },
+        // Without the Wayland library (its package not installed) the saver
+        // turns to X11, which is not there either.
+        { "/s", "without the Wayland library (Debian package lumero32-wayland)" },
     };
     for (const auto& test : cases) {
         if (std::string(test.arguments) == "/c" && waylandPlugin)
             continue; // the dialog shows there
+        if (std::string(test.arguments) == "/s")
+            fs::remove(install.folder + "/lumero32-wayland.so");
         std::string output;
         const int status
             = sway.runOwn({ "XDG_RUNTIME_DIR=" + sway.directory(), "sh", "-c",
@@ -347,23 +372,74 @@ std::optional<Surface> readPicture(const std::string& path)
 
 } // namespace
 
+struct FramesCase {
+    const char* name;
+    int scale; // of the one output, 640x480 logical pixels
+    bool screen; // SCREEN mode over a detailed desktop, else BMP mode
+};
+
+void PrintTo(const FramesCase& test, std::ostream* out) { *out << test.name; }
+
+class SaverFrames : public testing::TestWithParam<FramesCase> { };
+
 // At one frame a second the output holds still between frames: what grim
 // shows is, pixel for pixel, one of the frames that lumero32-render draws for
-// a screen of the output's size.
-TEST(SaverFrames, TheOutputShowsWhatTheRendererDraws)
+// a screen of the output's size in its real pixels. At scale 2 the output of
+// 640x480 logical pixels has 1280x960 of its own, and the buffers carry them
+// all (grim shoots at the output's scale); in SCREEN mode the spots show the
+// desktop as grim saw it before, in those pixels too.
+TEST_P(SaverFrames, TheOutputShowsWhatTheRendererDraws)
 {
     constexpr int Frames = 6;
+    const FramesCase& test = GetParam();
+    const int width = 640 * test.scale, height = 480 * test.scale;
     HeadlessSway sway;
     ASSERT_EQ(sway.failure(), "");
-    ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
-    const std::string bmp = sway.directory() + "/saver/picture.bmp";
-    const Installation install(sway, "Speed=1000\nRGBorBmp=1\nBackBmpFile=" + bmp + "\n");
-    ASSERT_EQ(std::system(("convert -size 97x61 gradient:red-blue -swirl 120 BMP3:" + bmp).c_str()), 0);
+    if (test.scale != 1) {
+        ASSERT_TRUE(sway.swaymsg("output HEADLESS-1 resolution " + std::to_string(width) + "x" + std::to_string(height)
+            + " scale " + std::to_string(test.scale)));
+    }
+    std::string settings = "Speed=1000\n";
+    std::string renderMode;
+    if (test.screen) {
+        // A noisy desktop, whose neighbouring pixels mostly differ, so that
+        // a spot that shows it a pixel off or at another scale is seen.
+        const std::string desktop = sway.directory() + "/desktop.png";
+        ASSERT_EQ(std::system(("convert -seed 15 -size " + std::to_string(width) + "x" + std::to_string(height)
+                      + " plasma:fractal " + desktop + " && chmod 644 " + desktop)
+                                  .c_str()),
+            0);
+        ASSERT_TRUE(sway.swaymsg("output '*' bg " + desktop + " stretch"));
+        // Shown once two shots in a row are the same and not of one colour.
+        Surface shown;
+        ASSERT_TRUE(HeadlessSway::waitFor([&] {
+            Surface shot = sway.screenshot("");
+            const uint32_t* pixels = shot.data();
+            const size_t count = size_t(shot.width()) * size_t(shot.height());
+            const bool settled = !shot.isEmpty() && shot.bounds() == shown.bounds()
+                && std::equal(pixels, pixels + count, shown.data())
+                && std::any_of(pixels, pixels + count, [&](uint32_t pixel) { return pixel != pixels[0]; });
+            shown = std::move(shot);
+            return settled;
+        }));
+        const std::string snapshot = sway.directory() + "/snapshot.png";
+        ASSERT_EQ(sway.run("grim -t png " + snapshot), 0);
+        settings += "RGBorBmp=2\n";
+        renderMode = "--mode screen --snapshot " + snapshot;
+    } else {
+        ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
+        const std::string bmp = sway.directory() + "/picture.bmp";
+        ASSERT_EQ(std::system(("convert -size 97x61 gradient:red-blue -swirl 120 BMP3:" + bmp).c_str()), 0);
+        settings += "RGBorBmp=1\nBackBmpFile=" + bmp + "\n";
+        renderMode = "--mode bmp --bmp " + bmp;
+    }
+    const Installation install(sway, settings);
     const std::string sheetFile = sway.directory() + "/sheet.png";
-    ASSERT_EQ(std::system((std::string(LUMERO_BUILD_DIR "/lumero32-render --width 640 --height 480 --size ")
-                  + std::to_string(SpotSize) + " --mode bmp --bmp " + bmp + " --frames " + std::to_string(Frames)
-                  + " --sheet 1x" + std::to_string(Frames) + " --out " + sheetFile + " >/dev/null")
-                              .c_str()),
+    ASSERT_EQ(
+        std::system((std::string(LUMERO_BUILD_DIR "/lumero32-render --width ") + std::to_string(width) + " --height "
+            + std::to_string(height) + " --size " + std::to_string(SpotSize) + " " + renderMode + " --frames "
+            + std::to_string(Frames) + " --sheet 1x" + std::to_string(Frames) + " --out " + sheetFile + " >/dev/null")
+                        .c_str()),
         0);
     const std::optional<Surface> sheet = readPicture(sheetFile);
     ASSERT_TRUE(sheet.has_value());
@@ -377,18 +453,18 @@ TEST(SaverFrames, TheOutputShowsWhatTheRendererDraws)
     const Surface shot = sway.screenshot("");
     kill(saver, SIGTERM);
     EXPECT_EQ(exitStatus(saver), std::optional(0));
-    ASSERT_EQ(shot.bounds(), (TRect { 0, 0, 640, 480 }));
+    ASSERT_EQ(shot.bounds(), (TRect { 0, 0, width, height }));
 
     // The sheet: one column of tiles, a 4-pixel gutter around each.
-    ASSERT_EQ(sheet->width(), 640 + 8);
+    ASSERT_EQ(sheet->width(), width + 8);
     long closest = -1;
     int matching = 0;
     for (int tile = 0; tile < Frames && matching == 0; ++tile) {
-        const int top = 4 + tile * (480 + 4);
-        ASSERT_GE(sheet->height(), top + 480);
+        const int top = 4 + tile * (height + 4);
+        ASSERT_GE(sheet->height(), top + height);
         long differing = 0;
-        for (int32_t y = 0; y < 480; ++y)
-            for (int32_t x = 0; x < 640; ++x)
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
                 differing += shot.pixel(x, y) != sheet->pixel(4 + x, top + y);
         if (closest < 0 || differing < closest)
             closest = differing;
@@ -398,3 +474,8 @@ TEST(SaverFrames, TheOutputShowsWhatTheRendererDraws)
     EXPECT_GT(matching, 0) << "no frame of the renderer matches the output; the closest differs in " << closest
                            << " pixels";
 }
+
+INSTANTIATE_TEST_SUITE_P(Wayland, SaverFrames,
+    testing::Values(FramesCase { "BmpAtScaleOne", 1, false }, FramesCase { "BmpAtScaleTwo", 2, false },
+        FramesCase { "ScreenAtScaleTwo", 2, true }),
+    [](const testing::TestParamInfo<FramesCase>& info) { return std::string(info.param.name); });

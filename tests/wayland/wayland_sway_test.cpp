@@ -213,6 +213,11 @@ struct Desk {
             *connection, *seatGlobal, [this](wl_surface* surface) { return originOf(surface); },
             SeatEvents { [this](TPoint at) { moves.push_back(at); },
                 [this](bool pressed) { buttons.push_back(pressed); }, [this](KeyPress key) { keys.push_back(key); } });
+        // The same seat again, reporting at twice the layout's pixels, as
+        // for a canvas at scale 2.
+        doubledSeat = std::make_unique<SeatInput>(
+            *connection, *seatGlobal, [this](wl_surface* surface) { return originOf(surface); },
+            SeatEvents { [this](TPoint at) { doubledMoves.push_back(at); }, {}, {} }, nullptr, 2);
 
         // The backgrounds first, so that black on screen is ours.
         ASSERT_TRUE(HeadlessSway::waitFor([&] {
@@ -262,10 +267,12 @@ struct Desk {
     Owned<zwlr_layer_shell_v1> shell;
     Owned<wl_shm> shm;
     std::unique_ptr<SeatInput> seat;
+    std::unique_ptr<SeatInput> doubledSeat;
     std::vector<std::unique_ptr<OverlaySurface>> overlays;
     std::vector<TPoint> origins;
     std::vector<std::unique_ptr<ShmBuffer>> buffers;
     std::vector<TPoint> moves;
+    std::vector<TPoint> doubledMoves;
     std::vector<bool> buttons;
     std::vector<KeyPress> keys;
 };
@@ -317,11 +324,15 @@ TEST_F(SwayTest, SeatReportsThePointerInLayoutPixelsAndItsClicks)
     const auto send
         = [&](const std::string& line) { ASSERT_EQ(write(commands, line.data(), line.size()), ssize_t(line.size())); };
 
-    // On the second output, then on the first: the layout's pixels either way.
+    // On the second output, then on the first: the layout's pixels either
+    // way, or twice them at scale 2.
+    const auto doubledAt = [&](TPoint at) { return !desk.doubledMoves.empty() && desk.doubledMoves.back() == at; };
     send("move 700 100\n");
     EXPECT_TRUE(desk.await([&] { return !desk.moves.empty() && desk.moves.back() == TPoint { 700, 100 }; }));
+    EXPECT_TRUE(desk.await([&] { return doubledAt({ 1400, 200 }); }));
     send("move 100 50\n");
     EXPECT_TRUE(desk.await([&] { return !desk.moves.empty() && desk.moves.back() == TPoint { 100, 50 }; }));
+    EXPECT_TRUE(desk.await([&] { return doubledAt({ 200, 100 }); }));
     // The pointer is hidden over us: grim, asked to draw it, finds it nowhere.
     const Surface underPointer = sway.screenshot("-c -g '90,40 30x30'");
     ASSERT_EQ(underPointer.bounds(), (TRect { 0, 0, 30, 30 }));

@@ -39,6 +39,11 @@ const ChoiceCase Cases[] = {
           "(zwlr_layer_shell_v1)" } },
     { "forced wayland, nothing answers", "wayland", Unset, WaylandProbe::NoCompositor, Unset, true,
         { "lumero32: LUMERO_PLATFORM=wayland, but no Wayland compositor answers on wayland-0" } },
+    { "sway, the Wayland library not installed", Unset, "wayland-1", WaylandProbe::NoLibrary, WindowSystem::X11, true,
+        { "lumero32: without the Wayland library (Debian package lumero32-wayland), running as an X11 client "
+          "through XWayland" } },
+    { "forced wayland, the Wayland library not installed", "wayland", "wayland-1", WaylandProbe::NoLibrary, Unset, true,
+        { "lumero32: LUMERO_PLATFORM=wayland, but the Wayland library is missing (Debian package lumero32-wayland)" } },
     { "an unknown value, then the usual choice", "mir", "wayland-0", WaylandProbe::NoLayerShell, WindowSystem::X11,
         true,
         { "lumero32: LUMERO_PLATFORM=mir is neither x11 nor wayland; choosing the window system as without it",

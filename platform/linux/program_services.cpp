@@ -1,0 +1,47 @@
+#include "platform/linux/program_services.h"
+
+#include "platform/linux/cursor_listener.h"
+#include "platform/linux/event_loop.h"
+#include "platform/linux/modal_box_scope.h"
+#include "platform/ui/application.h"
+#include "platform/ui/termination_signals.h"
+
+namespace platform {
+
+namespace {
+
+    class ThisProgram final : public ProgramServices {
+    public:
+        int watch(int fd, Handler onReadable) override
+        {
+            return EventLoop::instance().watch(fd, std::move(onReadable));
+        }
+        int beforeEveryWait(Handler check) override { return EventLoop::instance().beforeEveryWait(std::move(check)); }
+        void remove(int id) override { EventLoop::instance().remove(id); }
+
+        void terminate() override { Application::terminate(); }
+        void onTerminationSignal(Handler onSignal) override
+        {
+            if (onSignal)
+                InstallTerminationSignals(std::move(onSignal));
+            else
+                InstallTerminationSignals([] { Application::terminate(); });
+        }
+        void onModalBox(std::function<void(bool)> listener) override
+        {
+            ModalBoxScope::setListener(std::move(listener));
+        }
+        void onCursorShown(std::function<void(bool)> listener) override { SetCursorShownListener(std::move(listener)); }
+        void reportHandlerError(const std::exception& error) override { ShowHandlerError(error); }
+        void reportUnknownHandlerError() override { ShowUnknownHandlerError(); }
+    };
+
+} // namespace
+
+ProgramServices& TheProgramServices()
+{
+    static ThisProgram program;
+    return program;
+}
+
+} // namespace platform

@@ -1,0 +1,28 @@
+#include "platform/linux/wayland_library.h"
+
+#include "platform/linux/program_library.h"
+#include "platform/linux/program_services.h"
+
+namespace platform {
+
+namespace {
+
+    constexpr const char* What = "Wayland library";
+
+    template <typename Entry> Entry* entry(const char* name)
+    {
+        static void* library = LoadProgramLibrary(WaylandLibraryFileName, What);
+        return reinterpret_cast<Entry*>(ProgramLibrarySymbol(library, name, What));
+    }
+
+} // namespace
+
+WaylandProbe ProbeWaylandCompositor() { return entry<WaylandProbeEntry>(WaylandProbeEntryName)(nullptr); }
+
+std::unique_ptr<SaverWindow> CreateWaylandSaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events)
+{
+    auto* create = entry<CreateWaylandSaverWindowEntry>(CreateWaylandSaverWindowEntryName);
+    return std::unique_ptr<SaverWindow>(create(place, events, TheProgramServices()));
+}
+
+} // namespace platform

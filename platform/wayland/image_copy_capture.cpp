@@ -1,0 +1,137 @@
+#include "platform/wayland/image_copy_capture.h"
+
+#include "platform/wayland/shm_buffer.h"
+#include "platform/wayland/shm_pixels.h"
+
+#include <memory>
+#include <stdexcept>
+
+namespace platform::wayland {
+
+namespace {
+
+    // One output's copy on its way: the session tells the buffer it takes,
+    // then one frame fills it.
+    struct SessionCopy {
+        OutputPlace place;
+        wl_shm* shm = nullptr;
+        Owned<ext_image_capture_source_v1> source;
+        Owned<ext_image_copy_capture_session_v1> session;
+        std::unique_ptr<ShmBuffer> buffer;
+        Owned<ext_image_copy_capture_frame_v1> frame; // goes before its buffer
+        uint32_t width = 0;
+        uint32_t height = 0;
+        std::optional<uint32_t> format; // the first readable one offered
+        enum class State { Constraints, Copying, Ready, Failed } state = State::Constraints;
+
+        void fail() { state = State::Failed; }
+        void startFrame();
+    };
+
+    const ext_image_copy_capture_frame_v1_listener FrameListener = {
+        .transform = [](void*, ext_image_copy_capture_frame_v1*, uint32_t) {},
+        .damage = [](void*, ext_image_copy_capture_frame_v1*, int32_t, int32_t, int32_t, int32_t) {},
+        .presentation_time = [](void*, ext_image_copy_capture_frame_v1*, uint32_t, uint32_t, uint32_t) {},
+        .ready
+        = [](void* data,
+              ext_image_copy_capture_frame_v1*) { static_cast<SessionCopy*>(data)->state = SessionCopy::State::Ready; },
+        .failed
+        = [](void* data, ext_image_copy_capture_frame_v1*, uint32_t) { static_cast<SessionCopy*>(data)->fail(); },
+    };
+
+    void SessionCopy::startFrame()
+    {
+        if (!format || width == 0 || height == 0 || width > 1u << 15 || height > 1u << 15)
+            return fail();
+        try {
+            buffer = std::make_unique<ShmBuffer>(shm, int32_t(width), int32_t(height), int32_t(width * 4), *format);
+        } catch (const std::runtime_error&) {
+            return fail();
+        }
+        frame.reset(ext_image_copy_capture_session_v1_create_frame(session.get()));
+        ext_image_copy_capture_frame_v1_add_listener(frame.get(), &FrameListener, this);
+        ext_image_copy_capture_frame_v1_attach_buffer(frame.get(), buffer->buffer());
+        ext_image_copy_capture_frame_v1_damage_buffer(frame.get(), 0, 0, int32_t(width), int32_t(height));
+        ext_image_copy_capture_frame_v1_capture(frame.get());
+        state = State::Copying;
+    }
+
+    const ext_image_copy_capture_session_v1_listener SessionListener = {
+        .buffer_size =
+            [](void* data, ext_image_copy_capture_session_v1*, uint32_t width, uint32_t height) {
+                auto* copy = static_cast<SessionCopy*>(data);
+                copy->width = width;
+                copy->height = height;
+            },
+        .shm_format =
+            [](void* data, ext_image_copy_capture_session_v1*, uint32_t format) {
+                auto* copy = static_cast<SessionCopy*>(data);
+                if (!copy->format && IsReadableShmFormat(format))
+                    copy->format = format;
+            },
+        .dmabuf_device = [](void*, ext_image_copy_capture_session_v1*, wl_array*) {},
+        .dmabuf_format = [](void*, ext_image_copy_capture_session_v1*, uint32_t, wl_array*) {},
+        // The first batch of constraints is complete; later batches come too
+        // late for the one copy we take.
+        .done =
+            [](void* data, ext_image_copy_capture_session_v1*) {
+                auto* copy = static_cast<SessionCopy*>(data);
+                if (copy->state == SessionCopy::State::Constraints)
+                    copy->startFrame();
+            },
+        .stopped =
+            [](void* data, ext_image_copy_capture_session_v1*) {
+                auto* copy = static_cast<SessionCopy*>(data);
+                if (copy->state != SessionCopy::State::Ready)
+                    copy->fail();
+            },
+    };
+
+} // namespace
+
+std::optional<std::vector<OutputPicture>> CopyThroughImageCopyCapture(WaylandConnection& connection,
+    const WaylandOutputs& outputs, const OutputLayout& layout, wl_shm* shm, std::chrono::milliseconds timeout)
+{
+    const Global* sourcesGlobal = connection.find(ext_output_image_capture_source_manager_v1_interface.name);
+    const Global* copiesGlobal = connection.find(ext_image_copy_capture_manager_v1_interface.name);
+    if (!sourcesGlobal || !copiesGlobal)
+        return std::nullopt;
+    const auto sources = connection.bind<ext_output_image_capture_source_manager_v1>(
+        *sourcesGlobal, &ext_output_image_capture_source_manager_v1_interface, 1);
+    const auto copier = connection.bind<ext_image_copy_capture_manager_v1>(
+        *copiesGlobal, &ext_image_copy_capture_manager_v1_interface, 1);
+
+    // Every output's session is opened at once, so they take one wait together.
+    std::vector<std::unique_ptr<SessionCopy>> copies;
+    for (const OutputPlace& place : layout) {
+        wl_output* output = outputs.output(place.id);
+        if (!output)
+            return std::nullopt;
+        auto copy = std::make_unique<SessionCopy>();
+        copy->place = place;
+        copy->shm = shm;
+        copy->source.reset(ext_output_image_capture_source_manager_v1_create_source(sources.get(), output));
+        // Without paint_cursors: the picture shows no pointer.
+        copy->session.reset(ext_image_copy_capture_manager_v1_create_session(copier.get(), copy->source.get(), 0));
+        ext_image_copy_capture_session_v1_add_listener(copy->session.get(), &SessionListener, copy.get());
+        copies.push_back(std::move(copy));
+    }
+    const auto settled = [&] {
+        for (const auto& copy : copies)
+            if (copy->state != SessionCopy::State::Ready && copy->state != SessionCopy::State::Failed)
+                return false;
+        return true;
+    };
+    if (!connection.dispatchUntil(settled, timeout))
+        return std::nullopt;
+
+    std::vector<OutputPicture> pictures;
+    for (const auto& copy : copies) {
+        if (copy->state != SessionCopy::State::Ready)
+            return std::nullopt;
+        pictures.push_back({ copy->place, PixelsOfShmBuffer(*copy->buffer, false) });
+    }
+    return pictures;
+}
+
+} // namespace platform::wayland

@@ -1,0 +1,26 @@
+#include "platform/wayland/shm_pixels.h"
+
+namespace platform::wayland {
+
+bool IsReadableShmFormat(uint32_t format)
+{
+    return format == WL_SHM_FORMAT_ARGB8888 || format == WL_SHM_FORMAT_XRGB8888 || format == WL_SHM_FORMAT_ABGR8888
+        || format == WL_SHM_FORMAT_XBGR8888;
+}
+
+Surface PixelsOfShmBuffer(const ShmBuffer& buffer, bool yInverted)
+{
+    const bool redFirst = buffer.format() == WL_SHM_FORMAT_ABGR8888 || buffer.format() == WL_SHM_FORMAT_XBGR8888;
+    Surface pixels(buffer.width(), buffer.height());
+    for (int32_t y = 0; y < buffer.height(); ++y) {
+        const auto* from = reinterpret_cast<const uint32_t*>(buffer.row(yInverted ? buffer.height() - 1 - y : y));
+        uint32_t* to = pixels.row(y);
+        for (int32_t x = 0; x < buffer.width(); ++x) {
+            const uint32_t word = from[x];
+            to[x] = redFirst ? PixelFromColour(word) : (word | OpaqueBlack);
+        }
+    }
+    return pixels;
+}
+
+} // namespace platform::wayland

@@ -1,0 +1,193 @@
+#include "tests/wayland/capture_compositor.h"
+
+#include "protocols/ext-image-capture-source-v1-server-protocol.h"
+#include "protocols/ext-image-copy-capture-v1-server-protocol.h"
+
+#include <wayland-server.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+using OutputGlobal = CaptureCompositor::OutputGlobal;
+
+// What a capture session or its frame was made for.
+struct Capture {
+    const OutputGlobal* output;
+    wl_resource* buffer = nullptr;
+};
+
+void destroyResource(wl_client*, wl_resource* resource) { wl_resource_destroy(resource); }
+
+void deleteCapture(wl_resource* resource) { delete static_cast<Capture*>(wl_resource_get_user_data(resource)); }
+
+const OutputGlobal* outputOf(wl_resource* resource)
+{
+    return static_cast<const OutputGlobal*>(wl_resource_get_user_data(resource));
+}
+
+void fill(wl_resource* frame, const Capture& capture)
+{
+    wl_shm_buffer* shm = capture.buffer ? wl_shm_buffer_get(capture.buffer) : nullptr;
+    const TRect& place = capture.output->output.place;
+    if (!shm || capture.output->output.copyFails || wl_shm_buffer_get_width(shm) != place.width()
+        || wl_shm_buffer_get_height(shm) != place.height()) {
+        ext_image_copy_capture_frame_v1_send_failed(frame, EXT_IMAGE_COPY_CAPTURE_FRAME_V1_FAILURE_REASON_UNKNOWN);
+        return;
+    }
+    wl_shm_buffer_begin_access(shm);
+    auto* rows = static_cast<uint8_t*>(wl_shm_buffer_get_data(shm));
+    for (int32_t y = 0; y < place.height(); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(rows + int64_t(y) * wl_shm_buffer_get_stride(shm));
+        for (int32_t x = 0; x < place.width(); ++x)
+            row[x] = CaptureCompositor::PixelAt(capture.output->index, x, y);
+    }
+    wl_shm_buffer_end_access(shm);
+    ext_image_copy_capture_frame_v1_send_transform(frame, WL_OUTPUT_TRANSFORM_NORMAL);
+    ext_image_copy_capture_frame_v1_send_damage(frame, 0, 0, place.width(), place.height());
+    ext_image_copy_capture_frame_v1_send_presentation_time(frame, 0, 0, 0);
+    ext_image_copy_capture_frame_v1_send_ready(frame);
+}
+
+const struct ext_image_copy_capture_frame_v1_interface FrameRequests = {
+    .destroy = destroyResource,
+    .attach_buffer
+    = [](wl_client*, wl_resource* frame,
+          wl_resource* buffer) { static_cast<Capture*>(wl_resource_get_user_data(frame))->buffer = buffer; },
+    .damage_buffer = [](wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {},
+    .capture
+    = [](wl_client*, wl_resource* frame) { fill(frame, *static_cast<Capture*>(wl_resource_get_user_data(frame))); },
+};
+
+const struct ext_image_copy_capture_session_v1_interface SessionRequests = {
+    .create_frame =
+        [](wl_client* client, wl_resource* session, uint32_t id) {
+            wl_resource* frame = wl_resource_create(client, &ext_image_copy_capture_frame_v1_interface, 1, id);
+            auto* capture = new Capture { static_cast<Capture*>(wl_resource_get_user_data(session))->output };
+            wl_resource_set_implementation(frame, &FrameRequests, capture, deleteCapture);
+        },
+    .destroy = destroyResource,
+};
+
+const struct ext_image_copy_capture_manager_v1_interface CopyRequests = {
+    .create_session =
+        [](wl_client* client, wl_resource*, uint32_t id, wl_resource* source, uint32_t) {
+            wl_resource* session = wl_resource_create(client, &ext_image_copy_capture_session_v1_interface, 1, id);
+            const OutputGlobal* output = outputOf(source);
+            wl_resource_set_implementation(session, &SessionRequests, new Capture { output }, deleteCapture);
+            // A format we cannot read first: the client takes one it can.
+            ext_image_copy_capture_session_v1_send_buffer_size(
+                session, uint32_t(output->output.place.width()), uint32_t(output->output.place.height()));
+            ext_image_copy_capture_session_v1_send_shm_format(session, WL_SHM_FORMAT_RGB565);
+            ext_image_copy_capture_session_v1_send_shm_format(session, WL_SHM_FORMAT_XRGB8888);
+            ext_image_copy_capture_session_v1_send_done(session);
+        },
+    .create_pointer_cursor_session = [](wl_client*, wl_resource*, uint32_t, wl_resource*, wl_resource*) {},
+    .destroy = destroyResource,
+};
+
+const struct ext_image_capture_source_v1_interface SourceRequests = { .destroy = destroyResource };
+
+const struct ext_output_image_capture_source_manager_v1_interface SourceManagerRequests = {
+    .create_source =
+        [](wl_client* client, wl_resource*, uint32_t id, wl_resource* output) {
+            wl_resource* source = wl_resource_create(client, &ext_image_capture_source_v1_interface, 1, id);
+            wl_resource_set_implementation(
+                source, &SourceRequests, const_cast<OutputGlobal*>(outputOf(output)), nullptr);
+        },
+    .destroy = destroyResource,
+};
+
+const struct wl_output_interface OutputRequests = { .release = destroyResource };
+
+template <typename Requests>
+void bindTo(wl_client* client, void* data, uint32_t version, uint32_t id, const wl_interface* interface,
+    const Requests* requests)
+{
+    wl_resource* resource = wl_resource_create(client, interface, int(version), id);
+    wl_resource_set_implementation(resource, requests, data, nullptr);
+}
+
+void bindOutput(wl_client* client, void* data, uint32_t version, uint32_t id)
+{
+    wl_resource* resource = wl_resource_create(client, &wl_output_interface, int(version), id);
+    wl_resource_set_implementation(resource, &OutputRequests, data, nullptr);
+    const TRect& place = static_cast<OutputGlobal*>(data)->output.place;
+    wl_output_send_geometry(
+        resource, place.Left, place.Top, 0, 0, WL_OUTPUT_SUBPIXEL_UNKNOWN, "test", "test", WL_OUTPUT_TRANSFORM_NORMAL);
+    wl_output_send_mode(resource, WL_OUTPUT_MODE_CURRENT, place.width(), place.height(), 60000);
+    wl_output_send_scale(resource, 1);
+    wl_output_send_done(resource);
+}
+
+} // namespace
+
+CaptureCompositor::CaptureCompositor(std::vector<Output> outputs)
+    : m_outputs(std::move(outputs))
+{
+    char folder[] = "/tmp/lumero32-capture-XXXXXX";
+    if (!mkdtemp(folder))
+        return;
+    m_directory = folder;
+    const std::string path = m_directory + "/wayland-capture";
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    if (listening < 0 || ::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || ::listen(listening, 4) != 0) {
+        if (listening >= 0)
+            ::close(listening);
+        return;
+    }
+    m_display = wl_display_create();
+    if (wl_display_add_socket_fd(m_display, listening) != 0) {
+        ::close(listening);
+        return;
+    }
+    wl_display_init_shm(m_display);
+    for (size_t index = 0; index < m_outputs.size(); ++index) {
+        m_globals.push_back(std::make_unique<OutputGlobal>(OutputGlobal { index, m_outputs[index] }));
+        wl_global_create(m_display, &wl_output_interface, 3, m_globals.back().get(), bindOutput);
+    }
+    wl_global_create(m_display, &ext_output_image_capture_source_manager_v1_interface, 1, nullptr,
+        [](wl_client* client, void* data, uint32_t version, uint32_t id) {
+            bindTo(client, data, version, id, &ext_output_image_capture_source_manager_v1_interface,
+                &SourceManagerRequests);
+        });
+    wl_global_create(m_display, &ext_image_copy_capture_manager_v1_interface, 1, nullptr,
+        [](wl_client* client, void* data, uint32_t version, uint32_t id) {
+            bindTo(client, data, version, id, &ext_image_copy_capture_manager_v1_interface, &CopyRequests);
+        });
+    m_socket = path;
+    m_thread = std::thread([this] { run(); });
+}
+
+CaptureCompositor::~CaptureCompositor()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_display)
+        wl_display_destroy(m_display);
+    if (!m_directory.empty())
+        std::filesystem::remove_all(m_directory);
+}
+
+uint32_t CaptureCompositor::PixelAt(size_t index, int32_t x, int32_t y)
+{
+    return uint32_t(0x400000 * (index + 1)) | uint32_t(x & 0xFF) << 8 | uint32_t(y & 0xFF);
+}
+
+void CaptureCompositor::run()
+{
+    wl_event_loop* loop = wl_display_get_event_loop(m_display);
+    while (!m_stop) {
+        wl_event_loop_dispatch(loop, 20);
+        wl_display_flush_clients(m_display);
+    }
+}
