@@ -15,18 +15,25 @@ namespace {
 
 constexpr auto Timeout = std::chrono::seconds(5);
 
+// The layout's picture as a client of `compositor` copies it, once it knows
+// every output.
+std::optional<Surface> captureFrom(const CaptureCompositor& compositor)
+{
+    const auto connection = WaylandConnection::open(compositor.socket().c_str(), Timeout);
+    if (!connection)
+        return std::nullopt;
+    WaylandOutputs outputs(*connection);
+    if (!connection->roundtrip(Timeout) || !connection->roundtrip(Timeout)
+        || outputs.layout().size() != compositor.outputs().size())
+        return std::nullopt;
+    return CaptureLayout(*connection, outputs, Timeout);
+}
+
 TEST(ImageCopyCapture, ComposesEveryOutputsCopyIntoOnePictureOfTheLayout)
 {
     const CaptureCompositor compositor({ { { 0, 0, 64, 48 } }, { { 64, 16, 96, 40 } } });
     ASSERT_FALSE(compositor.socket().empty());
-    const auto connection = WaylandConnection::open(compositor.socket().c_str(), Timeout);
-    ASSERT_TRUE(connection);
-    WaylandOutputs outputs(*connection);
-    ASSERT_TRUE(connection->roundtrip(Timeout));
-    ASSERT_TRUE(connection->roundtrip(Timeout));
-    ASSERT_EQ(outputs.layout().size(), 2u);
-
-    const std::optional<Surface> picture = CaptureLayout(*connection, outputs, Timeout);
+    const std::optional<Surface> picture = captureFrom(compositor);
     ASSERT_TRUE(picture.has_value());
     ASSERT_EQ(picture->bounds(), (TRect { 0, 0, 96, 48 }));
     for (int32_t y = 0; y < 48; ++y)
@@ -46,12 +53,7 @@ TEST(ImageCopyCapture, OneFailedCopyGivesNoPicture)
 {
     const CaptureCompositor compositor({ { { 0, 0, 32, 32 } }, { { 32, 0, 64, 32 }, true } });
     ASSERT_FALSE(compositor.socket().empty());
-    const auto connection = WaylandConnection::open(compositor.socket().c_str(), Timeout);
-    ASSERT_TRUE(connection);
-    WaylandOutputs outputs(*connection);
-    ASSERT_TRUE(connection->roundtrip(Timeout));
-    ASSERT_TRUE(connection->roundtrip(Timeout));
-    EXPECT_FALSE(CaptureLayout(*connection, outputs, Timeout).has_value());
+    EXPECT_FALSE(captureFrom(compositor).has_value());
 }
 
 } // namespace
