@@ -1,7 +1,7 @@
 #include "platform/wayland/image_copy_capture.h"
 
+#include "platform/wayland/output_copy.h"
 #include "platform/wayland/shm_buffer.h"
-#include "platform/wayland/shm_pixels.h"
 
 #include <memory>
 #include <stdexcept>
@@ -10,19 +10,16 @@ namespace platform::wayland {
 
 namespace {
 
-    // One output's copy on its way: the session tells the buffer it takes,
-    // then one frame fills it.
-    struct SessionCopy {
-        OutputPlace place;
-        wl_shm* shm = nullptr;
+    // One output's copy through a capture session: the session tells the
+    // buffer it takes, then one frame fills it. The frame, the session and
+    // the source go in that order, before the buffer.
+    struct SessionCopy : OutputCopy {
         Owned<ext_image_capture_source_v1> source;
         Owned<ext_image_copy_capture_session_v1> session;
-        std::unique_ptr<ShmBuffer> buffer;
-        Owned<ext_image_copy_capture_frame_v1> frame; // goes before its buffer
+        Owned<ext_image_copy_capture_frame_v1> frame;
         uint32_t width = 0;
         uint32_t height = 0;
         std::optional<uint32_t> format; // the first readable one offered
-        enum class State { Constraints, Copying, Ready, Failed } state = State::Constraints;
 
         void fail() { state = State::Failed; }
         void startFrame();
@@ -53,7 +50,6 @@ namespace {
         ext_image_copy_capture_frame_v1_attach_buffer(frame.get(), buffer->buffer());
         ext_image_copy_capture_frame_v1_damage_buffer(frame.get(), 0, 0, int32_t(width), int32_t(height));
         ext_image_copy_capture_frame_v1_capture(frame.get());
-        state = State::Copying;
     }
 
     const ext_image_copy_capture_session_v1_listener SessionListener = {
@@ -76,7 +72,7 @@ namespace {
         .done =
             [](void* data, ext_image_copy_capture_session_v1*) {
                 auto* copy = static_cast<SessionCopy*>(data);
-                if (copy->state == SessionCopy::State::Constraints)
+                if (copy->state == SessionCopy::State::Waiting && !copy->frame)
                     copy->startFrame();
             },
         .stopped =
@@ -103,6 +99,7 @@ std::optional<std::vector<OutputPicture>> CopyThroughImageCopyCapture(WaylandCon
 
     // Every output's session is opened at once, so they take one wait together.
     std::vector<std::unique_ptr<SessionCopy>> copies;
+    std::vector<const OutputCopy*> waited;
     for (const OutputPlace& place : layout) {
         wl_output* output = outputs.output(place.id);
         if (!output)
@@ -114,24 +111,10 @@ std::optional<std::vector<OutputPicture>> CopyThroughImageCopyCapture(WaylandCon
         // Without paint_cursors: the picture shows no pointer.
         copy->session.reset(ext_image_copy_capture_manager_v1_create_session(copier.get(), copy->source.get(), 0));
         ext_image_copy_capture_session_v1_add_listener(copy->session.get(), &SessionListener, copy.get());
+        waited.push_back(copy.get());
         copies.push_back(std::move(copy));
     }
-    const auto settled = [&] {
-        for (const auto& copy : copies)
-            if (copy->state != SessionCopy::State::Ready && copy->state != SessionCopy::State::Failed)
-                return false;
-        return true;
-    };
-    if (!connection.dispatchUntil(settled, timeout))
-        return std::nullopt;
-
-    std::vector<OutputPicture> pictures;
-    for (const auto& copy : copies) {
-        if (copy->state != SessionCopy::State::Ready)
-            return std::nullopt;
-        pictures.push_back({ copy->place, PixelsOfShmBuffer(*copy->buffer, false) });
-    }
-    return pictures;
+    return AwaitOutputCopies(connection, waited, timeout);
 }
 
 } // namespace platform::wayland

@@ -1,8 +1,8 @@
 #include "platform/wayland/output_capture.h"
 
 #include "platform/wayland/image_copy_capture.h"
+#include "platform/wayland/output_copy.h"
 #include "platform/wayland/shm_buffer.h"
-#include "platform/wayland/shm_pixels.h"
 
 #include <memory>
 #include <stdexcept>
@@ -12,14 +12,10 @@ namespace platform::wayland {
 
 namespace {
 
-    // One output's copy on its way.
-    struct FrameCopy {
-        OutputPlace place;
-        wl_shm* shm = nullptr;
+    // One output's copy through wlr-screencopy: one frame, which goes before
+    // its buffer.
+    struct FrameCopy : OutputCopy {
         Owned<zwlr_screencopy_frame_v1> frame;
-        std::unique_ptr<ShmBuffer> buffer;
-        bool yInverted = false;
-        enum class State { Waiting, Ready, Failed } state = State::Waiting;
     };
 
     const zwlr_screencopy_frame_v1_listener FrameListener = {
@@ -62,6 +58,7 @@ namespace {
 
         // Every output's copy is asked for at once, so they take one wait together.
         std::vector<std::unique_ptr<FrameCopy>> copies;
+        std::vector<const OutputCopy*> waited;
         for (const OutputPlace& place : layout) {
             wl_output* output = outputs.output(place.id);
             if (!output)
@@ -71,24 +68,10 @@ namespace {
             copy->shm = shm;
             copy->frame.reset(zwlr_screencopy_manager_v1_capture_output(manager.get(), 0, output));
             zwlr_screencopy_frame_v1_add_listener(copy->frame.get(), &FrameListener, copy.get());
+            waited.push_back(copy.get());
             copies.push_back(std::move(copy));
         }
-        const auto settled = [&] {
-            for (const auto& copy : copies)
-                if (copy->state == FrameCopy::State::Waiting)
-                    return false;
-            return true;
-        };
-        if (!connection.dispatchUntil(settled, timeout))
-            return std::nullopt;
-
-        std::vector<OutputPicture> pictures;
-        for (const auto& copy : copies) {
-            if (copy->state != FrameCopy::State::Ready)
-                return std::nullopt;
-            pictures.push_back({ copy->place, PixelsOfShmBuffer(*copy->buffer, copy->yInverted) });
-        }
-        return pictures;
+        return AwaitOutputCopies(connection, waited, timeout);
     }
 
 } // namespace

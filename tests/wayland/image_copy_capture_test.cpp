@@ -15,18 +15,25 @@ namespace {
 
 constexpr auto Timeout = std::chrono::seconds(5);
 
-TEST(ImageCopyCapture, ComposesEveryOutputsCopyIntoOnePictureOfTheLayout)
+// The layout's picture as a client of `compositor` copies it, once it knows
+// every output.
+void captureFrom(const CaptureCompositor& compositor, std::optional<Surface>& picture)
 {
-    const CaptureCompositor compositor({ { { 0, 0, 64, 48 } }, { { 64, 16, 96, 40 } } });
     ASSERT_FALSE(compositor.socket().empty());
     const auto connection = WaylandConnection::open(compositor.socket().c_str(), Timeout);
     ASSERT_TRUE(connection);
     WaylandOutputs outputs(*connection);
     ASSERT_TRUE(connection->roundtrip(Timeout));
     ASSERT_TRUE(connection->roundtrip(Timeout));
-    ASSERT_EQ(outputs.layout().size(), 2u);
+    ASSERT_EQ(outputs.layout().size(), compositor.outputs().size());
+    picture = CaptureLayout(*connection, outputs, Timeout);
+}
 
-    const std::optional<Surface> picture = CaptureLayout(*connection, outputs, Timeout);
+TEST(ImageCopyCapture, ComposesEveryOutputsCopyIntoOnePictureOfTheLayout)
+{
+    const CaptureCompositor compositor({ { { 0, 0, 64, 48 } }, { { 64, 16, 96, 40 } } });
+    std::optional<Surface> picture;
+    ASSERT_NO_FATAL_FAILURE(captureFrom(compositor, picture));
     ASSERT_TRUE(picture.has_value());
     ASSERT_EQ(picture->bounds(), (TRect { 0, 0, 96, 48 }));
     for (int32_t y = 0; y < 48; ++y)
@@ -45,13 +52,9 @@ TEST(ImageCopyCapture, ComposesEveryOutputsCopyIntoOnePictureOfTheLayout)
 TEST(ImageCopyCapture, OneFailedCopyGivesNoPicture)
 {
     const CaptureCompositor compositor({ { { 0, 0, 32, 32 } }, { { 32, 0, 64, 32 }, true } });
-    ASSERT_FALSE(compositor.socket().empty());
-    const auto connection = WaylandConnection::open(compositor.socket().c_str(), Timeout);
-    ASSERT_TRUE(connection);
-    WaylandOutputs outputs(*connection);
-    ASSERT_TRUE(connection->roundtrip(Timeout));
-    ASSERT_TRUE(connection->roundtrip(Timeout));
-    EXPECT_FALSE(CaptureLayout(*connection, outputs, Timeout).has_value());
+    std::optional<Surface> picture = Surface(1, 1);
+    ASSERT_NO_FATAL_FAILURE(captureFrom(compositor, picture));
+    EXPECT_FALSE(picture.has_value());
 }
 
 } // namespace

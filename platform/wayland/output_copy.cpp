@@ -1,4 +1,6 @@
-#include "platform/wayland/shm_pixels.h"
+#include "platform/wayland/output_copy.h"
+
+#include <algorithm>
 
 namespace platform::wayland {
 
@@ -21,6 +23,24 @@ Surface PixelsOfShmBuffer(const ShmBuffer& buffer, bool yInverted)
         }
     }
     return pixels;
+}
+
+std::optional<std::vector<OutputPicture>> AwaitOutputCopies(
+    WaylandConnection& connection, const std::vector<const OutputCopy*>& copies, std::chrono::milliseconds timeout)
+{
+    const auto settled = [&] {
+        return std::none_of(copies.begin(), copies.end(),
+            [](const OutputCopy* copy) { return copy->state == OutputCopy::State::Waiting; });
+    };
+    if (!connection.dispatchUntil(settled, timeout))
+        return std::nullopt;
+    std::vector<OutputPicture> pictures;
+    for (const OutputCopy* copy : copies) {
+        if (copy->state != OutputCopy::State::Ready)
+            return std::nullopt;
+        pictures.push_back({ copy->place, PixelsOfShmBuffer(*copy->buffer, copy->yInverted) });
+    }
+    return pictures;
 }
 
 } // namespace platform::wayland
