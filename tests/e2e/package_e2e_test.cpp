@@ -99,6 +99,7 @@ TEST_F(PackageTest, TheWaylandPackageHoldsTheWaylandLibraryForThisVersion)
     const std::string depends = fieldOf(wayland, "Depends");
     EXPECT_NE(depends.find("lumero32 (= " + fieldOf(package, "Version") + ")"), std::string::npos) << depends;
     EXPECT_NE(depends.find("libwayland-client0"), std::string::npos) << depends;
+    EXPECT_EQ(fieldOf(wayland, "Recommends"), "qt6-wayland");
 }
 
 TEST_F(PackageTest, TheInstalledTreeIsValidAndRunsHostedUnderTheDaemon)

@@ -236,6 +236,17 @@ bool HeadlessSway::swaymsg(const std::string& arguments, std::string* output) co
     return status == 0 && answer.find("\"success\": false") == std::string::npos;
 }
 
+bool HeadlessSway::typeUntil(const std::string& key, const std::function<bool()>& done) const
+{
+    for (int pause = 100; pause <= 3200; pause *= 2) {
+        if (run("wtype -s " + std::to_string(pause) + " -k " + key) != 0)
+            return false;
+        if (waitFor(done, std::chrono::milliseconds(1000)))
+            return true;
+    }
+    return false;
+}
+
 platform::Surface HeadlessSway::screenshot(const std::string& grimOptions) const
 {
     std::string ppm;

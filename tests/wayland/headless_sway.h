@@ -54,6 +54,11 @@ public:
     // swaymsg with these arguments; true when sway says it succeeded.
     bool swaymsg(const std::string& arguments, std::string* output = nullptr) const;
 
+    // Types `key` with wtype until `done` holds: wtype's keyboard lives only
+    // as long as wtype, so a pause too short for the client to take it is
+    // tried longer. False when `done` never holds.
+    bool typeUntil(const std::string& key, const std::function<bool()>& done) const;
+
     // grim's picture (of what its options choose) as pixels; an empty
     // surface when grim fails.
     platform::Surface screenshot(const std::string& grimOptions) const;

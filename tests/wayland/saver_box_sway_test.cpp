@@ -42,19 +42,6 @@ BoxWindow boxWindowIn(const std::string& tree)
     return { true, tree.substr(type, name - type).find("\"focused\": true") != std::string::npos };
 }
 
-// wtype's keyboard lives only as long as wtype: a pause too short for the
-// client to take it is tried longer, until `done` holds.
-bool typeUntil(const HeadlessSway& sway, const std::string& key, const std::function<bool()>& done)
-{
-    for (int pause = 100; pause <= 3200; pause *= 2) {
-        if (sway.run("wtype -s " + std::to_string(pause) + " -k " + key) != 0)
-            return false;
-        if (HeadlessSway::waitFor(done, std::chrono::milliseconds(1000)))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 struct BoxCase {
@@ -108,7 +95,7 @@ TEST_P(SaverBox, TheBoxOfABadBitmapShowsOverTheSaverAndAKeyAnswersIt)
 
     // Return answers it; the box goes and the overlay shows: black without
     // spots, since no frame is drawn after the picture failed.
-    EXPECT_TRUE(typeUntil(sway, "Return",
+    EXPECT_TRUE(sway.typeUntil("Return",
         [&] {
             tree.clear();
             return sway.swaymsg("-t get_tree", &tree) && !boxWindowIn(tree).exists;
@@ -123,7 +110,7 @@ TEST_P(SaverBox, TheBoxOfABadBitmapShowsOverTheSaverAndAKeyAnswersIt)
 
     // A key ends the saver with 0.
     int status = 0;
-    const bool ended = typeUntil(sway, "x", [&] { return waitpid(saver, &status, WNOHANG) == saver; });
+    const bool ended = sway.typeUntil("x", [&] { return waitpid(saver, &status, WNOHANG) == saver; });
     if (!ended) {
         kill(saver, SIGKILL);
         waitpid(saver, &status, 0);

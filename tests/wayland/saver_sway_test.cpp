@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <optional>
 #include <sys/wait.h>
 #include <thread>
@@ -234,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SaverEndCase,
 
 // Roles that need a window of another program, and the dialog where the
 // toolkit has nowhere to show (no XWayland, no Wayland plugin): a clear
-// report and exit code 1, never a crash.
+// report and exit code 1, never a crash. Where the toolkit's Wayland plugin
+// is installed the report is a box as well, answered with Return.
 TEST(SaverRoles, WhatCannotShowOnWaylandIsReportedWithExitCodeOne)
 {
     const HeadlessSway sway;
@@ -253,18 +255,32 @@ TEST(SaverRoles, WhatCannotShowOnWaylandIsReportedWithExitCodeOne)
         // turns to X11, which is not there either.
         { "/s", "without the Wayland library (Debian package lumero32-wayland)" },
     };
+    const std::string report = sway.directory() + "/report.txt";
     for (const auto& test : cases) {
-        if (std::string(test.arguments) == "/c" && waylandPlugin)
+        const std::string arguments = test.arguments;
+        if (arguments == "/c" && waylandPlugin)
             continue; // the dialog shows there
-        if (std::string(test.arguments) == "/s")
+        if (arguments == "/s")
             fs::remove(install.folder + "/lumero32-wayland.so");
-        std::string output;
-        const int status
-            = sway.runOwn({ "XDG_RUNTIME_DIR=" + sway.directory(), "sh", "-c",
-                              "unset DISPLAY; exec " + install.folder + "/lumero32 " + test.arguments + " 2>&1" },
-                &output);
-        EXPECT_EQ(status, 1) << test.arguments << ": " << output;
-        EXPECT_NE(output.find(test.says), std::string::npos) << test.arguments << ": " << output;
+        int input = -1;
+        const int program = sway.startOwn(
+            { "XDG_RUNTIME_DIR=" + sway.directory(), "sh", "-c",
+                "unset DISPLAY; exec " + install.folder + "/lumero32 " + arguments + " >" + report + " 2>&1" },
+            &input);
+        ASSERT_GT(program, 0);
+        close(input);
+        int status = 0;
+        const auto ended = [&] { return waitpid(program, &status, WNOHANG) == program; };
+        const bool box = waylandPlugin && arguments != "/s";
+        const bool answered = box ? sway.typeUntil("Return", ended) : HeadlessSway::waitFor(ended);
+        if (!answered)
+            kill(program, SIGKILL);
+        std::ifstream file(report);
+        const std::string output((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(answered) << arguments << ": " << output;
+        ASSERT_TRUE(WIFEXITED(status)) << arguments;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << arguments << ": " << output;
+        EXPECT_NE(output.find(test.says), std::string::npos) << arguments << ": " << output;
     }
 }
 
