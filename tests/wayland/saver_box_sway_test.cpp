@@ -4,6 +4,7 @@
 // XWayland. The box is on screen and has the keyboard, a key answers it, the
 // overlay then shows, and a key ends the saver.
 
+#include "tests/sanitizers/sanitizer_build.h"
 #include "tests/wayland/headless_sway.h"
 #include "tests/wayland/screen_coverage.h"
 
@@ -79,7 +80,13 @@ TEST_P(SaverBox, TheBoxOfABadBitmapShowsOverTheSaverAndAKeyAnswersIt)
             ASSERT_EQ(chown(entry.path().c_str(), 65534, 65534), 0) << entry.path();
         ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
     }
-    const int saver = sway.start((xwayland ? "DISPLAY=" + display + " " : "") + "exec " + folder + "/lumero32 /s");
+    // Qt's Wayland plugin leaves the proxies of its registry's globals when
+    // the box's application object goes: under AddressSanitizer their
+    // stacks end in libwayland-client (no frame pointers), where no
+    // suppression can tell them from ours, so that case looks for no leaks.
+    const std::string sanitizer = !xwayland && UnderShadowMemorySanitizer ? "ASAN_OPTIONS=detect_leaks=0 " : "";
+    const int saver
+        = sway.start((xwayland ? "DISPLAY=" + display + " " : "") + sanitizer + "exec " + folder + "/lumero32 /s");
     ASSERT_GT(saver, 0);
 
     // The box: an X window of ours with the focus, and on screen something
