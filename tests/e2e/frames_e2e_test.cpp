@@ -268,8 +268,15 @@ TEST(ServerFramesFallback, AServerThatCannotHoldThePictureStillShowsTheFrames)
     {
         OwnServer probe(install, size, 0);
         ASSERT_TRUE(probe.started()) << "Xvfb did not start";
-        SleepMs(300);
-        startKb = probe.sizeKb();
+        // Its size once it has settled: measured too early on a busy
+        // machine, the limit below would leave no room for the screenshot.
+        for (int i = 0; i < 20; ++i) {
+            SleepMs(300);
+            const long now = probe.sizeKb();
+            if (now == startKb)
+                break;
+            startKb = now;
+        }
     }
     ASSERT_GT(startKb, 0);
     // Room for a client's windows and requests, not for the picture.

@@ -172,8 +172,11 @@ CaptureCompositor::~CaptureCompositor()
     m_stop = true;
     if (m_thread.joinable())
         m_thread.join();
-    if (m_display)
+    // A client whose hang-up the loop had no time to see is still ours.
+    if (m_display) {
+        wl_display_destroy_clients(m_display);
         wl_display_destroy(m_display);
+    }
     if (!m_directory.empty())
         std::filesystem::remove_all(m_directory);
 }
