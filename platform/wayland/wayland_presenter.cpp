@@ -53,7 +53,6 @@ struct WaylandPresenter::Output {
     WaylandPresenter* presenter = nullptr;
     OverlaySurface* overlay = nullptr;
     TPoint offset; // the output's top left corner on the canvas
-    int32_t scale = 1; // buffer pixels per logical pixel of the surface
     std::array<BufferSlot, 2> slots;
     std::vector<TRect> unsent; // changed since the last commit, in buffer pixels
     // Asked for with each commit: until the compositor has drawn it, the
@@ -62,8 +61,10 @@ struct WaylandPresenter::Output {
     Owned<wl_callback> frameDone;
     bool shown = false;
 
-    int32_t bufferWidth() const { return overlay->width() * scale; }
-    int32_t bufferHeight() const { return overlay->height() * scale; }
+    // Buffer pixels per logical pixel of the surface: the canvas's.
+    int32_t scale() const { return presenter->m_scale; }
+    int32_t bufferWidth() const { return overlay->width() * scale(); }
+    int32_t bufferHeight() const { return overlay->height() * scale(); }
     TRect area() const { return { 0, 0, bufferWidth(), bufferHeight() }; }
 
     // The canvas's `rect` (canvas pixels) changed.
@@ -175,7 +176,6 @@ void WaylandPresenter::addOutput(OverlaySurface& overlay, TPoint offset)
     output->presenter = this;
     output->overlay = &overlay;
     output->offset = offset;
-    output->scale = m_scale;
     for (BufferSlot& slot : output->slots)
         slot.owner = output.get();
     m_outputs.push_back(std::move(output));
@@ -237,7 +237,7 @@ void WaylandPresenter::flush()
         copyStale(slot, m_canvas.canvas(), output.offset);
         output.frameDone.reset(wl_surface_frame(overlay.surface()));
         wl_callback_add_listener(output.frameDone.get(), &FrameListener, &output);
-        overlay.show(slot.buffer->buffer(), output.scale, output.unsent);
+        overlay.show(slot.buffer->buffer(), output.scale(), output.unsent);
         slot.held = true;
         output.unsent.clear();
         output.shown = true;

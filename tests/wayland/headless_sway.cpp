@@ -209,6 +209,19 @@ bool HeadlessSway::ended(int pid)
     return pid <= 0 || reaped == pid || (reaped < 0 && errno == ECHILD);
 }
 
+bool HeadlessSway::reaped(int pid, int& status) { return waitpid(pid, &status, WNOHANG) == pid; }
+
+void HeadlessSway::killAndReap(int pid, int& status)
+{
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+}
+
+bool HeadlessSway::toolkitWaylandPluginInstalled()
+{
+    return std::system("ls /usr/lib/*/qt6/plugins/platforms/*wayland* >/dev/null 2>&1") == 0;
+}
+
 int HeadlessSway::startOwn(const std::vector<std::string>& arguments, int* input) const
 {
     std::vector<std::string> full = { "env", "WAYLAND_DISPLAY=" + socket() };

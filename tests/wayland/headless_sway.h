@@ -44,6 +44,13 @@ public:
     // Whether the command start() began has ended; reaps it. Ask again as
     // often as you like.
     static bool ended(int pid);
+    // Whether a program of ours started by startOwn() or start() has ended,
+    // reaped with its wait status in `status`: a condition for waitFor().
+    static bool reaped(int pid, int& status);
+    // Ends it for good, where a test gave up waiting for it.
+    static void killAndReap(int pid, int& status);
+    // Whether the toolkit's Wayland platform plugin (qt6-wayland) is installed.
+    static bool toolkitWaylandPluginInstalled();
     // Starts a program of ours as runOwn() does but returns at once: its pid,
     // for ended(); its standard input is a pipe, whose writing end lands in
     // `input`.

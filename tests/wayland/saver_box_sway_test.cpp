@@ -57,7 +57,7 @@ class SaverBox : public testing::TestWithParam<BoxCase> { };
 TEST_P(SaverBox, TheBoxOfABadBitmapShowsOverTheSaverAndAKeyAnswersIt)
 {
     const bool xwayland = GetParam().xwayland;
-    if (!xwayland && system("ls /usr/lib/*/qt6/plugins/platforms/*wayland* >/dev/null 2>&1") != 0)
+    if (!xwayland && !HeadlessSway::toolkitWaylandPluginInstalled())
         GTEST_SKIP() << "the toolkit's Wayland plugin (qt6-wayland) is not installed";
     const HeadlessSway sway(nullptr, xwayland);
     ASSERT_EQ(sway.failure(), "");
@@ -117,11 +117,9 @@ TEST_P(SaverBox, TheBoxOfABadBitmapShowsOverTheSaverAndAKeyAnswersIt)
 
     // A key ends the saver with 0.
     int status = 0;
-    const bool ended = sway.typeUntil("x", [&] { return waitpid(saver, &status, WNOHANG) == saver; });
-    if (!ended) {
-        kill(saver, SIGKILL);
-        waitpid(saver, &status, 0);
-    }
+    const bool ended = sway.typeUntil("x", [&] { return HeadlessSway::reaped(saver, status); });
+    if (!ended)
+        HeadlessSway::killAndReap(saver, status);
     ASSERT_TRUE(ended) << "the key did not end the saver";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);

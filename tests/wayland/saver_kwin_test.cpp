@@ -133,12 +133,10 @@ TEST_P(SaverKWin, CoversTheScreenAndAKeyEndsIt)
     const auto typed = Clock::now();
     EXPECT_EQ(typeKey(), 0);
     int status = 0;
-    const bool ended = HeadlessSway::waitFor([&] { return waitpid(saver, &status, WNOHANG) == saver; });
+    const bool ended = HeadlessSway::waitFor([&] { return HeadlessSway::reaped(saver, status); });
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - typed);
-    if (!ended) {
-        kill(saver, SIGKILL);
-        waitpid(saver, &status, 0);
-    }
+    if (!ended)
+        HeadlessSway::killAndReap(saver, status);
     ASSERT_TRUE(ended) << "the key did not end the saver";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -55,7 +55,7 @@ struct Installation {
 std::optional<int> exitStatus(int pid, std::chrono::milliseconds timeout = std::chrono::seconds(10))
 {
     int status = 0;
-    if (!HeadlessSway::waitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, timeout))
+    if (!HeadlessSway::waitFor([&] { return HeadlessSway::reaped(pid, status); }, timeout))
         return std::nullopt;
     return WIFEXITED(status) ? std::optional(WEXITSTATUS(status)) : std::nullopt;
 }
@@ -175,7 +175,7 @@ TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
                 : "move " + std::to_string(100 + 20 * i) + " " + std::to_string(100 + 10 * i) + "\n";
             ASSERT_EQ(write(commands, line.data(), line.size()), ssize_t(line.size()));
             endedByPointer = HeadlessSway::waitFor(
-                [&] { return waitpid(saver, &status, WNOHANG) == saver; }, std::chrono::milliseconds(200));
+                [&] { return HeadlessSway::reaped(saver, status); }, std::chrono::milliseconds(200));
         }
         // Play mode shows the pointer from the first movement on: the arrow's
         // white outline where it stands (grim -c draws it), while the seat
@@ -208,7 +208,7 @@ TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
             EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(wtype); }));
             int status = 0;
             if (HeadlessSway::waitFor(
-                    [&] { return waitpid(saver, &status, WNOHANG) == saver; }, std::chrono::milliseconds(500))) {
+                    [&] { return HeadlessSway::reaped(saver, status); }, std::chrono::milliseconds(500))) {
                 ASSERT_TRUE(WIFEXITED(status));
                 EXPECT_EQ(WEXITSTATUS(status), 0);
                 return;
@@ -243,7 +243,7 @@ TEST(SaverRoles, WhatCannotShowOnWaylandIsReportedWithExitCodeOne)
     ASSERT_EQ(sway.failure(), "");
     const Installation install(sway, "");
     fs::copy_file(LUMERO_BUILD_DIR "/lumero32-widgets.so", install.folder + "/lumero32-widgets.so");
-    const bool waylandPlugin = !system("ls /usr/lib/*/qt6/plugins/platforms/*wayland* >/dev/null 2>&1");
+    const bool waylandPlugin = HeadlessSway::toolkitWaylandPluginInstalled();
     const struct {
         const char* arguments;
         const char* says;
@@ -270,11 +270,11 @@ TEST(SaverRoles, WhatCannotShowOnWaylandIsReportedWithExitCodeOne)
         ASSERT_GT(program, 0);
         close(input);
         int status = 0;
-        const auto ended = [&] { return waitpid(program, &status, WNOHANG) == program; };
+        const auto ended = [&] { return HeadlessSway::reaped(program, status); };
         const bool box = waylandPlugin && arguments != "/s";
         const bool answered = box ? sway.typeUntil("Return", ended) : HeadlessSway::waitFor(ended);
         if (!answered)
-            kill(program, SIGKILL);
+            HeadlessSway::killAndReap(program, status);
         std::ifstream file(report);
         const std::string output((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         ASSERT_TRUE(answered) << arguments << ": " << output;
