@@ -9,10 +9,16 @@ namespace {
 
     constexpr const char* What = "Wayland library";
 
+    // Loaded once, at the first call that needs it.
+    void* library()
+    {
+        static void* loaded = LoadProgramLibrary(WaylandLibraryFileName, What);
+        return loaded;
+    }
+
     template <typename Entry> Entry* entry(const char* name)
     {
-        static void* library = LoadProgramLibrary(WaylandLibraryFileName, What);
-        return reinterpret_cast<Entry*>(ProgramLibrarySymbol(library, name, What));
+        return reinterpret_cast<Entry*>(ProgramLibrarySymbol(library(), name, What));
     }
 
 } // namespace
