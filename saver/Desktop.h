@@ -50,6 +50,7 @@ private:
     int32_t Width() override;
     int32_t Height() override;
     void waitForMessages(int timeoutMs) override;
+    bool endingNow() override;
     void playMeetingSound(const char* waveName) override;
 
     // The window's raw input, through the input rules to the handlers above.
@@ -59,12 +60,13 @@ private:
     void leftButtonPressed() override;
     void leftButtonReleased(bool inside) override;
     void pointerMoved(TPoint onScreen, TPoint inWindow) override;
+    void pointerPlaced(TPoint onScreen) override;
 
     TDesktopWindow(
         std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted, SettingsOverrides overrides);
     bool fullScreen() const;
     void preparePictures(int32_t width, int32_t height);
-    bool followHostSize();
+    bool followPictureSize();
 
     struct Platform;
     std::string m_settingsPath;
