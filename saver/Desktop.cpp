@@ -169,8 +169,8 @@ bool TDesktopWindow::followPictureSize()
     ScreenShot.reset();
     FileBitmap.reset();
     BackBitmap.reset();
-    // The frames drawn so far still count for the stop rules: a screen that
-    // changes does not give the mouse ten more frames.
+    // The frames drawn so far still count for the stop rules: a new size
+    // does not give the mouse ten more frames.
     const int32_t framesDrawn = FrameCount;
     try {
         preparePictures(size.X, size.Y);

@@ -412,8 +412,8 @@ namespace {
         }
 
         // Notices about the root's children can be had by any number of
-        // clients; only redirection is exclusive.
-        // The root's own notices say when the screen changes its size.
+        // clients; only redirection is exclusive. The root's own notices say
+        // when the screen changes its size.
         void stayOnTop()
         {
             m_stayOnTop = true;
