@@ -50,6 +50,7 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Builds the widgets from the form's description.
@@ -59,6 +60,9 @@ private:
     void setTabOrder();
     void connectHandlers();
     void centreOnScreen();
+    // Enter presses the focused push or picker button, and OK everywhere else.
+    void watchEnter();
+    bool pressForEnter();
 
     // What the rules ask of the controls.
     SettingsValues shownSettings() const override;

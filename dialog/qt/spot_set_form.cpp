@@ -62,8 +62,9 @@ QWidget* makeSpeedButton(const layout::Control& control, QWidget* parent)
     button->setIcon(GlyphIcon(control.glyph));
     button->setIconSize(glyphSize(control.glyph));
     button->setToolTip(qText(control.hint));
-    // A speed button never takes the focus, so Enter still presses OK.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, so that a keyboard alone can pick a file; a click
+    // leaves the focus where it was, as a speed button's does.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 

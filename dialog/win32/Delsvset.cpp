@@ -401,6 +401,10 @@ void TSpotSet::setTabOrder()
         if (control.kind == ControlKind::Panel)
             order.push_back(windowOf(control.name));
     for (const Control* control : layout::TabSequence(m_form)) {
+        // This front end's speed buttons take no focus yet: they carry no tab
+        // stop and keep the place among the panel's children that they have.
+        if (control->kind == ControlKind::SpeedButton)
+            continue;
         if (control->kind == ControlKind::RadioGroup)
             order.insert(order.end(), m_items[control->name].begin(), m_items[control->name].end());
         else

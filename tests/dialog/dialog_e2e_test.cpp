@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -100,30 +102,55 @@ std::string readFile(const fs::path& path)
     return text.str();
 }
 
+// Whether the display's input focus is on the window: until then a key would
+// go elsewhere.
+bool waitForFocus(const std::string& window)
+{
+    for (int i = 0; i < 100; ++i) {
+        std::string focus = run("xdotool getwindowfocus 2>/dev/null");
+        if (focus.substr(0, focus.find('\n')) == window)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 struct KeyCase {
     const char* name;
-    const char* key;
+    const char* keys;
     bool writes;
 };
 
-class DialogEndToEnd : public ::testing::TestWithParam<KeyCase> { };
+void PrintTo(const KeyCase& keys, std::ostream* out) { *out << keys.name; }
+
+// The desktop's value picks the toolkit's platform theme; nullptr: unset.
+const char* const Desktops[] = { nullptr, "KDE", "XFCE", "GNOME" };
+
+class DialogEndToEnd : public ::testing::TestWithParam<std::tuple<KeyCase, const char*>> { };
 
 } // namespace
 
 TEST_P(DialogEndToEnd, KeyClosesTheDialogAndTheProgram)
 {
+    const auto& [keys, desktop] = GetParam();
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     setenv("DISPLAY", display.name().c_str(), 1);
+    if (desktop != nullptr)
+        setenv("XDG_CURRENT_DESKTOP", desktop, 1);
+    else
+        unsetenv("XDG_CURRENT_DESKTOP");
     ProgramCopy copy;
     const pid_t child = start(copy.program(), "/c");
+    unsetenv("XDG_CURRENT_DESKTOP");
     const std::string window = dialogWindow();
     ASSERT_FALSE(window.empty()) << "the dialog did not appear";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    run("xdotool windowfocus --sync " + window + " key " + GetParam().key);
+    // The dialog takes the focus itself once it shows (no window manager runs).
+    ASSERT_TRUE(waitForFocus(window)) << "the dialog never took the input focus";
+    run(std::string("xdotool key ") + keys.keys);
 
     EXPECT_EQ(waitForExit(child, std::chrono::seconds(10)), 0);
-    if (GetParam().writes) {
+    if (keys.writes) {
         std::string text = readFile(copy.settings());
         std::erase(text, '\r');
         EXPECT_EQ(text,
@@ -134,7 +161,15 @@ TEST_P(DialogEndToEnd, KeyClosesTheDialogAndTheProgram)
     }
 }
 
+// Enter on the Speed bar (the focus when the dialog opens) and on the first
+// stop check box, eight Tabs on; Esc.
 INSTANTIATE_TEST_SUITE_P(Keys, DialogEndToEnd,
-    ::testing::Values(
-        KeyCase { "EnterStoresTheDefaults", "Return", true }, KeyCase { "EscStoresNothing", "Escape", false }),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(KeyCase { "EnterStoresTheDefaults", "Return", true },
+            KeyCase { "EnterOnACheckBoxStoresTheDefaults", "Tab Tab Tab Tab Tab Tab Tab Tab Return", true },
+            KeyCase { "EscStoresNothing", "Escape", false }),
+        ::testing::ValuesIn(Desktops)),
+    [](const auto& info) {
+        const char* desktop = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param).name) + "_" + (desktop ? desktop : "unset");
+    });

@@ -97,7 +97,8 @@ TEST(SpotSetLayout, TabVisitsEveryFocusableControlOnceInTheFormsOrder)
         visited.push_back(nameOf(control));
     EXPECT_EQ(visited,
         (std::vector<std::string> { "SpeedSet", "SizeSet", "OkButton", "BitBtn1", "RadioGroupCh", "RadioGroup1",
-            "RadioGroup2", "CheckKey", "CheckMouseMove", "CheckMouseClick", "RadioGroup3" }));
+            "BmpSelectButton", "RadioGroup2", "WavSelectButton", "CheckKey", "CheckMouseMove", "CheckMouseClick",
+            "RadioGroup3" }));
 
     std::multiset<std::string> focusable;
     for (const Control& control : form.controls)
