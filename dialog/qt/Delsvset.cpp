@@ -151,6 +151,13 @@ void TSpotSet::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+void TSpotSet::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyTextColours();
+}
+
 // Every way of closing ends the application; nothing is written here.
 void TSpotSet::closeEvent(QCloseEvent* event)
 {

@@ -50,6 +50,7 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -58,6 +59,7 @@ private:
     // Points each control field at the widget of that name.
     void bindControls(const std::map<std::string_view, QWidget*>& built);
     void setTabOrder();
+    void applyTextColours();
     void connectHandlers();
     void centreOnScreen();
     // Enter presses the focused push or picker button, and OK everywhere else.
