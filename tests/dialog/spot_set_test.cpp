@@ -460,3 +460,30 @@ TEST_F(SpotSetTest, PathsThatAreNotUtf8AreStoredByteForByte)
     EXPECT_EQ(iniValue("BackBmpFile"), "/pics/new.bmp");
     EXPECT_EQ(iniValue("WaveFile"), sound) << "a cancelled picker keeps the bytes";
 }
+
+// A path too long for its panel is shortened in the middle: the start of the
+// folder and the file's name stay in sight, the tooltip holds it whole, and
+// OK stores it whole.
+TEST_F(SpotSetTest, LongPathIsShortenedInTheMiddleAndStoredWhole)
+{
+    const std::string picture = "/home/someone/Pictures/holidays/2026/a-rather-long-folder-name/and-another-one/"
+                                "and-a-third-level/beach-at-sunset.bmp";
+    const std::string sound = "/usr/share/sounds/a-folder-with-a-long-name/another-folder-with-a-long-name/bell.wav";
+    writeIni(iniWith("RGBorBmp=1\r\nBackBmpFile=" + picture + "\r\nWaveFile=" + sound + "\r\n"));
+    auto dialog = openDialog();
+    for (const PathLabel* label : { dialog->BMPLabel, dialog->WaveLabel }) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        const QString whole = label->fullText();
+        const QString shown = label->text();
+        EXPECT_NE(shown, whole);
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(whole.left(8))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(whole.mid(whole.lastIndexOf('/')))) << shown.toStdString();
+        EXPECT_LE(label->geometry().right(), label->parentWidget()->width()) << "the label ends inside its panel";
+        EXPECT_EQ(label->toolTip(), whole);
+    }
+    EXPECT_EQ(dialog->BMPLabel->fullText().toStdString(), picture);
+    QTest::mouseClick(dialog->OkButton, Qt::LeftButton);
+    EXPECT_EQ(iniValue("BackBmpFile"), picture);
+    EXPECT_EQ(iniValue("WaveFile"), sound);
+}
