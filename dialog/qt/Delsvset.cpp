@@ -196,17 +196,15 @@ bool TSpotSet::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-bool TSpotSet::pressForEnter()
+void TSpotSet::pressForEnter()
 {
     QWidget* focus = QApplication::focusWidget();
     const bool otherButton
         = (qobject_cast<QPushButton*>(focus) != nullptr || qobject_cast<QToolButton*>(focus) != nullptr)
         && isAncestorOf(focus);
     auto* button = otherButton ? static_cast<QAbstractButton*>(focus) : OkButton;
-    if (!button->isVisible() || !button->isEnabled())
-        return false;
-    button->click();
-    return true;
+    if (button->isVisible() && button->isEnabled())
+        button->click();
 }
 
 void TSpotSet::centreOnScreen() { platform::CentreFrameOnScreen(*this); }

@@ -64,7 +64,7 @@ private:
     void centreOnScreen();
     // Enter presses the focused push or picker button, and OK everywhere else.
     void watchEnter();
-    bool pressForEnter();
+    void pressForEnter();
 
     // What the rules ask of the controls.
     SettingsValues shownSettings() const override;
