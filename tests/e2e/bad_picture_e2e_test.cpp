@@ -91,8 +91,7 @@ TEST_P(BadPictureTest, IsToldOnStandardErrorAndTheWindowStaysBlack)
     EXPECT_TRUE(black) << "the host's window did not turn black";
     // A box is a top-level window captioned with the program's name; the
     // saver's own window is a child of the host.
-    EXPECT_EQ(Capture("xwininfo -root -children | grep '\"lumero32\": ' || true"), "")
-        << "an error box shows";
+    EXPECT_EQ(Capture("xwininfo -root -children | grep '\"lumero32\": ' || true"), "") << "an error box shows";
 
     kill(host.pid(), SIGTERM);
     EXPECT_EQ(saver.waitForExit(5000), 0);
