@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 
+#include <cstdio>
 #include <optional>
 
 uint32_t PreviewParent = 0;
@@ -101,9 +102,23 @@ TDesktopWindow::TDesktopWindow(
     try {
         FormCreate();
     } catch (const std::exception& error) {
-        if (auto* app = platform::Application::instance())
-            app->showException(error);
+        reportError(error);
     }
+}
+
+// The full-screen saver shows its error in the error box. A preview or a
+// hosted saver draws inside another program's window (a settings pane that
+// shows it every time it is selected, a daemon's window): a box there would
+// stand over that program, so the error goes to standard error, where the
+// host logs it, and the window stays black.
+void TDesktopWindow::reportError(const std::exception& error) const
+{
+    if (!fullScreen()) {
+        std::fprintf(stderr, "lumero32: %s.\n", error.what());
+        return;
+    }
+    if (auto* app = platform::Application::instance())
+        app->showException(error);
 }
 
 TDesktopWindow::~TDesktopWindow() { FormDestroy(); }
@@ -179,10 +194,9 @@ bool TDesktopWindow::followPictureSize()
         m_window->presenter().paintBlack(TRect { 0, 0, m_window->width(), m_window->height() });
         return true;
     } catch (const std::exception& error) {
-        if (auto* app = platform::Application::instance()) {
+        if (auto* app = platform::Application::instance())
             app->setIdleHandler(nullptr);
-            app->showException(error);
-        }
+        reportError(error);
         return false;
     }
 }

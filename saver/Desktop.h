@@ -10,6 +10,7 @@
 #include "saver/core/spot_motion.h"
 #include "settings/settings_overrides.h"
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,6 +66,8 @@ private:
     TDesktopWindow(
         std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted, SettingsOverrides overrides);
     bool fullScreen() const;
+    // Where an error of the saver's set-up is told: see the definition.
+    void reportError(const std::exception& error) const;
     void preparePictures(int32_t width, int32_t height);
     bool followPictureSize();
 

@@ -29,7 +29,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
 cmake --build build-asan --target "${ASAN_TARGETS[@]}"
 # The tests with threads of their own: the sound worker, the application
 # loop, and the saver end to end.
-TSAN_TARGETS=(lumero32 application_test sound_fast_test sound_test termination_signals_test saver_e2e_test)
+TSAN_TARGETS=(lumero32 application_test sound_fast_test sound_test sound_device_test termination_signals_test saver_e2e_test)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
   -DLUMERO_TESTS=ON -DLUMERO_BENCH=OFF ${CMAKE_EXTRA:-}
