@@ -86,7 +86,9 @@ TEST_F(PackageTest, HoldsTheProgramItsSoundManPageIconsAndEntries)
     // An X11 user installs nothing of Wayland: its library comes in a
     // package of its own, which this one recommends.
     EXPECT_EQ(depends.find("wayland"), std::string::npos) << depends;
-    EXPECT_EQ(fieldOf(package, "Recommends"), "lumero32-wayland");
+    // The sound reaches the desktop's sound server with the program's name
+    // and role through libcanberra's PulseAudio backend, which PipeWire serves too.
+    EXPECT_EQ(fieldOf(package, "Recommends"), "libcanberra-pulse, pulseaudio | pipewire-pulse, lumero32-wayland");
 }
 
 TEST_F(PackageTest, TheWaylandPackageHoldsTheWaylandLibraryForThisVersion)
