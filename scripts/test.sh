@@ -6,6 +6,7 @@
 # ThreadSanitizer, and the Windows build's tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export LUMERO_WERROR=ON # warnings are errors in every tree configured here
 scripts/setup.sh
 
 # The fuzz targets build with clang in a tree of their own.
