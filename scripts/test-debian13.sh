@@ -238,7 +238,13 @@ if [ "$(cat "$root.key" 2>/dev/null)" != "$key" ] || [ ! -x "$root/bin/bash" ]; 
 fi
 flock -s 9
 
+# A run that was killed outright left its folder and mounts: they go now,
+# those of a run still going stay.
+for old in /tmp/lumero32-debian13.*; do
+  [ -f "$old/pid" ] && ! kill -0 "$(cat "$old/pid")" 2>/dev/null && remove_folder "$old"
+done
 run=$(mktemp -d /tmp/lumero32-debian13.XXXXXX)
+echo $$ >"$run/pid"
 mkdir "$run/upper" "$run/work" "$run/root"
 mount -t overlay overlay -o "lowerdir=$root,upperdir=$run/upper,workdir=$run/work" "$run/root"
 system_mounts "$run/root"
