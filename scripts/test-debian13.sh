@@ -13,7 +13,7 @@
 # tree, the installed package and whatever the tests write go with the run.
 # Object files are kept beside the root (ccache), keyed on their sources.
 #
-# Needs root (debootstrap, chroot, mounts). Exit status 0 when all passed;
+# Needs root (debootstrap, chroot, mounts), or sudo. Exit status 0 when all passed;
 # the counts and the time are printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -128,9 +128,13 @@ if [ "${1:-}" = --inside ]; then
 fi
 
 start=$(date +%s)
+# As the set-up does: through sudo when not root.
 if [ "$(id -u)" -ne 0 ]; then
-  echo "$stage: needs root (debootstrap, chroot and mounts); not run"
-  exit 1
+  command -v sudo >/dev/null || {
+    echo "$stage: needs root (debootstrap, chroot and mounts), or sudo; not run"
+    exit 1
+  }
+  exec sudo --preserve-env=LUMERO_ROOT_CACHE,LUMERO_DEBIAN_MIRROR,CMAKE_BUILD_PARALLEL_LEVEL "$0" "$@"
 fi
 command -v debootstrap >/dev/null || {
   echo "$stage: debootstrap is missing (scripts/setup.sh installs it)"
