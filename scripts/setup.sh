@@ -4,6 +4,7 @@
 #
 #   scripts/setup.sh run    what building and running the program needs; builds the program only
 #   scripts/setup.sh        everything: tests, benchmarks, fuzzers, package; builds it all
+#   scripts/setup.sh packages   lists everything's packages, one a line; installs and builds nothing
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode="${1:-all}"
@@ -30,10 +31,15 @@ TEST_PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nsis
   sway swaybg swayidle grim wtype
   xwayland kwin-wayland dbus-daemon plasma-wayland-protocols qt6-wayland
+  debootstrap
 )
 
 PACKAGES=("${RUN_PACKAGES[@]}")
 [ "$mode" = run ] || PACKAGES+=("${TEST_PACKAGES[@]}")
+if [ "$mode" = packages ]; then
+  printf '%s\n' "${PACKAGES[@]}"
+  exit 0
+fi
 
 # What is installed, by name and by each name an installed package provides:
 # a virtual package (libqt6opengl6-dev on Debian 13, which qt6-base-dev

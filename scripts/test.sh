@@ -117,4 +117,5 @@ echo "ThreadSanitizer runs: $(( $(date +%s) - sanitizer_start )) s"
 wine_start=$(date +%s)
 ctest --test-dir build-win --output-on-failure -j2 || status=1
 echo "Windows tests under Wine: $(( $(date +%s) - wine_start )) s"
+scripts/test-debian13.sh || status=1 # the suites that differ between releases, on Debian 13; prints its time
 exit $status
