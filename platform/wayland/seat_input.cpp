@@ -5,6 +5,8 @@
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 #include <xkbcommon/xkbcommon.h>
 
 namespace platform::wayland {
@@ -36,6 +38,16 @@ struct SeatInput::Keys {
     std::unique_ptr<xkb_context, XkbRelease> context { xkb_context_new(XKB_CONTEXT_NO_FLAGS) };
     std::unique_ptr<xkb_keymap, XkbRelease> keymap;
     std::unique_ptr<xkb_state, XkbRelease> state;
+    // A keyboard that comes while we run (a virtual one: wtype, a remote
+    // desktop, an on-screen keyboard) is often pressed at once: the press
+    // reaches the compositor before our wl_keyboard for it exists, and we
+    // learn of it only as a key held at its first enter. Those keys count as
+    // pressed; a keyboard we found at the start enters with what was held
+    // before we showed (the Return that started us), which counts for
+    // nothing.
+    bool heldAtEnterIsPressed = false;
+    // Held at that enter, reported once the modifiers that follow it are known.
+    std::vector<uint32_t> heldAtEnter;
 };
 
 struct SeatListeners {
@@ -78,6 +90,29 @@ struct SeatListeners {
         .axis_value120 = [](void*, wl_pointer*, uint32_t, int32_t) {},
     };
 
+    // `key` (an evdev code) went down.
+    static void pressed(SeatInput& seat, uint32_t key)
+    {
+        if (!seat.m_events.keyPressed)
+            return;
+        KeyPress press;
+        if (xkb_state* keys = seat.m_keys->state.get()) {
+            // Wayland sends evdev codes; xkb counts from 8, as X does.
+            press.f4 = xkb_state_key_get_one_sym(keys, key + 8) == XKB_KEY_F4;
+            press.alt = xkb_state_mod_name_is_active(keys, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+        }
+        seat.m_events.keyPressed(press);
+    }
+
+    // The keys a new keyboard entered with, as presses, before whatever
+    // follows them.
+    static void pressHeld(SeatInput& seat)
+    {
+        const std::vector<uint32_t> held = std::exchange(seat.m_keys->heldAtEnter, {});
+        for (uint32_t key : held)
+            pressed(seat, key);
+    }
+
     static constexpr wl_keyboard_listener Keyboard = {
         .keymap =
             [](void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
@@ -89,26 +124,30 @@ struct SeatListeners {
                 keys.keymap.reset(readKeymap(keys.context.get(), fd, size));
                 keys.state.reset(keys.keymap ? xkb_state_new(keys.keymap.get()) : nullptr);
             },
-        .enter = [](void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {},
-        .leave = [](void*, wl_keyboard*, uint32_t, wl_surface*) {},
+        .enter =
+            [](void* data, wl_keyboard*, uint32_t, wl_surface*, wl_array* held) {
+                SeatInput::Keys& keys = *input(data).m_keys;
+                if (keys.heldAtEnterIsPressed) {
+                    const auto* codes = static_cast<const uint32_t*>(held->data);
+                    keys.heldAtEnter.assign(codes, codes + held->size / sizeof(uint32_t));
+                }
+                keys.heldAtEnterIsPressed = false;
+            },
+        .leave = [](void* data, wl_keyboard*, uint32_t, wl_surface*) { pressHeld(input(data)); },
         .key =
             [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
                 SeatInput& seat = input(data);
-                if (state != WL_KEYBOARD_KEY_STATE_PRESSED || !seat.m_events.keyPressed)
-                    return;
-                KeyPress press;
-                if (xkb_state* keys = seat.m_keys->state.get()) {
-                    // Wayland sends evdev codes; xkb counts from 8, as X does.
-                    press.f4 = xkb_state_key_get_one_sym(keys, key + 8) == XKB_KEY_F4;
-                    press.alt = xkb_state_mod_name_is_active(keys, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
-                }
-                seat.m_events.keyPressed(press);
+                pressHeld(seat);
+                if (state == WL_KEYBOARD_KEY_STATE_PRESSED)
+                    pressed(seat, key);
             },
         .modifiers =
             [](void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
                 uint32_t group) {
-                if (xkb_state* keys = input(data).m_keys->state.get())
+                SeatInput& seat = input(data);
+                if (xkb_state* keys = seat.m_keys->state.get())
                     xkb_state_update_mask(keys, depressed, latched, locked, 0, 0, group);
+                pressHeld(seat);
             },
         .repeat_info = [](void*, wl_keyboard*, int32_t, int32_t) {},
     };
@@ -119,6 +158,7 @@ SeatInput::SeatInput(const WaylandConnection& connection, const Global& seat,
     : m_surfaceOrigin(std::move(surfaceOrigin))
     , m_events(std::move(events))
     , m_scale(scale)
+    , m_display(connection.display())
     , m_seat(connection.bind<wl_seat>(seat, &wl_seat_interface, 5))
     , m_keys(std::make_unique<Keys>())
     , m_pointerImage(pointerImage)
@@ -167,10 +207,17 @@ void SeatInput::onCapabilities(void* data, wl_seat* seat, uint32_t capabilities)
     }
     if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD)) {
         input.m_keyboard.reset();
+        input.m_keys->heldAtEnter.clear();
     } else if (!input.m_keyboard) {
         input.m_keyboard.reset(wl_seat_get_keyboard(seat));
         wl_keyboard_add_listener(input.m_keyboard.get(), &SeatListeners::Keyboard, &input);
+        // Sent at once, ahead of whatever the loop does next: the sooner the
+        // compositor has it, the fewer of the new keyboard's first keys are
+        // pressed before it.
+        wl_display_flush(input.m_display);
+        input.m_keys->heldAtEnterIsPressed = input.m_capabilitiesKnown;
     }
+    input.m_capabilitiesKnown = true;
 }
 
 } // namespace platform::wayland

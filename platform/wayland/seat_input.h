@@ -36,7 +36,9 @@ struct SeatEvents {
 // keyboard or mouse may be plugged in later), their events translated into
 // SeatEvents. The pointer is hidden over our surfaces until showPointer()
 // says otherwise. Keys are read with the
-// compositor's keymap (xkbcommon), so Alt is Alt on every layout.
+// compositor's keymap (xkbcommon), so Alt is Alt on every layout. A keyboard
+// that comes while we run reports the keys it holds when it first enters our
+// surfaces as pressed: they were pressed before its events could reach us.
 class SeatInput {
 public:
     // `surfaceOrigin` gives where a surface of ours lies in the layout (its
@@ -67,6 +69,7 @@ private:
     SeatEvents m_events;
     int32_t m_scale;
     TPoint m_origin;
+    wl_display* m_display;
     Owned<wl_seat> m_seat;
     Owned<wl_pointer> m_pointer;
     Owned<wl_keyboard> m_keyboard;
@@ -74,6 +77,7 @@ private:
     PointerImage* m_pointerImage;
     bool m_pointerShown = false;
     std::optional<uint32_t> m_enterSerial; // while the pointer is over a surface of ours
+    bool m_capabilitiesKnown = false; // the seat has told what it had when we came
 
     friend struct SeatListeners;
 };
