@@ -19,10 +19,15 @@
 // to disable them).
 //
 // With `xwayland`, sway serves X clients too (its XWayland, started at the
-// first X client); xDisplay() names the X display for them.
+// first X client); xDisplay() names the X display for them. With two
+// `outputs`, the headless sway has HEADLESS-2 of 320x240 at 640,0 from its
+// start as well.
+//
+// Its seat has no keyboard until a client makes one: wtype's lives only as
+// long as wtype. addKeyboard() gives it one that stays, as a desktop's.
 class HeadlessSway {
 public:
-    explicit HeadlessSway(const HeadlessSway* host = nullptr, bool xwayland = false);
+    explicit HeadlessSway(const HeadlessSway* host = nullptr, bool xwayland = false, int outputs = 1);
     ~HeadlessSway();
     HeadlessSway(const HeadlessSway&) = delete;
     HeadlessSway& operator=(const HeadlessSway&) = delete;
@@ -61,10 +66,24 @@ public:
     // swaymsg with these arguments; true when sway says it succeeded.
     bool swaymsg(const std::string& arguments, std::string* output = nullptr) const;
 
-    // Types `key` with wtype until `done` holds: wtype's keyboard lives only
-    // as long as wtype, so a pause too short for the client to take it is
-    // tried longer. False when `done` never holds.
-    bool typeUntil(const std::string& key, const std::function<bool()>& done) const;
+    // Whether sway's tree holds a window titled `name` (an X window through
+    // XWayland, or a Wayland one) or a Wayland window of that app_id, and
+    // whether it has the focus; the tree read in `tree` for a failure's
+    // message.
+    struct Window {
+        bool exists = false;
+        bool focused = false;
+    };
+    Window window(const std::string& name, std::string* tree = nullptr) const;
+
+    // A virtual keyboard in the seat until sway ends, as a desktop has one:
+    // a client started after it has its keyboard from the start. True once
+    // sway lists it.
+    bool addKeyboard();
+    // Runs wtype once with these keys and modifiers ("-k x", "-M alt -k F4
+    // -m alt"): they come at once after its keymap, as from every client
+    // that types through a virtual keyboard. True when wtype succeeded.
+    bool type(const std::string& keys) const;
 
     // grim's picture (of what its options choose) as pixels; an empty
     // surface when grim fails.
@@ -84,4 +103,5 @@ private:
     std::string m_ipcSocket;
     std::string m_failure;
     int m_pid = -1;
+    int m_keyboardPid = -1;
 };

@@ -112,13 +112,16 @@ class SaverEndCase : public testing::TestWithParam<EndCase> { };
 TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
 {
     const EndCase& test = GetParam();
-    HeadlessSway sway;
+    HeadlessSway sway(nullptr, false, test.twoOutputs ? 2 : 1);
     ASSERT_EQ(sway.failure(), "");
     std::vector<Output> outputs = { { "HEADLESS-1", { 0, 0, 640, 480 } } };
-    if (test.twoOutputs) {
-        ASSERT_TRUE(sway.swaymsg("create_output"));
-        ASSERT_TRUE(sway.swaymsg("output HEADLESS-2 resolution 320x240 position 640 0"));
+    if (test.twoOutputs)
         outputs.push_back({ "HEADLESS-2", { 640, 0, 960, 240 } });
+    const bool keyed = test.end == EndCase::End::Key || test.end == EndCase::End::AltF4;
+    // The desk's keyboard, there before the saver, as on a desktop (a
+    // keyboard that comes with its key is the seat test's).
+    if (keyed) {
+        ASSERT_TRUE(sway.addKeyboard()) << "sway lists no keyboard";
     }
     ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
     // The desktop first, so that what the saver copies and covers is known.
@@ -198,31 +201,23 @@ TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
         return;
     }
     case EndCase::End::Key:
-    case EndCase::End::AltF4: {
-        // A headless sway has a keyboard only while wtype's virtual one
-        // lives: a pause too short for the saver to take it is tried longer.
-        const std::string keys = test.end == EndCase::End::Key ? "-k x" : "-M alt -k F4 -m alt";
-        for (int pause = 100; pause <= 3200; pause *= 2) {
-            const int wtype = sway.start("wtype -s " + std::to_string(pause) + " " + keys);
-            ASSERT_GT(wtype, 0);
-            EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(wtype); }));
-            int status = 0;
-            if (HeadlessSway::waitFor(
-                    [&] { return HeadlessSway::reaped(saver, status); }, std::chrono::milliseconds(500))) {
-                ASSERT_TRUE(WIFEXITED(status));
-                EXPECT_EQ(WEXITSTATUS(status), 0);
-                return;
-            }
-        }
-        kill(saver, SIGKILL);
-        FAIL() << "the keys did not end the saver";
+    case EndCase::End::AltF4:
+        // Once, with no pause after wtype's keymap, over whichever overlay
+        // has the keyboard.
+        ASSERT_TRUE(sway.type(test.end == EndCase::End::Key ? "-k x" : "-M alt -k F4 -m alt"));
+        break;
     }
+    const std::optional<int> status = exitStatus(saver);
+    if (!status) {
+        int killed = 0;
+        HeadlessSway::killAndReap(saver, killed);
     }
-    EXPECT_EQ(exitStatus(saver), std::optional(0));
+    EXPECT_EQ(status, std::optional(0)) << "the saver did not end with 0";
 }
 
 INSTANTIATE_TEST_SUITE_P(Wayland, SaverEndCase,
     testing::Values(EndCase { "RgbOneOutputKey", "RGBorBmp=0\n", false, false, EndCase::End::Key },
+        EndCase { "RgbTwoOutputsKey", "RGBorBmp=0\n", true, false, EndCase::End::Key },
         EndCase { "ScreenTwoOutputsSignal", "RGBorBmp=2\n", true, true, EndCase::End::Signal },
         EndCase { "AltF4WhenKeysMayNotStopIt", "RGBorBmp=0\nStopOnKey=0\n", false, false, EndCase::End::AltF4 },
         EndCase { "MovementWhenItMayStopIt", "RGBorBmp=0\nStopOnKey=0\nStopOnMouseClick=0\n", false, false,
@@ -239,8 +234,9 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SaverEndCase,
 // is installed the report is a box as well, answered with Return.
 TEST(SaverRoles, WhatCannotShowOnWaylandIsReportedWithExitCodeOne)
 {
-    const HeadlessSway sway;
+    HeadlessSway sway;
     ASSERT_EQ(sway.failure(), "");
+    ASSERT_TRUE(sway.addKeyboard()) << "sway lists no keyboard";
     const Installation install(sway, "");
     fs::copy_file(LUMERO_BUILD_DIR "/lumero32-widgets.so", install.folder + "/lumero32-widgets.so");
     const bool waylandPlugin = HeadlessSway::toolkitWaylandPluginInstalled();
@@ -271,12 +267,16 @@ TEST(SaverRoles, WhatCannotShowOnWaylandIsReportedWithExitCodeOne)
         close(input);
         int status = 0;
         const auto ended = [&] { return HeadlessSway::reaped(program, status); };
+        // The box first, with the keyboard; then Return, once.
+        std::string tree;
         const bool box = waylandPlugin && arguments != "/s";
-        const bool answered = box ? sway.typeUntil("Return", ended) : HeadlessSway::waitFor(ended);
+        const bool boxShown = !box || HeadlessSway::waitFor([&] { return sway.window("lumero32", &tree).focused; });
+        const bool answered = boxShown && (!box || sway.type("-k Return")) && HeadlessSway::waitFor(ended);
         if (!answered)
             HeadlessSway::killAndReap(program, status);
         std::ifstream file(report);
         const std::string output((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(boxShown) << arguments << ": no focused box in sway's tree:\n" << tree << "\n" << output;
         ASSERT_TRUE(answered) << arguments << ": " << output;
         ASSERT_TRUE(WIFEXITED(status)) << arguments;
         EXPECT_EQ(WEXITSTATUS(status), 1) << arguments << ": " << output;
@@ -301,8 +301,9 @@ int64_t desktopPixels(const HeadlessSway& sway, const std::string& output)
 // README's line does, and a key ends it.
 TEST(SaverIdle, SwayidleStartsItAfterItsTimeoutAndAKeyEndsIt)
 {
-    const HeadlessSway sway;
+    HeadlessSway sway;
     ASSERT_EQ(sway.failure(), "");
+    ASSERT_TRUE(sway.addKeyboard()) << "sway lists no keyboard";
     ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
     ASSERT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "HEADLESS-1") > 0; }));
     const Installation install(sway, "RGBorBmp=0\n");
@@ -316,16 +317,10 @@ TEST(SaverIdle, SwayidleStartsItAfterItsTimeoutAndAKeyEndsIt)
     const int swayidle = sway.start("exec swayidle -w timeout 3 '" + install.folder + "/lumero32 /s'");
     ASSERT_GT(swayidle, 0);
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "HEADLESS-1") == 0; }));
-    bool ended = false;
-    for (int pause = 100; pause <= 3200 && !ended; pause *= 2) {
-        const int wtype = sway.start("wtype -s " + std::to_string(pause) + " -k x");
-        ASSERT_GT(wtype, 0);
-        // Before the next timeout starts it again.
-        ended = HeadlessSway::waitFor(
-            [&] { return desktopPixels(sway, "HEADLESS-1") > 0; }, std::chrono::milliseconds(pause + 2000));
-        EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(wtype); }));
-    }
-    EXPECT_TRUE(ended);
+    // One key; the desktop shows for the idle timeout after it.
+    ASSERT_TRUE(sway.type("-k x"));
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "HEADLESS-1") > 0; }))
+        << "the key did not end the saver";
     kill(swayidle, SIGTERM);
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(swayidle); }));
 }

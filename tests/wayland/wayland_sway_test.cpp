@@ -186,13 +186,15 @@ TEST_F(SwayTest, ScreenCopyComposesWhatEachOutputShowsIntoOnePictureOfTheLayout)
 // Our overlays over a sway with two outputs side by side, shown black once
 // the blue backgrounds are on screen, and what the seat reports.
 struct Desk {
-    explicit Desk(const HeadlessSway& sway)
+    explicit Desk(HeadlessSway& sway)
         : sway(sway)
     {
     }
 
     void cover()
     {
+        // The desk's keyboard, there before the seat is taken.
+        ASSERT_TRUE(sway.addKeyboard()) << "sway lists no keyboard";
         ASSERT_TRUE(sway.swaymsg("create_output"));
         ASSERT_TRUE(sway.swaymsg("output HEADLESS-2 resolution 320x240 position 640 0"));
         ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
@@ -260,7 +262,7 @@ struct Desk {
         });
     }
 
-    const HeadlessSway& sway;
+    HeadlessSway& sway;
     std::unique_ptr<WaylandConnection> connection;
     std::unique_ptr<WaylandOutputs> outputs;
     Owned<wl_compositor> compositor;
@@ -296,17 +298,10 @@ TEST_F(SwayTest, OverlaysCoverEveryOutputAndTakeTheKeys)
             for (int32_t x = place.logical.Left; x < place.logical.Right; ++x)
                 ASSERT_EQ(picture->pixel(x, y), OpaqueBlack) << x << "," << y;
 
-    // Keys typed reach us, read with the compositor's keymap. A headless sway
-    // has a keyboard only while wtype's virtual one lives, from before its
-    // pause to its keys; a pause too short for us to take the new keyboard in
-    // time is tried again, longer.
-    for (int pause = 100; pause <= 3200 && desk.keys.size() < 2; pause *= 2) {
-        desk.keys.clear();
-        const int wtype = sway.start("wtype -s " + std::to_string(pause) + " -k x -M alt -k F4 -m alt");
-        ASSERT_GT(wtype, 0);
-        (void)desk.await([&] { return HeadlessSway::ended(wtype); });
-        (void)desk.connection->roundtrip(Timeout);
-    }
+    // Keys typed reach us, read with the compositor's keymap, which comes
+    // with them.
+    ASSERT_TRUE(sway.type("-k x -M alt -k F4 -m alt"));
+    EXPECT_TRUE(desk.await([&] { return desk.keys.size() >= 2; })) << desk.keys.size() << " keys";
     ASSERT_EQ(desk.keys.size(), 2u);
     EXPECT_FALSE(desk.keys[0].alt || desk.keys[0].f4);
     EXPECT_TRUE(desk.keys[1].alt && desk.keys[1].f4);
