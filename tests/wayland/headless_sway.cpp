@@ -275,6 +275,12 @@ HeadlessSway::Window HeadlessSway::window(const std::string& name, std::string* 
     return found;
 }
 
+bool HeadlessSway::hasOutput(const std::string& name) const
+{
+    std::string outputs;
+    return swaymsg("-t get_outputs", &outputs) && outputs.find("\"name\": \"" + name + "\"") != std::string::npos;
+}
+
 bool HeadlessSway::addKeyboard()
 {
     // wtype's keyboard, with a pause of a day before its one key.

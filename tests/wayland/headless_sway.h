@@ -76,6 +76,10 @@ public:
     };
     Window window(const std::string& name, std::string* tree = nullptr) const;
 
+    // Whether sway has an output of this name (it may come a while after
+    // create_output under a host).
+    bool hasOutput(const std::string& name) const;
+
     // A virtual keyboard in the seat until sway ends, as a desktop has one:
     // a client started after it has its keyboard from the start. True once
     // sway lists it.

@@ -325,16 +325,42 @@ TEST(SaverIdle, SwayidleStartsItAfterItsTimeoutAndAKeyEndsIt)
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(swayidle); }));
 }
 
-// A sway nested in another, whose outputs are windows there: closing one
-// takes an output away (see headless_sway.h).
-TEST(SaverOutputs, AnOutputThatGoesTakesItsOverlayAlongAndOneThatComesIsCovered)
+// A new output of the nested sway, once it is there, with the desktop's
+// background; `place` is swaymsg's for it ("position 3000 0 scale 2"), or
+// empty for where sway puts it (beside the others, at the right).
+void addNestedOutput(const HeadlessSway& sway, const std::string& name, const std::string& place)
 {
+    ASSERT_TRUE(sway.swaymsg("create_output"));
+    ASSERT_TRUE(HeadlessSway::waitFor([&] { return sway.hasOutput(name); })) << "no output " << name;
+    if (!place.empty()) {
+        ASSERT_TRUE(sway.swaymsg("output " + name + " " + place));
+    }
+    ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
+}
+
+struct OutputsCase {
+    const char* name;
+    bool oneGoes; // WL-2 goes before WL-3 comes
+    const char* place; // WL-3's, as addNestedOutput takes it
+};
+
+void PrintTo(const OutputsCase& test, std::ostream* out) { *out << test.name; }
+
+class SaverOutputs : public testing::TestWithParam<OutputsCase> { };
+
+// A sway nested in another, whose outputs are windows there: closing one
+// takes an output away (see headless_sway.h). The saver starts over WL-1 and
+// WL-2; an output that goes takes its overlay along, and one that comes,
+// wherever it lies, is covered too, the saver running on.
+TEST_P(SaverOutputs, AnOutputThatGoesTakesItsOverlayAlongAndOneThatComesIsCovered)
+{
+    const OutputsCase& test = GetParam();
     const HeadlessSway host;
     ASSERT_EQ(host.failure(), "");
     const HeadlessSway sway(&host);
     ASSERT_EQ(sway.failure(), "");
-    ASSERT_TRUE(sway.swaymsg("create_output"));
-    ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
+    ASSERT_TRUE(HeadlessSway::waitFor([&] { return sway.hasOutput("WL-1"); })) << "no output WL-1";
+    ASSERT_NO_FATAL_FAILURE(addNestedOutput(sway, "WL-2", ""));
     ASSERT_TRUE(
         HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-1") > 0 && desktopPixels(sway, "WL-2") > 0; }));
 
@@ -346,22 +372,34 @@ TEST(SaverOutputs, AnOutputThatGoesTakesItsOverlayAlongAndOneThatComesIsCovered)
     EXPECT_TRUE(
         HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-1") == 0 && desktopPixels(sway, "WL-2") == 0; }));
 
-    ASSERT_TRUE(host.swaymsg("'[title=\"wlroots - WL-2\"]' kill"));
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-2") < 0; }));
+    if (test.oneGoes) {
+        ASSERT_TRUE(host.swaymsg("'[title=\"wlroots - WL-2\"]' kill"));
+        EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-2") < 0; }));
+    }
     // Held while the output comes, so that its desktop is seen first.
     kill(saver, SIGSTOP);
-    ASSERT_TRUE(sway.swaymsg("create_output"));
-    ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
+    ASSERT_NO_FATAL_FAILURE(addNestedOutput(sway, "WL-3", test.place));
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-3") > 0; }));
     kill(saver, SIGCONT);
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-3") == 0; }))
         << "the new output shows " << desktopPixels(sway, "WL-3") << " pixels of the desktop";
     EXPECT_EQ(desktopPixels(sway, "WL-1"), 0);
+    if (!test.oneGoes) {
+        EXPECT_EQ(desktopPixels(sway, "WL-2"), 0);
+    }
 
-    EXPECT_FALSE(HeadlessSway::ended(saver));
+    EXPECT_FALSE(HeadlessSway::ended(saver)) << "the saver ended as the output came";
     kill(saver, SIGTERM);
     EXPECT_EQ(exitStatus(saver), std::optional(0));
 }
+
+// Beside the layout (the right of WL-2: on the first layout's rows, past its
+// edge, as a docked laptop's monitor), apart from it, below it at scale 2.
+INSTANTIATE_TEST_SUITE_P(Wayland, SaverOutputs,
+    testing::Values(OutputsCase { "OneGoesAndOneComes", true, "" }, OutputsCase { "OneComesBeside", false, "" },
+        OutputsCase { "OneComesWithAGap", false, "position 3000 200" },
+        OutputsCase { "OneComesBelowAtScaleTwo", false, "position 0 2000 scale 2" }),
+    [](const testing::TestParamInfo<OutputsCase>& info) { return std::string(info.param.name); });
 
 // A picture file through ImageMagick's PPM, as grim's shots are read.
 std::optional<Surface> readPicture(const std::string& path)
