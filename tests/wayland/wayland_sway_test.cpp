@@ -430,16 +430,75 @@ TEST_F(SwayTest, VirtualPointerMovesSwaysCursorAndClicksAndWtypeTypes)
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return std::filesystem::exists(typed); }));
 }
 
-// swayidle, the idle tool that will start the saver, sees the headless
-// sway's idleness: its command runs after the timeout.
-TEST_F(SwayTest, SwayidleRunsItsCommandAfterItsTimeout)
+// An output that grows while the presenter shows: its overlay is told the
+// new size, and the output shows the canvas where it covers it and black
+// beyond (the canvas is the layout's at the start); at another scale its
+// whole size is still ours.
+TEST_F(SwayTest, PresenterFollowsAnOutputThatGrowsBeyondTheCanvasAndChangesItsScale)
 {
-    const std::string idle = sway.directory() + "/idle";
-    const int swayidle = sway.start("exec swayidle timeout 1 'touch " + idle + "'");
-    ASSERT_GT(swayidle, 0);
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return std::filesystem::exists(idle); }));
-    kill(swayidle, SIGTERM);
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(swayidle); }));
+    Desk desk(sway);
+    ASSERT_NO_FATAL_FAILURE(desk.cover());
+    WaylandPresenter presenter(desk.shm.get());
+    presenter.resize(960, 480);
+    for (size_t at = 0; at < desk.overlays.size(); ++at)
+        presenter.addOutput(*desk.overlays[at], desk.origins[at]);
+    Surface picture(960, 480);
+    for (int32_t y = 0; y < 480; ++y)
+        for (int32_t x = 0; x < 960; ++x)
+            picture.setPixel(x, y, PixelFromColour(PackColour(uint8_t(x), uint8_t(y), uint8_t(x ^ y))));
+    presenter.setPicture(std::move(picture));
+    // One spot on each output, so that both show the picture somewhere.
+    const auto presentSpotsAt = [&](int32_t x) {
+        const std::vector<TPoint> spots = { { 400, 300 }, { x, 100 } };
+        const std::vector<TRect> changed = { { 0, 0, 960, 480 } };
+        presenter.present({ 960, 480, {}, spots, 120, changed });
+    };
+    presentSpotsAt(700);
+    const Surface& canvas = presenter.canvas();
+    ASSERT_NE(canvas.pixel(760, 160), OpaqueBlack);
+
+    // HEADLESS-2 grows from 320x240 to 640x480: x 640 to 1280 of the layout.
+    // The frames after it, into each of its buffers, show there too.
+    ASSERT_TRUE(sway.swaymsg("output HEADLESS-2 resolution 640x480"));
+    for (int32_t spotX : { 720, 760, 800 }) {
+        presentSpotsAt(spotX);
+        std::string difference = "no shot";
+        const bool shows = desk.await([&] {
+            presenter.flush();
+            const Surface shot = sway.screenshot("-o HEADLESS-2");
+            if (shot.width() != 640 || shot.height() != 480 || desk.overlays[1]->width() != 640) {
+                difference = "a shot of " + std::to_string(shot.width()) + "x" + std::to_string(shot.height());
+                return false;
+            }
+            for (int32_t y = 0; y < 480; ++y)
+                for (int32_t x = 0; x < 640; ++x) {
+                    const uint32_t expected = x + 640 < 960 ? canvas.pixel(x + 640, y) : OpaqueBlack;
+                    if (shot.pixel(x, y) != expected) {
+                        difference = "at " + std::to_string(x) + "," + std::to_string(y);
+                        return false;
+                    }
+                }
+            return true;
+        });
+        EXPECT_TRUE(shows) << "spot at " << spotX << ": " << difference;
+    }
+
+    // At scale 2 and beyond the canvas's right edge, it is still ours whole:
+    // no pixel of the desktop, at the output's own size.
+    ASSERT_TRUE(sway.swaymsg("output HEADLESS-2 scale 2 position 1200 0"));
+    int64_t desktop = -1;
+    EXPECT_TRUE(desk.await([&] {
+        presenter.flush();
+        const Surface shot = sway.screenshot("-o HEADLESS-2");
+        if (shot.width() != 640 || shot.height() != 480 || desk.overlays[1]->width() != 320)
+            return false;
+        desktop = 0;
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 640; ++x)
+                desktop += shot.pixel(x, y) == Blue;
+        return desktop == 0;
+    })) << desktop
+        << " pixels of the desktop";
 }
 
 } // namespace
