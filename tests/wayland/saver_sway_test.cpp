@@ -101,6 +101,7 @@ struct EndCase {
     // Move and Click: the pointer after the first ten frames; PlayMoves:
     // the same moves in Play mode, which steer and end nothing, then a signal.
     enum class End { Key, AltF4, Signal, Move, Click, PlayMoves } end;
+    TPoint pointerAt { 100, 100 }; // where the pointer stands as the saver starts
 };
 
 void PrintTo(const EndCase& test, std::ostream* out) { *out << test.name; }
@@ -130,6 +131,23 @@ TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
         return before && before->black == 0 && before->other == 0;
     }));
 
+    // Our pointer, likewise there before the saver (after the picture of the
+    // desktop, where sway draws it), lives while its input is open.
+    const bool pointed
+        = test.end == EndCase::End::Move || test.end == EndCase::End::Click || test.end == EndCase::End::PlayMoves;
+    int commands = -1;
+    const int pointer = pointed ? sway.startOwn({ LUMERO_BUILD_DIR "/lumero32-wayland-pointer", "-" }, &commands) : 0;
+    const auto send
+        = [&](const std::string& line) { ASSERT_EQ(write(commands, line.data(), line.size()), ssize_t(line.size())); };
+    if (pointed) {
+        ASSERT_GT(pointer, 0);
+        ASSERT_TRUE(HeadlessSway::waitFor([&] {
+            std::string inputs;
+            return sway.swaymsg("-t get_inputs", &inputs) && inputs.find("\"type\": \"pointer\"") != std::string::npos;
+        })) << "sway lists no pointer";
+        ASSERT_NO_FATAL_FAILURE(
+            send("move " + std::to_string(test.pointerAt.X) + " " + std::to_string(test.pointerAt.Y) + "\n"));
+    }
     const Installation install(sway, test.settings);
     int input = -1;
     const int saver = sway.startOwn(install.command(sway), &input);
@@ -162,21 +180,21 @@ TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
     case EndCase::End::Signal:
         kill(saver, SIGTERM);
         break;
-    case EndCase::End::Move:
     case EndCase::End::Click:
+    case EndCase::End::Move:
     case EndCase::End::PlayMoves: {
-        // Our pointer lives while its input is open; the frames' count has
-        // long passed ten by the time the seat has it.
-        int commands = -1;
-        const int pointer = sway.startOwn({ LUMERO_BUILD_DIR "/lumero32-wayland-pointer", "-" }, &commands);
-        ASSERT_GT(pointer, 0);
+        // One click, over whichever overlay the pointer stands. Movements
+        // count only from the tenth frame on: moves go on, each a new one,
+        // until one ends the saver.
         int status = 0;
         bool endedByPointer = false;
-        for (int i = 0; i < 20 && !endedByPointer; ++i) {
-            const std::string line = test.end == EndCase::End::Click
-                ? std::string("click\n")
-                : "move " + std::to_string(100 + 20 * i) + " " + std::to_string(100 + 10 * i) + "\n";
-            ASSERT_EQ(write(commands, line.data(), line.size()), ssize_t(line.size()));
+        if (test.end == EndCase::End::Click) {
+            ASSERT_NO_FATAL_FAILURE(send("click\n"));
+            endedByPointer = HeadlessSway::waitFor([&] { return HeadlessSway::reaped(saver, status); });
+        }
+        for (int i = 0; i < 20 && !endedByPointer && test.end != EndCase::End::Click; ++i) {
+            ASSERT_NO_FATAL_FAILURE(
+                send("move " + std::to_string(100 + 20 * i) + " " + std::to_string(100 + 10 * i) + "\n"));
             endedByPointer = HeadlessSway::waitFor(
                 [&] { return HeadlessSway::reaped(saver, status); }, std::chrono::milliseconds(200));
         }
@@ -224,6 +242,8 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SaverEndCase,
             EndCase::End::Move },
         EndCase {
             "ClickWhenItMayStopIt", "RGBorBmp=0\nStopOnKey=0\nStopOnMouseMove=0\n", false, false, EndCase::End::Click },
+        EndCase { "ClickOnTheSecondOutput", "RGBorBmp=0\nStopOnKey=0\nStopOnMouseMove=0\n", true, false,
+            EndCase::End::Click, { 800, 100 } },
         EndCase { "MovementInPlayMode", "RGBorBmp=0\nControl=1\nStopOnMouseMove=1\n", false, false,
             EndCase::End::PlayMoves }),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });

@@ -14,8 +14,6 @@
 #include "tests/wayland/headless_sway.h"
 
 #include <algorithm>
-#include <csignal>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <unistd.h>
@@ -396,38 +394,6 @@ TEST_F(SwayTest, PresenterLeavesEveryOutputShowingItsCanvasWhateverBuffersTheCom
         return same;
     });
     EXPECT_TRUE(same) << difference;
-}
-
-bool focusedOutputIs(const HeadlessSway& sway, const std::string& name)
-{
-    std::string outputs;
-    if (!sway.swaymsg("-p -t get_outputs", &outputs))
-        return false;
-    std::istringstream lines(outputs);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("Output " + name + " ") && line.find("(focused)") != std::string::npos)
-            return true;
-    return false;
-}
-
-TEST_F(SwayTest, VirtualPointerMovesSwaysCursorAndClicksAndWtypeTypes)
-{
-    addOutput("320x240", "640 0");
-    const std::string pointer = LUMERO_BUILD_DIR "/lumero32-wayland-pointer";
-    // Sway's focus follows the pointer from output to output.
-    ASSERT_EQ(sway.runOwn({ pointer, "move", "700", "100" }), 0);
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return focusedOutputIs(sway, "HEADLESS-2"); }));
-    ASSERT_EQ(sway.runOwn({ pointer, "move", "100", "100" }), 0);
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return focusedOutputIs(sway, "HEADLESS-1"); }));
-
-    // A click and a key, each bound to a command that leaves a file behind.
-    const std::string clicked = sway.directory() + "/clicked", typed = sway.directory() + "/typed";
-    ASSERT_TRUE(sway.swaymsg("-- bindsym --whole-window button1 exec touch " + clicked));
-    ASSERT_TRUE(sway.swaymsg("bindsym x exec touch " + typed));
-    ASSERT_EQ(sway.runOwn({ pointer, "click" }), 0);
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return std::filesystem::exists(clicked); }));
-    ASSERT_EQ(sway.run("wtype -k x"), 0);
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return std::filesystem::exists(typed); }));
 }
 
 // An output that grows while the presenter shows: its overlay is told the
