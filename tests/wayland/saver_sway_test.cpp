@@ -12,7 +12,6 @@
 #include <iterator>
 #include <optional>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 using platform::OpaqueBlack;
@@ -459,7 +458,7 @@ class SaverFrames : public testing::TestWithParam<FramesCase> { };
 // desktop as grim saw it before, in those pixels too.
 TEST_P(SaverFrames, TheOutputShowsWhatTheRendererDraws)
 {
-    constexpr int Frames = 6;
+    constexpr int Frames = 10;
     const FramesCase& test = GetParam();
     const int width = 640 * test.scale, height = 480 * test.scale;
     HeadlessSway sway;
@@ -517,29 +516,37 @@ TEST_P(SaverFrames, TheOutputShowsWhatTheRendererDraws)
     const int saver = sway.startOwn(install.command(sway), &input);
     ASSERT_GT(saver, 0);
     close(input);
-    // Frame 3 or so: the bands have covered the earlier circles.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    const Surface shot = sway.screenshot("");
-    kill(saver, SIGTERM);
-    EXPECT_EQ(exitStatus(saver), std::optional(0));
-    ASSERT_EQ(shot.bounds(), (TRect { 0, 0, width, height }));
-
     // The sheet: one column of tiles, a 4-pixel gutter around each.
     ASSERT_EQ(sheet->width(), width + 8);
+    ASSERT_GE(sheet->height(), 4 + Frames * (height + 4));
+    // Shots until one is, pixel for pixel, one of the renderer's frames
+    // (a shot may fall between the commits of a frame's changes).
     long closest = -1;
     int matching = 0;
-    for (int tile = 0; tile < Frames && matching == 0; ++tile) {
-        const int top = 4 + tile * (height + 4);
-        ASSERT_GE(sheet->height(), top + height);
-        long differing = 0;
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x)
-                differing += shot.pixel(x, y) != sheet->pixel(4 + x, top + y);
-        if (closest < 0 || differing < closest)
-            closest = differing;
-        if (differing == 0)
-            matching = tile + 1;
-    }
+    TRect shotBounds;
+    HeadlessSway::waitFor(
+        [&] {
+            const Surface shot = sway.screenshot("");
+            shotBounds = shot.bounds();
+            if (shotBounds != TRect { 0, 0, width, height })
+                return false;
+            for (int tile = 0; tile < Frames && matching == 0; ++tile) {
+                const int top = 4 + tile * (height + 4);
+                long differing = 0;
+                for (int32_t y = 0; y < height; ++y)
+                    for (int32_t x = 0; x < width; ++x)
+                        differing += shot.pixel(x, y) != sheet->pixel(4 + x, top + y);
+                if (closest < 0 || differing < closest)
+                    closest = differing;
+                if (differing == 0)
+                    matching = tile + 1;
+            }
+            return matching > 0;
+        },
+        std::chrono::seconds(Frames + 4));
+    kill(saver, SIGTERM);
+    EXPECT_EQ(exitStatus(saver), std::optional(0));
+    ASSERT_EQ(shotBounds, (TRect { 0, 0, width, height }));
     EXPECT_GT(matching, 0) << "no frame of the renderer matches the output; the closest differs in " << closest
                            << " pixels";
 }
