@@ -186,6 +186,15 @@ void SeatInput::showPointer(bool shown)
         applyPointerImage(m_pointer.get());
 }
 
+void SeatInput::surfacesShown(bool shown)
+{
+    m_surfacesShown = shown;
+    if (!shown) {
+        m_keys->heldAtEnterIsPressed = false;
+        m_keys->heldAtEnter.clear();
+    }
+}
+
 // No image hides the pointer over our surfaces.
 void SeatInput::applyPointerImage(wl_pointer* pointer)
 {
@@ -215,7 +224,7 @@ void SeatInput::onCapabilities(void* data, wl_seat* seat, uint32_t capabilities)
         // compositor has it, the fewer of the new keyboard's first keys are
         // pressed before it.
         wl_display_flush(input.m_display);
-        input.m_keys->heldAtEnterIsPressed = input.m_capabilitiesKnown;
+        input.m_keys->heldAtEnterIsPressed = input.m_capabilitiesKnown && input.m_surfacesShown;
     }
     input.m_capabilitiesKnown = true;
 }

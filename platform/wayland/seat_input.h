@@ -58,6 +58,10 @@ public:
     // Shows the pointer over our surfaces, or hides it there again.
     void showPointer(bool shown);
 
+    // Our surfaces went (a box of ours takes the keyboard) or came back: a
+    // key held when they come back was pressed for the box, not for us.
+    void surfacesShown(bool shown);
+
     // The listeners' state; defined beside them.
     struct Keys;
 
@@ -78,6 +82,7 @@ private:
     bool m_pointerShown = false;
     std::optional<uint32_t> m_enterSerial; // while the pointer is over a surface of ours
     bool m_capabilitiesKnown = false; // the seat has told what it had when we came
+    bool m_surfacesShown = true;
 
     friend struct SeatListeners;
 };

@@ -30,6 +30,7 @@ struct KeysCase {
     const char* name;
     Keyboard keyboard;
     std::vector<Press> reported;
+    bool surfacesHidden = false; // as the keyboard comes (a box of ours has the keyboard)
 };
 
 void PrintTo(const KeysCase& test, std::ostream* out) { *out << test.name; }
@@ -50,13 +51,18 @@ TEST_P(SeatKeys, ReportsEveryKeyPressedSinceTheSeatWasTaken)
     const Owned<wl_surface> surface(wl_compositor_create_surface(surfaces.get()));
 
     std::vector<Press> reported;
-    const SeatInput seat(
+    SeatInput seat(
         *connection, *seatGlobal, [](wl_surface*) { return TPoint {}; },
         SeatEvents { {}, {}, [&](KeyPress key) {
                         reported.push_back({ key.alt, key.f4 });
                     } });
-    // The seat's capabilities, then the keyboard's whole script.
+    if (test.surfacesHidden)
+        seat.surfacesShown(false);
+    // The seat's capabilities (our surfaces back after them, where they were
+    // hidden), then the keyboard's whole script.
     ASSERT_TRUE(connection->roundtrip(Timeout));
+    if (test.surfacesHidden)
+        seat.surfacesShown(true);
     ASSERT_TRUE(connection->roundtrip(Timeout));
     EXPECT_TRUE(seat.hasKeyboard());
     EXPECT_EQ(reported, test.reported);
@@ -77,7 +83,10 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SeatKeys,
         KeysCase { "AKeyboardThereAtTheStartTypes",
             { .thereAtTheStart = true, .held = { KEY_ENTER }, .typed = { KEY_A } }, { Press {} } },
         KeysCase { "AKeyHeldAsTheFocusMovesIsNoSecondPress", { .held = { KEY_A }, .heldAtSecondEnter = { KEY_A } },
-            { Press {} } }),
+            { Press {} } },
+        // Return pressed for a box of ours, still down as the overlays come
+        // back.
+        KeysCase { "AKeyboardThatComesWhileABoxShowsHoldsNoPressOfOurs", { .held = { KEY_ENTER } }, {}, true }),
     [](const testing::TestParamInfo<KeysCase>& info) { return std::string(info.param.name); });
 
 } // namespace
