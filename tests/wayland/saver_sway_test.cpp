@@ -192,8 +192,8 @@ TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
             endedByPointer = HeadlessSway::waitFor([&] { return HeadlessSway::reaped(saver, status); });
         }
         for (int i = 0; i < 20 && !endedByPointer && test.end != EndCase::End::Click; ++i) {
-            ASSERT_NO_FATAL_FAILURE(
-                send("move " + std::to_string(100 + 20 * i) + " " + std::to_string(100 + 10 * i) + "\n"));
+            ASSERT_NO_FATAL_FAILURE(send("move " + std::to_string(test.pointerAt.X + 20 * i) + " "
+                + std::to_string(test.pointerAt.Y + 10 * i) + "\n"));
             endedByPointer = HeadlessSway::waitFor(
                 [&] { return HeadlessSway::reaped(saver, status); }, std::chrono::milliseconds(200));
         }
@@ -241,6 +241,8 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SaverEndCase,
             EndCase::End::Move },
         EndCase {
             "ClickWhenItMayStopIt", "RGBorBmp=0\nStopOnKey=0\nStopOnMouseMove=0\n", false, false, EndCase::End::Click },
+        EndCase { "MovementOnTheSecondOutput", "RGBorBmp=0\nStopOnKey=0\nStopOnMouseClick=0\n", true, false,
+            EndCase::End::Move, { 645, 5 } },
         EndCase { "ClickOnTheSecondOutput", "RGBorBmp=0\nStopOnKey=0\nStopOnMouseMove=0\n", true, false,
             EndCase::End::Click, { 800, 100 } },
         EndCase { "MovementInPlayMode", "RGBorBmp=0\nControl=1\nStopOnMouseMove=1\n", false, false,
