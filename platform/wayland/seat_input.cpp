@@ -90,27 +90,33 @@ struct SeatListeners {
         .axis_value120 = [](void*, wl_pointer*, uint32_t, int32_t) {},
     };
 
-    // `key` (an evdev code) went down.
-    static void pressed(SeatInput& seat, uint32_t key)
+    // `key` (an evdev code) went down. False when the listener ended the
+    // seat meanwhile (a key that ends the saver): nothing of it may be
+    // touched any more.
+    static bool pressed(SeatInput& seat, uint32_t key)
     {
         if (!seat.m_events.keyPressed)
-            return;
+            return true;
         KeyPress press;
         if (xkb_state* keys = seat.m_keys->state.get()) {
             // Wayland sends evdev codes; xkb counts from 8, as X does.
             press.f4 = xkb_state_key_get_one_sym(keys, key + 8) == XKB_KEY_F4;
             press.alt = xkb_state_mod_name_is_active(keys, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
         }
+        const std::weak_ptr<const bool> alive = seat.m_alive;
         seat.m_events.keyPressed(press);
+        return !alive.expired();
     }
 
     // The keys a new keyboard entered with, as presses, before whatever
-    // follows them.
-    static void pressHeld(SeatInput& seat)
+    // follows them; false as pressed() says.
+    static bool pressHeld(SeatInput& seat)
     {
         const std::vector<uint32_t> held = std::exchange(seat.m_keys->heldAtEnter, {});
         for (uint32_t key : held)
-            pressed(seat, key);
+            if (!pressed(seat, key))
+                return false;
+        return true;
     }
 
     static constexpr wl_keyboard_listener Keyboard = {
@@ -133,12 +139,11 @@ struct SeatListeners {
                 }
                 keys.heldAtEnterIsPressed = false;
             },
-        .leave = [](void* data, wl_keyboard*, uint32_t, wl_surface*) { pressHeld(input(data)); },
+        .leave = [](void* data, wl_keyboard*, uint32_t, wl_surface*) { (void)pressHeld(input(data)); },
         .key =
             [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
                 SeatInput& seat = input(data);
-                pressHeld(seat);
-                if (state == WL_KEYBOARD_KEY_STATE_PRESSED)
+                if (pressHeld(seat) && state == WL_KEYBOARD_KEY_STATE_PRESSED)
                     pressed(seat, key);
             },
         .modifiers =
@@ -147,7 +152,7 @@ struct SeatListeners {
                 SeatInput& seat = input(data);
                 if (xkb_state* keys = seat.m_keys->state.get())
                     xkb_state_update_mask(keys, depressed, latched, locked, 0, 0, group);
-                pressHeld(seat);
+                (void)pressHeld(seat);
             },
         .repeat_info = [](void*, wl_keyboard*, int32_t, int32_t) {},
     };

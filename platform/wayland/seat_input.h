@@ -83,6 +83,8 @@ private:
     std::optional<uint32_t> m_enterSerial; // while the pointer is over a surface of ours
     bool m_capabilitiesKnown = false; // the seat has told what it had when we came
     bool m_surfacesShown = true;
+    // Expires with the seat, which a listener may end from inside our own.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 
     friend struct SeatListeners;
 };

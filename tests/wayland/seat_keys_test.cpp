@@ -31,6 +31,7 @@ struct KeysCase {
     Keyboard keyboard;
     std::vector<Press> reported;
     bool surfacesHidden = false; // as the keyboard comes (a box of ours has the keyboard)
+    bool firstPressEndsTheSeat = false; // as a key that ends the saver does
 };
 
 void PrintTo(const KeysCase& test, std::ostream* out) { *out << test.name; }
@@ -51,20 +52,23 @@ TEST_P(SeatKeys, ReportsEveryKeyPressedSinceTheSeatWasTaken)
     const Owned<wl_surface> surface(wl_compositor_create_surface(surfaces.get()));
 
     std::vector<Press> reported;
-    SeatInput seat(
+    std::unique_ptr<SeatInput> seat;
+    seat = std::make_unique<SeatInput>(
         *connection, *seatGlobal, [](wl_surface*) { return TPoint {}; },
         SeatEvents { {}, {}, [&](KeyPress key) {
                         reported.push_back({ key.alt, key.f4 });
+                        if (test.firstPressEndsTheSeat)
+                            seat.reset();
                     } });
     if (test.surfacesHidden)
-        seat.surfacesShown(false);
+        seat->surfacesShown(false);
     // The seat's capabilities (our surfaces back after them, where they were
     // hidden), then the keyboard's whole script.
     ASSERT_TRUE(connection->roundtrip(Timeout));
     if (test.surfacesHidden)
-        seat.surfacesShown(true);
+        seat->surfacesShown(true);
     ASSERT_TRUE(connection->roundtrip(Timeout));
-    EXPECT_TRUE(seat.hasKeyboard());
+    EXPECT_TRUE(test.firstPressEndsTheSeat ? !seat : seat->hasKeyboard());
     EXPECT_EQ(reported, test.reported);
 }
 
@@ -86,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SeatKeys,
             { Press {} } },
         // Return pressed for a box of ours, still down as the overlays come
         // back.
-        KeysCase { "AKeyboardThatComesWhileABoxShowsHoldsNoPressOfOurs", { .held = { KEY_ENTER } }, {}, true }),
+        KeysCase { "AKeyboardThatComesWhileABoxShowsHoldsNoPressOfOurs", { .held = { KEY_ENTER } }, {}, true },
+        // The first of the keys held ends the saver, and the seat with it.
+        KeysCase { "TheFirstKeyHeldEndsTheSeat", { .held = { KEY_A, KEY_B }, .typed = { KEY_C } }, { Press {} }, false,
+            true }),
     [](const testing::TestParamInfo<KeysCase>& info) { return std::string(info.param.name); });
 
 } // namespace
