@@ -17,9 +17,18 @@ struct TRect {
     int32_t Right = 0;
     int32_t Bottom = 0;
 
-    int32_t width() const { return Right - Left; }
-    int32_t height() const { return Bottom - Top; }
-    bool isEmpty() const { return Right <= Left || Bottom <= Top; }
+    constexpr int32_t width() const { return Right - Left; }
+    constexpr int32_t height() const { return Bottom - Top; }
+    constexpr bool isEmpty() const { return Right <= Left || Bottom <= Top; }
+
+    // What both cover; where that is nothing, the empty rectangle at 0,0, so
+    // that no caller ever sees a negative width or height.
+    constexpr TRect intersected(const TRect& other) const
+    {
+        const TRect both { Left > other.Left ? Left : other.Left, Top > other.Top ? Top : other.Top,
+            Right < other.Right ? Right : other.Right, Bottom < other.Bottom ? Bottom : other.Bottom };
+        return both.isEmpty() ? TRect {} : both;
+    }
 
     friend bool operator==(const TRect&, const TRect&) = default;
 };

@@ -5,19 +5,9 @@
 
 namespace platform {
 
-namespace {
-
-    TRect intersect(const TRect& a, const TRect& b)
-    {
-        return { std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-            std::min(a.Bottom, b.Bottom) };
-    }
-
-} // namespace
-
 void FillRect(Surface& target, const TRect& rect, uint32_t pixel)
 {
-    TRect r = intersect(rect, target.bounds());
+    TRect r = rect.intersected(target.bounds());
     if (r.isEmpty())
         return;
     for (int32_t y = r.Top; y < r.Bottom; ++y)
@@ -61,7 +51,7 @@ void CopyThroughRegion(Surface& target, const Surface& source, const Region& cli
 
 void CopyRect(Surface& target, const Surface& source, const TRect& rect)
 {
-    TRect r = intersect(intersect(rect, target.bounds()), source.bounds());
+    TRect r = rect.intersected(target.bounds()).intersected(source.bounds());
     if (r.isEmpty())
         return;
     for (int32_t y = r.Top; y < r.Bottom; ++y)

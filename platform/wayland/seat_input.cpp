@@ -6,6 +6,8 @@
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 #include <xkbcommon/xkbcommon.h>
 
 namespace platform::wayland {
@@ -37,6 +39,16 @@ struct SeatInput::Keys {
     std::unique_ptr<xkb_context, XkbRelease> context { xkb_context_new(XKB_CONTEXT_NO_FLAGS) };
     std::unique_ptr<xkb_keymap, XkbRelease> keymap;
     std::unique_ptr<xkb_state, XkbRelease> state;
+    // A keyboard that comes while we run (a virtual one: wtype, a remote
+    // desktop, an on-screen keyboard) is often pressed at once: the press
+    // reaches the compositor before our wl_keyboard for it exists, and we
+    // learn of it only as a key held at its first enter. Those keys count as
+    // pressed; a keyboard we found at the start enters with what was held
+    // before we showed (the Return that started us), which counts for
+    // nothing.
+    bool heldAtEnterIsPressed = false;
+    // Held at that enter, reported once the modifiers that follow it are known.
+    std::vector<uint32_t> heldAtEnter;
 };
 
 struct SeatListeners {
@@ -78,6 +90,35 @@ struct SeatListeners {
         on.axis_value120 = [](void*, wl_pointer*, uint32_t, int32_t) {};
     });
 
+    // `key` (an evdev code) went down. False when the listener ended the
+    // seat meanwhile (a key that ends the saver): nothing of it may be
+    // touched any more.
+    static bool pressed(SeatInput& seat, uint32_t key)
+    {
+        if (!seat.m_events.keyPressed)
+            return true;
+        KeyPress press;
+        if (xkb_state* keys = seat.m_keys->state.get()) {
+            // Wayland sends evdev codes; xkb counts from 8, as X does.
+            press.f4 = xkb_state_key_get_one_sym(keys, key + 8) == XKB_KEY_F4;
+            press.alt = xkb_state_mod_name_is_active(keys, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+        }
+        const std::weak_ptr<const bool> alive = seat.m_alive;
+        seat.m_events.keyPressed(press);
+        return !alive.expired();
+    }
+
+    // The keys a new keyboard entered with, as presses, before whatever
+    // follows them; false as pressed() says.
+    static bool pressHeld(SeatInput& seat)
+    {
+        const std::vector<uint32_t> held = std::exchange(seat.m_keys->heldAtEnter, {});
+        for (uint32_t key : held)
+            if (!pressed(seat, key))
+                return false;
+        return true;
+    }
+
     static constexpr wl_keyboard_listener Keyboard = FilledTable<wl_keyboard_listener>([](auto& on) {
         on.keymap = [](void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
             SeatInput::Keys& keys = *input(data).m_keys;
@@ -88,24 +129,26 @@ struct SeatListeners {
             keys.keymap.reset(readKeymap(keys.context.get(), fd, size));
             keys.state.reset(keys.keymap ? xkb_state_new(keys.keymap.get()) : nullptr);
         };
-        on.enter = [](void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {};
-        on.leave = [](void*, wl_keyboard*, uint32_t, wl_surface*) {};
+        on.enter = [](void* data, wl_keyboard*, uint32_t, wl_surface*, wl_array* held) {
+            SeatInput::Keys& keys = *input(data).m_keys;
+            if (keys.heldAtEnterIsPressed) {
+                const auto* codes = static_cast<const uint32_t*>(held->data);
+                keys.heldAtEnter.assign(codes, codes + held->size / sizeof(uint32_t));
+            }
+            keys.heldAtEnterIsPressed = false;
+        };
+        on.leave = [](void* data, wl_keyboard*, uint32_t, wl_surface*) { (void)pressHeld(input(data)); };
         on.key = [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
             SeatInput& seat = input(data);
-            if (state != WL_KEYBOARD_KEY_STATE_PRESSED || !seat.m_events.keyPressed)
-                return;
-            KeyPress press;
-            if (xkb_state* keys = seat.m_keys->state.get()) {
-                // Wayland sends evdev codes; xkb counts from 8, as X does.
-                press.f4 = xkb_state_key_get_one_sym(keys, key + 8) == XKB_KEY_F4;
-                press.alt = xkb_state_mod_name_is_active(keys, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
-            }
-            seat.m_events.keyPressed(press);
+            if (pressHeld(seat) && state == WL_KEYBOARD_KEY_STATE_PRESSED)
+                pressed(seat, key);
         };
         on.modifiers = [](void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
                            uint32_t group) {
-            if (xkb_state* keys = input(data).m_keys->state.get())
+            SeatInput& seat = input(data);
+            if (xkb_state* keys = seat.m_keys->state.get())
                 xkb_state_update_mask(keys, depressed, latched, locked, 0, 0, group);
+            (void)pressHeld(seat);
         };
         on.repeat_info = [](void*, wl_keyboard*, int32_t, int32_t) {};
     });
@@ -116,6 +159,7 @@ SeatInput::SeatInput(const WaylandConnection& connection, const Global& seat,
     : m_surfaceOrigin(std::move(surfaceOrigin))
     , m_events(std::move(events))
     , m_scale(scale)
+    , m_display(connection.display())
     , m_seat(connection.bind<wl_seat>(seat, &wl_seat_interface, 5))
     , m_keys(std::make_unique<Keys>())
     , m_pointerImage(pointerImage)
@@ -143,6 +187,15 @@ void SeatInput::showPointer(bool shown)
         applyPointerImage(m_pointer.get());
 }
 
+void SeatInput::surfacesShown(bool shown)
+{
+    m_surfacesShown = shown;
+    if (!shown) {
+        m_keys->heldAtEnterIsPressed = false;
+        m_keys->heldAtEnter.clear();
+    }
+}
+
 // No image hides the pointer over our surfaces.
 void SeatInput::applyPointerImage(wl_pointer* pointer)
 {
@@ -164,10 +217,17 @@ void SeatInput::onCapabilities(void* data, wl_seat* seat, uint32_t capabilities)
     }
     if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD)) {
         input.m_keyboard.reset();
+        input.m_keys->heldAtEnter.clear();
     } else if (!input.m_keyboard) {
         input.m_keyboard.reset(wl_seat_get_keyboard(seat));
         wl_keyboard_add_listener(input.m_keyboard.get(), &SeatListeners::Keyboard, &input);
+        // Sent at once, ahead of whatever the loop does next: the sooner the
+        // compositor has it, the fewer of the new keyboard's first keys are
+        // pressed before it.
+        wl_display_flush(input.m_display);
+        input.m_keys->heldAtEnterIsPressed = input.m_capabilitiesKnown && input.m_surfacesShown;
     }
+    input.m_capabilitiesKnown = true;
 }
 
 } // namespace platform::wayland

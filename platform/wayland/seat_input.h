@@ -36,7 +36,9 @@ struct SeatEvents {
 // keyboard or mouse may be plugged in later), their events translated into
 // SeatEvents. The pointer is hidden over our surfaces until showPointer()
 // says otherwise. Keys are read with the
-// compositor's keymap (xkbcommon), so Alt is Alt on every layout.
+// compositor's keymap (xkbcommon), so Alt is Alt on every layout. A keyboard
+// that comes while we run reports the keys it holds when it first enters our
+// surfaces as pressed: they were pressed before its events could reach us.
 class SeatInput {
 public:
     // `surfaceOrigin` gives where a surface of ours lies in the layout (its
@@ -56,6 +58,10 @@ public:
     // Shows the pointer over our surfaces, or hides it there again.
     void showPointer(bool shown);
 
+    // Our surfaces went (a box of ours takes the keyboard) or came back: a
+    // key held when they come back was pressed for the box, not for us.
+    void surfacesShown(bool shown);
+
     // The listeners' state; defined beside them.
     struct Keys;
 
@@ -67,6 +73,7 @@ private:
     SeatEvents m_events;
     int32_t m_scale;
     TPoint m_origin;
+    wl_display* m_display;
     Owned<wl_seat> m_seat;
     Owned<wl_pointer> m_pointer;
     Owned<wl_keyboard> m_keyboard;
@@ -74,6 +81,10 @@ private:
     PointerImage* m_pointerImage;
     bool m_pointerShown = false;
     std::optional<uint32_t> m_enterSerial; // while the pointer is over a surface of ours
+    bool m_capabilitiesKnown = false; // the seat has told what it had when we came
+    bool m_surfacesShown = true;
+    // Expires with the seat, which a listener may end from inside our own.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 
     friend struct SeatListeners;
 };

@@ -1,9 +1,9 @@
 #include "platform/wayland/wayland_presenter.h"
 
+#include "platform/wayland/output_layout.h"
 #include "platform/wayland/wayland_table.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace platform::wayland {
 
@@ -13,12 +13,6 @@ namespace {
     // the one that holds them all: copying a little more costs less than
     // walking a long list every frame.
     constexpr size_t MostRects = 32;
-
-    TRect intersect(const TRect& a, const TRect& b)
-    {
-        return { std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-            std::min(a.Bottom, b.Bottom) };
-    }
 
     TRect moved(const TRect& rect, TPoint by)
     {
@@ -72,7 +66,7 @@ struct WaylandPresenter::Output {
     // The canvas's `rect` (canvas pixels) changed.
     void changed(const TRect& rect)
     {
-        const TRect here = intersect(moved(rect, { -offset.X, -offset.Y }), area());
+        const TRect here = moved(rect, { -offset.X, -offset.Y }).intersected(area());
         if (here.isEmpty())
             return;
         for (BufferSlot& slot : slots)
@@ -117,22 +111,8 @@ namespace {
     void copyStale(BufferSlot& slot, const Surface& canvas, TPoint offset)
     {
         ShmBuffer& buffer = *slot.buffer;
-        const TRect canvasInOutput = moved(canvas.bounds(), { -offset.X, -offset.Y });
-        for (const TRect& stale : slot.stale) {
-            const TRect rect = intersect(stale, canvasInOutput);
-            for (int32_t y = rect.Top; y < rect.Bottom; ++y) {
-                const uint32_t* from = canvas.row(y + offset.Y) + rect.Left + offset.X;
-                std::memcpy(buffer.row(y) + size_t(rect.Left) * 4, from, size_t(rect.width()) * 4);
-            }
-            // What lies beyond the canvas (an output that came later) is black.
-            for (int32_t y = stale.Top; y < stale.Bottom; ++y) {
-                auto* row = reinterpret_cast<uint32_t*>(buffer.row(y));
-                const bool rowOnCanvas = y >= rect.Top && y < rect.Bottom;
-                for (int32_t x = stale.Left; x < stale.Right; ++x)
-                    if (!rowOnCanvas || x < rect.Left || x >= rect.Right)
-                        row[x] = OpaqueBlack;
-            }
-        }
+        for (const TRect& stale : slot.stale)
+            CopyCanvasPart(canvas, offset, stale, buffer.row(0), buffer.stride());
         slot.stale.clear();
     }
 

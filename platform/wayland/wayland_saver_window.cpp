@@ -257,6 +257,8 @@ namespace {
             if (!m_shown)
                 return;
             m_hidden = boxShows;
+            if (m_seat)
+                m_seat->surfacesShown(!boxShows);
             if (boxShows)
                 hideScreens();
             else

@@ -5,12 +5,21 @@
 #include "protocols/ext-image-copy-capture-v1-server-protocol.h"
 
 #include <wayland-server.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+struct CaptureCompositor::Seat {
+    Keyboard keyboard;
+    wl_resource* lastSurface = nullptr;
+    uint32_t serial = 0;
+};
 
 namespace {
 
@@ -131,9 +140,129 @@ void bindOutput(wl_client* client, void* data, uint32_t version, uint32_t id)
     wl_output_send_done(resource);
 }
 
+using Seat = CaptureCompositor::Seat;
+
+// Requests that end their object end it; the others are taken and dropped.
+int destroyOrIgnore(const void*, void* target, uint32_t, const wl_message* message, wl_argument*)
+{
+    if (std::strcmp(message->name, "destroy") == 0 || std::strcmp(message->name, "release") == 0)
+        wl_resource_destroy(static_cast<wl_resource*>(target));
+    return 0;
+}
+
+void forgetSurface(wl_resource* surface)
+{
+    auto* seat = static_cast<Seat*>(wl_resource_get_user_data(surface));
+    if (seat->lastSurface == surface)
+        seat->lastSurface = nullptr;
+}
+
+const struct wl_compositor_interface CompositorRequests = FilledTable<struct wl_compositor_interface>([](auto& on) {
+    on.create_surface = [](wl_client* client, wl_resource* compositor, uint32_t id) {
+        auto* seat = static_cast<Seat*>(wl_resource_get_user_data(compositor));
+        wl_resource* surface
+            = wl_resource_create(client, &wl_surface_interface, wl_resource_get_version(compositor), id);
+        wl_resource_set_dispatcher(surface, destroyOrIgnore, nullptr, seat, forgetSurface);
+        seat->lastSurface = surface;
+    };
+    on.create_region = [](wl_client* client, wl_resource*, uint32_t id) {
+        wl_resource* region = wl_resource_create(client, &wl_region_interface, 1, id);
+        wl_resource_set_dispatcher(region, destroyOrIgnore, nullptr, nullptr, nullptr);
+    };
+});
+
+// xkbcommon's default layout as the text a wl_keyboard.keymap sends; -1
+// when there is none.
+int keymapFile(uint32_t& size)
+{
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    xkb_keymap* keymap = context ? xkb_keymap_new_from_names(context, nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
+    char* text = keymap ? xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1) : nullptr;
+    int fd = text ? memfd_create("keymap", MFD_CLOEXEC) : -1;
+    size = text ? uint32_t(std::strlen(text) + 1) : 0;
+    if (fd >= 0 && write(fd, text, size) != ssize_t(size)) {
+        close(fd);
+        fd = -1;
+    }
+    std::free(text);
+    xkb_keymap_unref(keymap);
+    xkb_context_unref(context);
+    return fd;
+}
+
+// The modifier mask of xkb modifier names in the default layout.
+uint32_t modifierMask(const std::vector<std::string>& names)
+{
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    xkb_keymap* keymap = context ? xkb_keymap_new_from_names(context, nullptr, XKB_KEYMAP_COMPILE_NO_FLAGS) : nullptr;
+    uint32_t mask = 0;
+    for (const std::string& name : names)
+        if (keymap)
+            mask |= 1u << xkb_keymap_mod_get_index(keymap, name.c_str());
+    xkb_keymap_unref(keymap);
+    xkb_context_unref(context);
+    return mask;
+}
+
+void sendEnter(wl_resource* keyboard, Seat& seat, const std::vector<uint32_t>& held, uint32_t modifiers)
+{
+    wl_array keys;
+    wl_array_init(&keys);
+    for (uint32_t key : held)
+        *static_cast<uint32_t*>(wl_array_add(&keys, sizeof key)) = key;
+    wl_keyboard_send_enter(keyboard, ++seat.serial, seat.lastSurface, &keys);
+    wl_array_release(&keys);
+    wl_keyboard_send_modifiers(keyboard, ++seat.serial, modifiers, 0, 0, 0);
+}
+
+void playKeyboard(wl_resource* keyboard, Seat& seat)
+{
+    uint32_t size = 0;
+    const int keymap = keymapFile(size);
+    if (keymap < 0 || !seat.lastSurface) {
+        wl_client_post_implementation_error(wl_resource_get_client(keyboard), "no keymap or no surface to enter");
+        return;
+    }
+    wl_keyboard_send_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, keymap, size);
+    close(keymap);
+    const CaptureCompositor::Keyboard& script = seat.keyboard;
+    sendEnter(keyboard, seat, script.held, modifierMask(script.modifiers));
+    for (uint32_t key : script.held)
+        wl_keyboard_send_key(keyboard, ++seat.serial, 0, key, WL_KEYBOARD_KEY_STATE_RELEASED);
+    wl_keyboard_send_modifiers(keyboard, ++seat.serial, 0, 0, 0, 0);
+    for (uint32_t key : script.typed) {
+        wl_keyboard_send_key(keyboard, ++seat.serial, 0, key, WL_KEYBOARD_KEY_STATE_PRESSED);
+        wl_keyboard_send_key(keyboard, ++seat.serial, 0, key, WL_KEYBOARD_KEY_STATE_RELEASED);
+    }
+    wl_keyboard_send_leave(keyboard, ++seat.serial, seat.lastSurface);
+    sendEnter(keyboard, seat, script.heldAtSecondEnter, 0);
+}
+
+const struct wl_seat_interface SeatRequests = FilledTable<struct wl_seat_interface>([](auto& on) {
+    on.get_pointer = [](wl_client*, wl_resource*, uint32_t) {};
+    on.get_keyboard = [](wl_client* client, wl_resource* seatResource, uint32_t id) {
+        wl_resource* keyboard
+            = wl_resource_create(client, &wl_keyboard_interface, wl_resource_get_version(seatResource), id);
+        wl_resource_set_dispatcher(keyboard, destroyOrIgnore, nullptr, nullptr, nullptr);
+        playKeyboard(keyboard, *static_cast<Seat*>(wl_resource_get_user_data(seatResource)));
+    };
+    on.get_touch = [](wl_client*, wl_resource*, uint32_t) {};
+    on.release = destroyResource;
+});
+
+void bindSeat(wl_client* client, void* data, uint32_t version, uint32_t id)
+{
+    wl_resource* resource = wl_resource_create(client, &wl_seat_interface, int(version), id);
+    wl_resource_set_implementation(resource, &SeatRequests, data, nullptr);
+    const bool atStart = static_cast<Seat*>(data)->keyboard.thereAtTheStart;
+    wl_seat_send_capabilities(resource, atStart ? WL_SEAT_CAPABILITY_KEYBOARD : 0);
+    if (!atStart)
+        wl_seat_send_capabilities(resource, WL_SEAT_CAPABILITY_KEYBOARD);
+}
+
 } // namespace
 
-CaptureCompositor::CaptureCompositor(std::vector<Output> outputs)
+CaptureCompositor::CaptureCompositor(std::vector<Output> outputs, std::optional<Keyboard> keyboard)
     : m_outputs(std::move(outputs))
 {
     char folder[] = "/tmp/lumero32-capture-XXXXXX";
@@ -170,6 +299,14 @@ CaptureCompositor::CaptureCompositor(std::vector<Output> outputs)
         [](wl_client* client, void* data, uint32_t version, uint32_t id) {
             bindTo(client, data, version, id, &ext_image_copy_capture_manager_v1_interface, &CopyRequests);
         });
+    if (keyboard) {
+        m_seat = std::make_unique<Seat>(Seat { std::move(*keyboard) });
+        wl_global_create(m_display, &wl_compositor_interface, 4, m_seat.get(),
+            [](wl_client* client, void* data, uint32_t version, uint32_t id) {
+                bindTo(client, data, version, id, &wl_compositor_interface, &CompositorRequests);
+            });
+        wl_global_create(m_display, &wl_seat_interface, 5, m_seat.get(), bindSeat);
+    }
     m_socket = path;
     m_thread = std::thread([this] { run(); });
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +16,10 @@ struct wl_display;
 // screen copy alone (ext-image-copy-capture with output sources, shared
 // memory), for the compositors that offer that instead of wlr-screencopy.
 // Each output's copy is filled with PixelAt, or fails when asked to.
+//
+// Given a keyboard, it offers surfaces and a seat too, whose keyboard plays
+// the keyboard's script to the client at once (see Keyboard), with the
+// keymap of xkbcommon's default layout.
 class CaptureCompositor {
 public:
     struct Output {
@@ -22,7 +27,21 @@ public:
         bool copyFails = false;
     };
 
-    explicit CaptureCompositor(std::vector<Output> outputs);
+    // What the seat's keyboard does, in evdev key codes. When the client asks
+    // for it: the keymap; enter on the client's last surface with `held`
+    // down and `modifiers` (xkb modifier names, "Mod1" for Alt) in effect;
+    // the release of `held`; a press and release of each of `typed`; then a
+    // leave and a second enter with `heldAtSecondEnter` down, as when the
+    // focus moves from one of the client's surfaces to another.
+    struct Keyboard {
+        bool thereAtTheStart = false; // else the seat gains it right after it is bound
+        std::vector<uint32_t> held {};
+        std::vector<std::string> modifiers {};
+        std::vector<uint32_t> typed {};
+        std::vector<uint32_t> heldAtSecondEnter {};
+    };
+
+    explicit CaptureCompositor(std::vector<Output> outputs, std::optional<Keyboard> keyboard = std::nullopt);
     ~CaptureCompositor();
     CaptureCompositor(const CaptureCompositor&) = delete;
     CaptureCompositor& operator=(const CaptureCompositor&) = delete;
@@ -40,12 +59,15 @@ public:
         size_t index;
         Output output;
     };
+    // The keyboard's script and the surface it enters.
+    struct Seat;
 
 private:
     void run();
 
     std::vector<Output> m_outputs;
     std::vector<std::unique_ptr<OutputGlobal>> m_globals;
+    std::unique_ptr<Seat> m_seat;
     std::string m_directory;
     std::string m_socket;
     wl_display* m_display = nullptr;

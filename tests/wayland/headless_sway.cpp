@@ -92,7 +92,7 @@ std::string firstEntry(const std::string& directory, const std::string& prefix, 
 
 } // namespace
 
-HeadlessSway::HeadlessSway(const HeadlessSway* host, bool xwayland, const std::string& extraConfig)
+HeadlessSway::HeadlessSway(const HeadlessSway* host, bool xwayland, int outputs, const std::string& extraConfig)
 {
     char pattern[] = "/tmp/lumero32-sway-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -105,6 +105,8 @@ HeadlessSway::HeadlessSway(const HeadlessSway* host, bool xwayland, const std::s
         config << (xwayland ? "xwayland enable\n" : "xwayland disable\n");
         if (!host)
             config << "output HEADLESS-1 resolution 640x480 position 0 0\n";
+        if (!host && outputs > 1)
+            config << "output HEADLESS-2 resolution 320x240 position 640 0\n";
         config << extraConfig;
     }
     if (asRoot()) {
@@ -116,8 +118,8 @@ HeadlessSway::HeadlessSway(const HeadlessSway* host, bool xwayland, const std::s
             return;
     }
     // Its messages go to sway.log in its folder, for a look when a test fails.
-    const std::string backend
-        = host ? "WLR_BACKENDS=wayland WAYLAND_DISPLAY=" + host->socket() : "WLR_BACKENDS=headless";
+    const std::string backend = host ? "WLR_BACKENDS=wayland WAYLAND_DISPLAY=" + host->socket()
+                                     : "WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs);
     m_pid = spawn(asSwayUser({ "sh", "-c",
                       backend + " WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 exec sway -c config >sway.log 2>&1" }),
         nullptr, m_directory);
@@ -144,6 +146,10 @@ HeadlessSway::HeadlessSway(const HeadlessSway* host, bool xwayland, const std::s
 
 HeadlessSway::~HeadlessSway()
 {
+    if (m_keyboardPid > 0) {
+        kill(m_keyboardPid, SIGTERM);
+        waitpid(m_keyboardPid, nullptr, 0);
+    }
     if (m_pid > 0) {
         kill(m_pid, SIGTERM);
         int status = 0;
@@ -252,16 +258,43 @@ bool HeadlessSway::swaymsg(const std::string& arguments, std::string* output) co
     return status == 0 && answer.find("\"success\": false") == std::string::npos;
 }
 
-bool HeadlessSway::typeUntil(const std::string& key, const std::function<bool()>& done) const
+HeadlessSway::Window HeadlessSway::window(const std::string& name, std::string* tree) const
 {
-    for (int pause = 100; pause <= 3200; pause *= 2) {
-        if (run("wtype -s " + std::to_string(pause) + " -k " + key) != 0)
-            return false;
-        if (waitFor(done, std::chrono::milliseconds(1000)))
-            return true;
+    // Each node of swaymsg's tree gives its type first, then its focus, then
+    // its name and a Wayland window's app_id.
+    std::string nodes;
+    if (!swaymsg("-t get_tree", &nodes))
+        nodes.clear();
+    size_t at = nodes.find("\"name\": \"" + name + "\"");
+    if (at == std::string::npos)
+        at = nodes.find("\"app_id\": \"" + name + "\"");
+    Window found;
+    if (at != std::string::npos) {
+        const size_t type = nodes.rfind("\"type\": ", at);
+        found = { true, nodes.substr(type, at - type).find("\"focused\": true") != std::string::npos };
     }
-    return false;
+    if (tree)
+        *tree = std::move(nodes);
+    return found;
 }
+
+bool HeadlessSway::hasOutput(const std::string& name) const
+{
+    std::string outputs;
+    return swaymsg("-t get_outputs", &outputs) && outputs.find("\"name\": \"" + name + "\"") != std::string::npos;
+}
+
+bool HeadlessSway::addKeyboard()
+{
+    // wtype's keyboard, with a pause of a day before its one key.
+    m_keyboardPid = start("exec wtype -s 86400000 -k k");
+    return m_keyboardPid > 0 && waitFor([&] {
+        std::string inputs;
+        return swaymsg("-t get_inputs", &inputs) && inputs.find("\"type\": \"keyboard\"") != std::string::npos;
+    });
+}
+
+bool HeadlessSway::type(const std::string& keys) const { return run("wtype " + keys) == 0; }
 
 platform::Surface HeadlessSway::screenshot(const std::string& grimOptions) const
 {

@@ -19,12 +19,17 @@
 // to disable them).
 //
 // With `xwayland`, sway serves X clients too (its XWayland, started at the
-// first X client); xDisplay() names the X display for them. `config` goes at
-// the end of sway's configuration, where it wins over what stands before it
-// (another size for HEADLESS-1, say).
+// first X client); xDisplay() names the X display for them. With two
+// `outputs`, the headless sway has HEADLESS-2 of 320x240 at 640,0 from its
+// start as well. `config` goes at the end of sway's configuration, where it
+// wins over what stands before it (another size for HEADLESS-1, say).
+//
+// Its seat has no keyboard until a client makes one: wtype's lives only as
+// long as wtype. addKeyboard() gives it one that stays, as a desktop's.
 class HeadlessSway {
 public:
-    explicit HeadlessSway(const HeadlessSway* host = nullptr, bool xwayland = false, const std::string& config = {});
+    explicit HeadlessSway(
+        const HeadlessSway* host = nullptr, bool xwayland = false, int outputs = 1, const std::string& config = {});
     ~HeadlessSway();
     HeadlessSway(const HeadlessSway&) = delete;
     HeadlessSway& operator=(const HeadlessSway&) = delete;
@@ -63,10 +68,28 @@ public:
     // swaymsg with these arguments; true when sway says it succeeded.
     bool swaymsg(const std::string& arguments, std::string* output = nullptr) const;
 
-    // Types `key` with wtype until `done` holds: wtype's keyboard lives only
-    // as long as wtype, so a pause too short for the client to take it is
-    // tried longer. False when `done` never holds.
-    bool typeUntil(const std::string& key, const std::function<bool()>& done) const;
+    // Whether sway's tree holds a window titled `name` (an X window through
+    // XWayland, or a Wayland one) or a Wayland window of that app_id, and
+    // whether it has the focus; the tree read in `tree` for a failure's
+    // message.
+    struct Window {
+        bool exists = false;
+        bool focused = false;
+    };
+    Window window(const std::string& name, std::string* tree = nullptr) const;
+
+    // Whether sway has an output of this name (it may come a while after
+    // create_output under a host).
+    bool hasOutput(const std::string& name) const;
+
+    // A virtual keyboard in the seat until sway ends, as a desktop has one:
+    // a client started after it has its keyboard from the start. True once
+    // sway lists it.
+    bool addKeyboard();
+    // Runs wtype once with these keys and modifiers ("-k x", "-M alt -k F4
+    // -m alt"): they come at once after its keymap, as from every client
+    // that types through a virtual keyboard. True when wtype succeeded.
+    bool type(const std::string& keys) const;
 
     // grim's picture (of what its options choose) as pixels; an empty
     // surface when grim fails.
@@ -92,4 +115,5 @@ private:
     std::string m_ipcSocket;
     std::string m_failure;
     int m_pid = -1;
+    int m_keyboardPid = -1;
 };

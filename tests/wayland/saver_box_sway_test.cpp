@@ -25,24 +25,6 @@ constexpr uint32_t Desktop = 0xFF336699;
 
 ScreenCoverage coverageOf(const platform::Surface& shot) { return CoverageOf(shot, Desktop); }
 
-// Whether sway's tree holds a window of ours titled "lumero32" (an X window
-// through XWayland, or one of the toolkit's Wayland plugin) and whether it
-// has the focus. Each node of swaymsg's tree gives its type first, then its
-// focus, then its name.
-struct BoxWindow {
-    bool exists = false;
-    bool focused = false;
-};
-
-BoxWindow boxWindowIn(const std::string& tree)
-{
-    const size_t name = tree.find("\"name\": \"lumero32\"");
-    if (name == std::string::npos)
-        return {};
-    const size_t type = tree.rfind("\"type\": ", name);
-    return { true, tree.substr(type, name - type).find("\"focused\": true") != std::string::npos };
-}
-
 } // namespace
 
 struct BoxCase {
@@ -59,8 +41,9 @@ TEST_P(SaverBox, TheBoxOfABadBitmapShowsOverTheSaverAndAKeyAnswersIt)
     const bool xwayland = GetParam().xwayland;
     if (!xwayland && !HeadlessSway::toolkitWaylandPluginInstalled())
         GTEST_SKIP() << "the toolkit's Wayland plugin (qt6-wayland) is not installed";
-    const HeadlessSway sway(nullptr, xwayland);
+    HeadlessSway sway(nullptr, xwayland);
     ASSERT_EQ(sway.failure(), "");
+    ASSERT_TRUE(sway.addKeyboard()) << "sway lists no keyboard";
     ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
     ASSERT_TRUE(HeadlessSway::waitFor([&] { return coverageOf(sway.screenshot("")).desktop == 640 * 480; }));
     const std::string display = xwayland ? sway.xDisplay() : std::string();
@@ -89,24 +72,19 @@ TEST_P(SaverBox, TheBoxOfABadBitmapShowsOverTheSaverAndAKeyAnswersIt)
         = sway.start((xwayland ? "DISPLAY=" + display + " " : "") + sanitizer + "exec " + folder + "/lumero32 /s");
     ASSERT_GT(saver, 0);
 
-    // The box: an X window of ours with the focus, and on screen something
+    // The box: a window of ours with the focus, and on screen something
     // other than the desktop's colour and black.
     std::string tree;
-    EXPECT_TRUE(HeadlessSway::waitFor([&] {
-        tree.clear();
-        return sway.swaymsg("-t get_tree", &tree) && boxWindowIn(tree).focused;
-    })) << "no focused box in sway's tree:\n"
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return sway.window("lumero32", &tree).focused; }))
+        << "no focused box in sway's tree:\n"
         << tree;
     ScreenCoverage seen = coverageOf(sway.screenshot(""));
     EXPECT_GT(seen.other, 10000) << "black " << seen.black << ", desktop " << seen.desktop;
 
-    // Return answers it; the box goes and the overlay shows: black without
-    // spots, since no frame is drawn after the picture failed.
-    EXPECT_TRUE(sway.typeUntil("Return",
-        [&] {
-            tree.clear();
-            return sway.swaymsg("-t get_tree", &tree) && !boxWindowIn(tree).exists;
-        }))
+    // Return, once, answers it; the box goes and the overlay shows: black
+    // without spots, since no frame is drawn after the picture failed.
+    ASSERT_TRUE(sway.type("-k Return"));
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return !sway.window("lumero32", &tree).exists; }))
         << "the box is still there:\n"
         << tree;
     EXPECT_TRUE(HeadlessSway::waitFor([&] {
@@ -115,9 +93,10 @@ TEST_P(SaverBox, TheBoxOfABadBitmapShowsOverTheSaverAndAKeyAnswersIt)
     })) << "black "
         << seen.black << ", desktop " << seen.desktop << ", other " << seen.other;
 
-    // A key ends the saver with 0.
+    // A key, once, ends the saver with 0.
+    ASSERT_TRUE(sway.type("-k x"));
     int status = 0;
-    const bool ended = sway.typeUntil("x", [&] { return HeadlessSway::reaped(saver, status); });
+    const bool ended = HeadlessSway::waitFor([&] { return HeadlessSway::reaped(saver, status); });
     if (!ended)
         HeadlessSway::killAndReap(saver, status);
     ASSERT_TRUE(ended) << "the key did not end the saver";

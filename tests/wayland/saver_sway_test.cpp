@@ -12,7 +12,6 @@
 #include <iterator>
 #include <optional>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 using platform::OpaqueBlack;
@@ -101,6 +100,7 @@ struct EndCase {
     // Move and Click: the pointer after the first ten frames; PlayMoves:
     // the same moves in Play mode, which steer and end nothing, then a signal.
     enum class End { Key, AltF4, Signal, Move, Click, PlayMoves } end;
+    TPoint pointerAt { 100, 100 }; // where the pointer stands as the saver starts
 };
 
 void PrintTo(const EndCase& test, std::ostream* out) { *out << test.name; }
@@ -112,13 +112,16 @@ class SaverEndCase : public testing::TestWithParam<EndCase> { };
 TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
 {
     const EndCase& test = GetParam();
-    HeadlessSway sway;
+    HeadlessSway sway(nullptr, false, test.twoOutputs ? 2 : 1);
     ASSERT_EQ(sway.failure(), "");
     std::vector<Output> outputs = { { "HEADLESS-1", { 0, 0, 640, 480 } } };
-    if (test.twoOutputs) {
-        ASSERT_TRUE(sway.swaymsg("create_output"));
-        ASSERT_TRUE(sway.swaymsg("output HEADLESS-2 resolution 320x240 position 640 0"));
+    if (test.twoOutputs)
         outputs.push_back({ "HEADLESS-2", { 640, 0, 960, 240 } });
+    const bool keyed = test.end == EndCase::End::Key || test.end == EndCase::End::AltF4;
+    // The desk's keyboard, there before the saver, as on a desktop (a
+    // keyboard that comes with its key is the seat test's).
+    if (keyed) {
+        ASSERT_TRUE(sway.addKeyboard()) << "sway lists no keyboard";
     }
     ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
     // The desktop first, so that what the saver copies and covers is known.
@@ -127,6 +130,23 @@ TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
         return before && before->black == 0 && before->other == 0;
     }));
 
+    // Our pointer, likewise there before the saver (after the picture of the
+    // desktop, where sway draws it), lives while its input is open.
+    const bool pointed
+        = test.end == EndCase::End::Move || test.end == EndCase::End::Click || test.end == EndCase::End::PlayMoves;
+    int commands = -1;
+    const int pointer = pointed ? sway.startOwn({ LUMERO_BUILD_DIR "/lumero32-wayland-pointer", "-" }, &commands) : 0;
+    const auto send
+        = [&](const std::string& line) { ASSERT_EQ(write(commands, line.data(), line.size()), ssize_t(line.size())); };
+    if (pointed) {
+        ASSERT_GT(pointer, 0);
+        ASSERT_TRUE(HeadlessSway::waitFor([&] {
+            std::string inputs;
+            return sway.swaymsg("-t get_inputs", &inputs) && inputs.find("\"type\": \"pointer\"") != std::string::npos;
+        })) << "sway lists no pointer";
+        ASSERT_NO_FATAL_FAILURE(
+            send("move " + std::to_string(test.pointerAt.X) + " " + std::to_string(test.pointerAt.Y) + "\n"));
+    }
     const Installation install(sway, test.settings);
     int input = -1;
     const int saver = sway.startOwn(install.command(sway), &input);
@@ -159,21 +179,21 @@ TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
     case EndCase::End::Signal:
         kill(saver, SIGTERM);
         break;
-    case EndCase::End::Move:
     case EndCase::End::Click:
+    case EndCase::End::Move:
     case EndCase::End::PlayMoves: {
-        // Our pointer lives while its input is open; the frames' count has
-        // long passed ten by the time the seat has it.
-        int commands = -1;
-        const int pointer = sway.startOwn({ LUMERO_BUILD_DIR "/lumero32-wayland-pointer", "-" }, &commands);
-        ASSERT_GT(pointer, 0);
+        // One click, over whichever overlay the pointer stands. Movements
+        // count only from the tenth frame on: moves go on, each a new one,
+        // until one ends the saver.
         int status = 0;
         bool endedByPointer = false;
-        for (int i = 0; i < 20 && !endedByPointer; ++i) {
-            const std::string line = test.end == EndCase::End::Click
-                ? std::string("click\n")
-                : "move " + std::to_string(100 + 20 * i) + " " + std::to_string(100 + 10 * i) + "\n";
-            ASSERT_EQ(write(commands, line.data(), line.size()), ssize_t(line.size()));
+        if (test.end == EndCase::End::Click) {
+            ASSERT_NO_FATAL_FAILURE(send("click\n"));
+            endedByPointer = HeadlessSway::waitFor([&] { return HeadlessSway::reaped(saver, status); });
+        }
+        for (int i = 0; i < 20 && !endedByPointer && test.end != EndCase::End::Click; ++i) {
+            ASSERT_NO_FATAL_FAILURE(send("move " + std::to_string(test.pointerAt.X + 20 * i) + " "
+                + std::to_string(test.pointerAt.Y + 10 * i) + "\n"));
             endedByPointer = HeadlessSway::waitFor(
                 [&] { return HeadlessSway::reaped(saver, status); }, std::chrono::milliseconds(200));
         }
@@ -198,37 +218,33 @@ TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
         return;
     }
     case EndCase::End::Key:
-    case EndCase::End::AltF4: {
-        // A headless sway has a keyboard only while wtype's virtual one
-        // lives: a pause too short for the saver to take it is tried longer.
-        const std::string keys = test.end == EndCase::End::Key ? "-k x" : "-M alt -k F4 -m alt";
-        for (int pause = 100; pause <= 3200; pause *= 2) {
-            const int wtype = sway.start("wtype -s " + std::to_string(pause) + " " + keys);
-            ASSERT_GT(wtype, 0);
-            EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(wtype); }));
-            int status = 0;
-            if (HeadlessSway::waitFor(
-                    [&] { return HeadlessSway::reaped(saver, status); }, std::chrono::milliseconds(500))) {
-                ASSERT_TRUE(WIFEXITED(status));
-                EXPECT_EQ(WEXITSTATUS(status), 0);
-                return;
-            }
-        }
-        kill(saver, SIGKILL);
-        FAIL() << "the keys did not end the saver";
+    case EndCase::End::AltF4:
+        // Once, with no pause after wtype's keymap, over whichever overlay
+        // has the keyboard.
+        ASSERT_TRUE(sway.type(test.end == EndCase::End::Key ? "-k x" : "-M alt -k F4 -m alt"));
+        break;
     }
+    const std::optional<int> status = exitStatus(saver);
+    if (!status) {
+        int killed = 0;
+        HeadlessSway::killAndReap(saver, killed);
     }
-    EXPECT_EQ(exitStatus(saver), std::optional(0));
+    EXPECT_EQ(status, std::optional(0)) << "the saver did not end with 0";
 }
 
 INSTANTIATE_TEST_SUITE_P(Wayland, SaverEndCase,
     testing::Values(EndCase { "RgbOneOutputKey", "RGBorBmp=0\n", false, false, EndCase::End::Key },
+        EndCase { "RgbTwoOutputsKey", "RGBorBmp=0\n", true, false, EndCase::End::Key },
         EndCase { "ScreenTwoOutputsSignal", "RGBorBmp=2\n", true, true, EndCase::End::Signal },
         EndCase { "AltF4WhenKeysMayNotStopIt", "RGBorBmp=0\nStopOnKey=0\n", false, false, EndCase::End::AltF4 },
         EndCase { "MovementWhenItMayStopIt", "RGBorBmp=0\nStopOnKey=0\nStopOnMouseClick=0\n", false, false,
             EndCase::End::Move },
         EndCase {
             "ClickWhenItMayStopIt", "RGBorBmp=0\nStopOnKey=0\nStopOnMouseMove=0\n", false, false, EndCase::End::Click },
+        EndCase { "MovementOnTheSecondOutput", "RGBorBmp=0\nStopOnKey=0\nStopOnMouseClick=0\n", true, false,
+            EndCase::End::Move, { 645, 5 } },
+        EndCase { "ClickOnTheSecondOutput", "RGBorBmp=0\nStopOnKey=0\nStopOnMouseMove=0\n", true, false,
+            EndCase::End::Click, { 800, 100 } },
         EndCase { "MovementInPlayMode", "RGBorBmp=0\nControl=1\nStopOnMouseMove=1\n", false, false,
             EndCase::End::PlayMoves }),
     [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
@@ -239,8 +255,9 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SaverEndCase,
 // is installed the report is a box as well, answered with Return.
 TEST(SaverRoles, WhatCannotShowOnWaylandIsReportedWithExitCodeOne)
 {
-    const HeadlessSway sway;
+    HeadlessSway sway;
     ASSERT_EQ(sway.failure(), "");
+    ASSERT_TRUE(sway.addKeyboard()) << "sway lists no keyboard";
     const Installation install(sway, "");
     fs::copy_file(LUMERO_BUILD_DIR "/lumero32-widgets.so", install.folder + "/lumero32-widgets.so");
     const bool waylandPlugin = HeadlessSway::toolkitWaylandPluginInstalled();
@@ -271,12 +288,16 @@ TEST(SaverRoles, WhatCannotShowOnWaylandIsReportedWithExitCodeOne)
         close(input);
         int status = 0;
         const auto ended = [&] { return HeadlessSway::reaped(program, status); };
+        // The box first, with the keyboard; then Return, once.
+        std::string tree;
         const bool box = waylandPlugin && arguments != "/s";
-        const bool answered = box ? sway.typeUntil("Return", ended) : HeadlessSway::waitFor(ended);
+        const bool boxShown = !box || HeadlessSway::waitFor([&] { return sway.window("lumero32", &tree).focused; });
+        const bool answered = boxShown && (!box || sway.type("-k Return")) && HeadlessSway::waitFor(ended);
         if (!answered)
             HeadlessSway::killAndReap(program, status);
         std::ifstream file(report);
         const std::string output((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_TRUE(boxShown) << arguments << ": no focused box in sway's tree:\n" << tree << "\n" << output;
         ASSERT_TRUE(answered) << arguments << ": " << output;
         ASSERT_TRUE(WIFEXITED(status)) << arguments;
         EXPECT_EQ(WEXITSTATUS(status), 1) << arguments << ": " << output;
@@ -301,8 +322,9 @@ int64_t desktopPixels(const HeadlessSway& sway, const std::string& output)
 // README's line does, and a key ends it.
 TEST(SaverIdle, SwayidleStartsItAfterItsTimeoutAndAKeyEndsIt)
 {
-    const HeadlessSway sway;
+    HeadlessSway sway;
     ASSERT_EQ(sway.failure(), "");
+    ASSERT_TRUE(sway.addKeyboard()) << "sway lists no keyboard";
     ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
     ASSERT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "HEADLESS-1") > 0; }));
     const Installation install(sway, "RGBorBmp=0\n");
@@ -316,30 +338,50 @@ TEST(SaverIdle, SwayidleStartsItAfterItsTimeoutAndAKeyEndsIt)
     const int swayidle = sway.start("exec swayidle -w timeout 3 '" + install.folder + "/lumero32 /s'");
     ASSERT_GT(swayidle, 0);
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "HEADLESS-1") == 0; }));
-    bool ended = false;
-    for (int pause = 100; pause <= 3200 && !ended; pause *= 2) {
-        const int wtype = sway.start("wtype -s " + std::to_string(pause) + " -k x");
-        ASSERT_GT(wtype, 0);
-        // Before the next timeout starts it again.
-        ended = HeadlessSway::waitFor(
-            [&] { return desktopPixels(sway, "HEADLESS-1") > 0; }, std::chrono::milliseconds(pause + 2000));
-        EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(wtype); }));
-    }
-    EXPECT_TRUE(ended);
+    // One key; the desktop shows for the idle timeout after it.
+    ASSERT_TRUE(sway.type("-k x"));
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "HEADLESS-1") > 0; }))
+        << "the key did not end the saver";
     kill(swayidle, SIGTERM);
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(swayidle); }));
 }
 
-// A sway nested in another, whose outputs are windows there: closing one
-// takes an output away (see headless_sway.h).
-TEST(SaverOutputs, AnOutputThatGoesTakesItsOverlayAlongAndOneThatComesIsCovered)
+// A new output of the nested sway, once it is there, with the desktop's
+// background; `place` is swaymsg's for it ("position 3000 0 scale 2"), or
+// empty for where sway puts it (beside the others, at the right).
+void addNestedOutput(const HeadlessSway& sway, const std::string& name, const std::string& place)
 {
+    ASSERT_TRUE(sway.swaymsg("create_output"));
+    ASSERT_TRUE(HeadlessSway::waitFor([&] { return sway.hasOutput(name); })) << "no output " << name;
+    if (!place.empty()) {
+        ASSERT_TRUE(sway.swaymsg("output " + name + " " + place));
+    }
+    ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
+}
+
+struct OutputsCase {
+    const char* name;
+    bool oneGoes; // WL-2 goes before WL-3 comes
+    const char* place; // WL-3's, as addNestedOutput takes it
+};
+
+void PrintTo(const OutputsCase& test, std::ostream* out) { *out << test.name; }
+
+class SaverOutputs : public testing::TestWithParam<OutputsCase> { };
+
+// A sway nested in another, whose outputs are windows there: closing one
+// takes an output away (see headless_sway.h). The saver starts over WL-1 and
+// WL-2; an output that goes takes its overlay along, and one that comes,
+// wherever it lies, is covered too, the saver running on.
+TEST_P(SaverOutputs, AnOutputThatGoesTakesItsOverlayAlongAndOneThatComesIsCovered)
+{
+    const OutputsCase& test = GetParam();
     const HeadlessSway host;
     ASSERT_EQ(host.failure(), "");
     const HeadlessSway sway(&host);
     ASSERT_EQ(sway.failure(), "");
-    ASSERT_TRUE(sway.swaymsg("create_output"));
-    ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
+    ASSERT_TRUE(HeadlessSway::waitFor([&] { return sway.hasOutput("WL-1"); })) << "no output WL-1";
+    ASSERT_NO_FATAL_FAILURE(addNestedOutput(sway, "WL-2", ""));
     ASSERT_TRUE(
         HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-1") > 0 && desktopPixels(sway, "WL-2") > 0; }));
 
@@ -351,22 +393,34 @@ TEST(SaverOutputs, AnOutputThatGoesTakesItsOverlayAlongAndOneThatComesIsCovered)
     EXPECT_TRUE(
         HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-1") == 0 && desktopPixels(sway, "WL-2") == 0; }));
 
-    ASSERT_TRUE(host.swaymsg("'[title=\"wlroots - WL-2\"]' kill"));
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-2") < 0; }));
+    if (test.oneGoes) {
+        ASSERT_TRUE(host.swaymsg("'[title=\"wlroots - WL-2\"]' kill"));
+        EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-2") < 0; }));
+    }
     // Held while the output comes, so that its desktop is seen first.
     kill(saver, SIGSTOP);
-    ASSERT_TRUE(sway.swaymsg("create_output"));
-    ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
+    ASSERT_NO_FATAL_FAILURE(addNestedOutput(sway, "WL-3", test.place));
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-3") > 0; }));
     kill(saver, SIGCONT);
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-3") == 0; }))
         << "the new output shows " << desktopPixels(sway, "WL-3") << " pixels of the desktop";
     EXPECT_EQ(desktopPixels(sway, "WL-1"), 0);
+    if (!test.oneGoes) {
+        EXPECT_EQ(desktopPixels(sway, "WL-2"), 0);
+    }
 
-    EXPECT_FALSE(HeadlessSway::ended(saver));
+    EXPECT_FALSE(HeadlessSway::ended(saver)) << "the saver ended as the output came";
     kill(saver, SIGTERM);
     EXPECT_EQ(exitStatus(saver), std::optional(0));
 }
+
+// Beside the layout (the right of WL-2: on the first layout's rows, past its
+// edge, as a docked laptop's monitor), apart from it, below it at scale 2.
+INSTANTIATE_TEST_SUITE_P(Wayland, SaverOutputs,
+    testing::Values(OutputsCase { "OneGoesAndOneComes", true, "" }, OutputsCase { "OneComesBeside", false, "" },
+        OutputsCase { "OneComesWithAGap", false, "position 3000 200" },
+        OutputsCase { "OneComesBelowAtScaleTwo", false, "position 0 2000 scale 2" }),
+    [](const testing::TestParamInfo<OutputsCase>& info) { return std::string(info.param.name); });
 
 // A picture file through ImageMagick's PPM, as grim's shots are read.
 std::optional<Surface> readPicture(const std::string& path)
@@ -406,7 +460,7 @@ class SaverFrames : public testing::TestWithParam<FramesCase> { };
 // desktop as grim saw it before, in those pixels too.
 TEST_P(SaverFrames, TheOutputShowsWhatTheRendererDraws)
 {
-    constexpr int Frames = 6;
+    constexpr int Frames = 10;
     const FramesCase& test = GetParam();
     const int width = 640 * test.scale, height = 480 * test.scale;
     HeadlessSway sway;
@@ -464,29 +518,37 @@ TEST_P(SaverFrames, TheOutputShowsWhatTheRendererDraws)
     const int saver = sway.startOwn(install.command(sway), &input);
     ASSERT_GT(saver, 0);
     close(input);
-    // Frame 3 or so: the bands have covered the earlier circles.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    const Surface shot = sway.screenshot("");
-    kill(saver, SIGTERM);
-    EXPECT_EQ(exitStatus(saver), std::optional(0));
-    ASSERT_EQ(shot.bounds(), (TRect { 0, 0, width, height }));
-
     // The sheet: one column of tiles, a 4-pixel gutter around each.
     ASSERT_EQ(sheet->width(), width + 8);
+    ASSERT_GE(sheet->height(), 4 + Frames * (height + 4));
+    // Shots until one is, pixel for pixel, one of the renderer's frames
+    // (a shot may fall between the commits of a frame's changes).
     long closest = -1;
     int matching = 0;
-    for (int tile = 0; tile < Frames && matching == 0; ++tile) {
-        const int top = 4 + tile * (height + 4);
-        ASSERT_GE(sheet->height(), top + height);
-        long differing = 0;
-        for (int32_t y = 0; y < height; ++y)
-            for (int32_t x = 0; x < width; ++x)
-                differing += shot.pixel(x, y) != sheet->pixel(4 + x, top + y);
-        if (closest < 0 || differing < closest)
-            closest = differing;
-        if (differing == 0)
-            matching = tile + 1;
-    }
+    TRect shotBounds;
+    HeadlessSway::waitFor(
+        [&] {
+            const Surface shot = sway.screenshot("");
+            shotBounds = shot.bounds();
+            if (shotBounds != TRect { 0, 0, width, height })
+                return false;
+            for (int tile = 0; tile < Frames && matching == 0; ++tile) {
+                const int top = 4 + tile * (height + 4);
+                long differing = 0;
+                for (int32_t y = 0; y < height; ++y)
+                    for (int32_t x = 0; x < width; ++x)
+                        differing += shot.pixel(x, y) != sheet->pixel(4 + x, top + y);
+                if (closest < 0 || differing < closest)
+                    closest = differing;
+                if (differing == 0)
+                    matching = tile + 1;
+            }
+            return matching > 0;
+        },
+        std::chrono::seconds(Frames + 4));
+    kill(saver, SIGTERM);
+    EXPECT_EQ(exitStatus(saver), std::optional(0));
+    ASSERT_EQ(shotBounds, (TRect { 0, 0, width, height }));
     EXPECT_GT(matching, 0) << "no frame of the renderer matches the output; the closest differs in " << closest
                            << " pixels";
 }

@@ -110,7 +110,7 @@ VirtualKWin::VirtualKWin(int outputs)
     Start start = waitUntilUp(shotFailure);
     if (start == Start::WithoutScreenshots) {
         stop();
-        m_host = std::make_unique<HeadlessSway>(nullptr, false,
+        m_host = std::make_unique<HeadlessSway>(nullptr, false, 1,
             "output HEADLESS-1 resolution " + std::to_string(640 * outputs) + "x480\ndefault_border none\n");
         if (!m_host->failure().empty()) {
             m_failure = "the sway that holds KWin's outputs: " + m_host->failure();

@@ -14,8 +14,6 @@
 #include "tests/wayland/headless_sway.h"
 
 #include <algorithm>
-#include <csignal>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <unistd.h>
@@ -186,13 +184,15 @@ TEST_F(SwayTest, ScreenCopyComposesWhatEachOutputShowsIntoOnePictureOfTheLayout)
 // Our overlays over a sway with two outputs side by side, shown black once
 // the blue backgrounds are on screen, and what the seat reports.
 struct Desk {
-    explicit Desk(const HeadlessSway& sway)
+    explicit Desk(HeadlessSway& sway)
         : sway(sway)
     {
     }
 
     void cover()
     {
+        // The desk's keyboard, there before the seat is taken.
+        ASSERT_TRUE(sway.addKeyboard()) << "sway lists no keyboard";
         ASSERT_TRUE(sway.swaymsg("create_output"));
         ASSERT_TRUE(sway.swaymsg("output HEADLESS-2 resolution 320x240 position 640 0"));
         ASSERT_TRUE(sway.swaymsg("output '*' bg '#336699' solid_color"));
@@ -260,7 +260,7 @@ struct Desk {
         });
     }
 
-    const HeadlessSway& sway;
+    HeadlessSway& sway;
     std::unique_ptr<WaylandConnection> connection;
     std::unique_ptr<WaylandOutputs> outputs;
     Owned<wl_compositor> compositor;
@@ -296,17 +296,10 @@ TEST_F(SwayTest, OverlaysCoverEveryOutputAndTakeTheKeys)
             for (int32_t x = place.logical.Left; x < place.logical.Right; ++x)
                 ASSERT_EQ(picture->pixel(x, y), OpaqueBlack) << x << "," << y;
 
-    // Keys typed reach us, read with the compositor's keymap. A headless sway
-    // has a keyboard only while wtype's virtual one lives, from before its
-    // pause to its keys; a pause too short for us to take the new keyboard in
-    // time is tried again, longer.
-    for (int pause = 100; pause <= 3200 && desk.keys.size() < 2; pause *= 2) {
-        desk.keys.clear();
-        const int wtype = sway.start("wtype -s " + std::to_string(pause) + " -k x -M alt -k F4 -m alt");
-        ASSERT_GT(wtype, 0);
-        (void)desk.await([&] { return HeadlessSway::ended(wtype); });
-        (void)desk.connection->roundtrip(Timeout);
-    }
+    // Keys typed reach us, read with the compositor's keymap, which comes
+    // with them.
+    ASSERT_TRUE(sway.type("-k x -M alt -k F4 -m alt"));
+    EXPECT_TRUE(desk.await([&] { return desk.keys.size() >= 2; })) << desk.keys.size() << " keys";
     ASSERT_EQ(desk.keys.size(), 2u);
     EXPECT_FALSE(desk.keys[0].alt || desk.keys[0].f4);
     EXPECT_TRUE(desk.keys[1].alt && desk.keys[1].f4);
@@ -403,48 +396,75 @@ TEST_F(SwayTest, PresenterLeavesEveryOutputShowingItsCanvasWhateverBuffersTheCom
     EXPECT_TRUE(same) << difference;
 }
 
-bool focusedOutputIs(const HeadlessSway& sway, const std::string& name)
+// An output that grows while the presenter shows: its overlay is told the
+// new size, and the output shows the canvas where it covers it and black
+// beyond (the canvas is the layout's at the start); at another scale its
+// whole size is still ours.
+TEST_F(SwayTest, PresenterFollowsAnOutputThatGrowsBeyondTheCanvasAndChangesItsScale)
 {
-    std::string outputs;
-    if (!sway.swaymsg("-p -t get_outputs", &outputs))
-        return false;
-    std::istringstream lines(outputs);
-    for (std::string line; std::getline(lines, line);)
-        if (line.starts_with("Output " + name + " ") && line.find("(focused)") != std::string::npos)
+    Desk desk(sway);
+    ASSERT_NO_FATAL_FAILURE(desk.cover());
+    WaylandPresenter presenter(desk.shm.get());
+    presenter.resize(960, 480);
+    for (size_t at = 0; at < desk.overlays.size(); ++at)
+        presenter.addOutput(*desk.overlays[at], desk.origins[at]);
+    Surface picture(960, 480);
+    for (int32_t y = 0; y < 480; ++y)
+        for (int32_t x = 0; x < 960; ++x)
+            picture.setPixel(x, y, PixelFromColour(PackColour(uint8_t(x), uint8_t(y), uint8_t(x ^ y))));
+    presenter.setPicture(std::move(picture));
+    // One spot on each output, so that both show the picture somewhere.
+    const auto presentSpotsAt = [&](int32_t x) {
+        const std::vector<TPoint> spots = { { 400, 300 }, { x, 100 } };
+        const std::vector<TRect> changed = { { 0, 0, 960, 480 } };
+        presenter.present({ 960, 480, {}, spots, 120, changed });
+    };
+    presentSpotsAt(700);
+    const Surface& canvas = presenter.canvas();
+    ASSERT_NE(canvas.pixel(760, 160), OpaqueBlack);
+
+    // HEADLESS-2 grows from 320x240 to 640x480: x 640 to 1280 of the layout.
+    // The frames after it, into each of its buffers, show there too.
+    ASSERT_TRUE(sway.swaymsg("output HEADLESS-2 resolution 640x480"));
+    for (int32_t spotX : { 720, 760, 800 }) {
+        presentSpotsAt(spotX);
+        std::string difference = "no shot";
+        const bool shows = desk.await([&] {
+            presenter.flush();
+            const Surface shot = sway.screenshot("-o HEADLESS-2");
+            if (shot.width() != 640 || shot.height() != 480 || desk.overlays[1]->width() != 640) {
+                difference = "a shot of " + std::to_string(shot.width()) + "x" + std::to_string(shot.height());
+                return false;
+            }
+            for (int32_t y = 0; y < 480; ++y)
+                for (int32_t x = 0; x < 640; ++x) {
+                    const uint32_t expected = x + 640 < 960 ? canvas.pixel(x + 640, y) : OpaqueBlack;
+                    if (shot.pixel(x, y) != expected) {
+                        difference = "at " + std::to_string(x) + "," + std::to_string(y);
+                        return false;
+                    }
+                }
             return true;
-    return false;
-}
+        });
+        EXPECT_TRUE(shows) << "spot at " << spotX << ": " << difference;
+    }
 
-TEST_F(SwayTest, VirtualPointerMovesSwaysCursorAndClicksAndWtypeTypes)
-{
-    addOutput("320x240", "640 0");
-    const std::string pointer = LUMERO_BUILD_DIR "/lumero32-wayland-pointer";
-    // Sway's focus follows the pointer from output to output.
-    ASSERT_EQ(sway.runOwn({ pointer, "move", "700", "100" }), 0);
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return focusedOutputIs(sway, "HEADLESS-2"); }));
-    ASSERT_EQ(sway.runOwn({ pointer, "move", "100", "100" }), 0);
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return focusedOutputIs(sway, "HEADLESS-1"); }));
-
-    // A click and a key, each bound to a command that leaves a file behind.
-    const std::string clicked = sway.directory() + "/clicked", typed = sway.directory() + "/typed";
-    ASSERT_TRUE(sway.swaymsg("-- bindsym --whole-window button1 exec touch " + clicked));
-    ASSERT_TRUE(sway.swaymsg("bindsym x exec touch " + typed));
-    ASSERT_EQ(sway.runOwn({ pointer, "click" }), 0);
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return std::filesystem::exists(clicked); }));
-    ASSERT_EQ(sway.run("wtype -k x"), 0);
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return std::filesystem::exists(typed); }));
-}
-
-// swayidle, the idle tool that will start the saver, sees the headless
-// sway's idleness: its command runs after the timeout.
-TEST_F(SwayTest, SwayidleRunsItsCommandAfterItsTimeout)
-{
-    const std::string idle = sway.directory() + "/idle";
-    const int swayidle = sway.start("exec swayidle timeout 1 'touch " + idle + "'");
-    ASSERT_GT(swayidle, 0);
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return std::filesystem::exists(idle); }));
-    kill(swayidle, SIGTERM);
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(swayidle); }));
+    // At scale 2 and beyond the canvas's right edge, it is still ours whole:
+    // no pixel of the desktop, at the output's own size.
+    ASSERT_TRUE(sway.swaymsg("output HEADLESS-2 scale 2 position 1200 0"));
+    int64_t desktop = -1;
+    EXPECT_TRUE(desk.await([&] {
+        presenter.flush();
+        const Surface shot = sway.screenshot("-o HEADLESS-2");
+        if (shot.width() != 640 || shot.height() != 480 || desk.overlays[1]->width() != 320)
+            return false;
+        desktop = 0;
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 640; ++x)
+                desktop += shot.pixel(x, y) == Blue;
+        return desktop == 0;
+    })) << desktop
+        << " pixels of the desktop";
 }
 
 } // namespace
