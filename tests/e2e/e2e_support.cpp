@@ -36,66 +36,6 @@ void Installation::writeSettings(const std::string& iniText) const
     std::ofstream(m_folder / "lumero32.INI") << iniText;
 }
 
-Process::Process(
-    const fs::path& program, const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment)
-{
-    static int started = 0;
-    m_stderrFile = fs::temp_directory_path()
-        / ("lumero-e2e-stderr-" + std::to_string(getpid()) + "-" + std::to_string(++started) + ".txt");
-    m_pid = fork();
-    if (m_pid == 0) {
-        FILE* err = std::freopen(m_stderrFile.c_str(), "w", stderr);
-        (void)err;
-        for (const auto& assignment : extraEnvironment)
-            putenv(const_cast<char*>(assignment.c_str()));
-        std::vector<char*> argv;
-        std::string path = program.string();
-        argv.push_back(path.data());
-        std::vector<std::string> copies = args;
-        for (auto& a : copies)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(path.c_str(), argv.data());
-        _exit(127);
-    }
-}
-
-Process::~Process()
-{
-    if (running()) {
-        kill(m_pid, SIGKILL);
-        waitForExit(5000);
-    }
-    std::error_code ignored;
-    fs::remove(m_stderrFile, ignored);
-}
-
-std::optional<int> Process::waitForExit(int timeoutMs)
-{
-    for (int waited = 0; !m_exitCode; waited += 20) {
-        int status = 0;
-        pid_t r = waitpid(m_pid, &status, WNOHANG);
-        if (r == m_pid) {
-            m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            break;
-        }
-        if (waited >= timeoutMs)
-            break;
-        SleepMs(20);
-    }
-    return m_exitCode;
-}
-
-bool Process::running() { return !waitForExit(0).has_value(); }
-
-std::string Process::standardError() const
-{
-    std::ifstream in(m_stderrFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void Run(const std::string& command)
 {
     if (std::system(command.c_str()) != 0)
@@ -178,7 +118,23 @@ std::vector<int> ProcessesMarked(const std::string& assignment)
     return found;
 }
 
-Screenshot Screenshot::ofRoot() { return fromPpm(Capture("import -window root -depth 8 ppm:- 2>/dev/null")); }
+Screenshot Screenshot::ofRoot()
+{
+    std::string error;
+    std::optional<test_support::RgbImage> image = test_support::ReadRootPixels("", error);
+    if (!image)
+        throw std::runtime_error("no picture of the screen: " + error);
+    return fromImage(std::move(*image));
+}
+
+Screenshot Screenshot::fromImage(test_support::RgbImage image)
+{
+    Screenshot shot;
+    shot.m_width = image.width;
+    shot.m_height = image.height;
+    shot.m_rgb = std::move(image.rgb);
+    return shot;
+}
 
 Screenshot Screenshot::ofFile(const std::string& path)
 {
@@ -194,7 +150,7 @@ Screenshot Screenshot::fromPpm(const std::string& ppm)
     in >> magic >> shot.m_width >> shot.m_height >> maxValue;
     in.get();
     if (magic != "P6" || maxValue != 255)
-        throw std::runtime_error("import gave no picture of the screen");
+        throw std::runtime_error("ImageMagick gave no picture of the file");
     shot.m_rgb.resize(size_t(shot.m_width) * shot.m_height * 3);
     in.read(reinterpret_cast<char*>(shot.m_rgb.data()), std::streamsize(shot.m_rgb.size()));
     return shot;

@@ -3,6 +3,10 @@
 // Drives the real program from outside, as a person would: starts it, types
 // and moves the pointer with xdotool, and reads the screen with ImageMagick.
 
+#include "tests/support/child_process.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/x_screen.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,25 +29,7 @@ private:
     std::filesystem::path m_folder;
 };
 
-class Process {
-public:
-    Process(const std::filesystem::path& program, const std::vector<std::string>& args,
-        const std::vector<std::string>& extraEnvironment = {});
-    ~Process();
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    // The exit code once the process has ended within the time, else nothing.
-    std::optional<int> waitForExit(int timeoutMs);
-    bool running();
-    int pid() const { return m_pid; }
-    std::string standardError() const;
-
-private:
-    int m_pid = -1;
-    std::optional<int> m_exitCode;
-    std::filesystem::path m_stderrFile;
-};
+using Process = test_support::ChildProcess;
 
 // Runs a shell command; says so on standard error when it fails.
 void Run(const std::string& command);
@@ -64,13 +50,13 @@ std::optional<uint32_t> WaitForFocusedWindowNamed(const std::string& title, int 
 // and every one it started, wherever they live on.
 std::vector<int> ProcessesMarked(const std::string& assignment);
 
-struct Rgb {
-    uint8_t r = 0, g = 0, b = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
+using test_support::Rgb;
+using test_support::WaitUntil;
 
 class Screenshot {
 public:
+    // The screen of $DISPLAY, read in strips. A server that cannot be read
+    // fails the test with the reason rather than give a wrong picture.
     static Screenshot ofRoot();
     // A picture file, read with ImageMagick.
     static Screenshot ofFile(const std::string& path);
@@ -79,6 +65,7 @@ public:
     Rgb at(int x, int y) const;
 
 private:
+    static Screenshot fromImage(test_support::RgbImage image);
     static Screenshot fromPpm(const std::string& ppm);
     int m_width = 0;
     int m_height = 0;
