@@ -14,6 +14,13 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+    // Between two polls of a thing waited for.
+    void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+} // namespace
+
 Installation::Installation()
 {
     char pattern[] = "/tmp/lumero-e2e-XXXXXX";
@@ -64,7 +71,7 @@ namespace {
             std::string out = Capture("xdotool search " + searchArgs + " 2>/dev/null | head -n1");
             if (!out.empty())
                 return uint32_t(std::stoul(out));
-            SleepMs(50);
+            pause();
         }
         return std::nullopt;
     }
@@ -95,7 +102,7 @@ std::optional<uint32_t> WaitForFocusedWindowNamed(const std::string& title, int 
         for (std::string id; ids >> id;)
             if (!focus.empty() && std::stoul(focus) == std::stoul(id))
                 return uint32_t(std::stoul(id));
-        SleepMs(50);
+        pause();
     }
     return std::nullopt;
 }
@@ -118,10 +125,12 @@ std::vector<int> ProcessesMarked(const std::string& assignment)
     return found;
 }
 
-Screenshot Screenshot::ofRoot()
+Screenshot Screenshot::ofRoot() { return ofArea(0, 0, 0, 0); }
+
+Screenshot Screenshot::ofArea(int left, int top, int width, int height)
 {
     std::string error;
-    std::optional<test_support::RgbImage> image = test_support::ReadRootPixels("", error);
+    std::optional<test_support::RgbImage> image = test_support::ReadRootPixels("", error, left, top, width, height);
     if (!image)
         throw std::runtime_error("no picture of the screen: " + error);
     return fromImage(std::move(*image));
@@ -162,10 +171,38 @@ Rgb Screenshot::at(int x, int y) const
     return { m_rgb[i], m_rgb[i + 1], m_rgb[i + 2] };
 }
 
+testing::AssertionResult WaitForFramesDrawn(Process& saver, int frames, int left, int top, int width, int height)
+{
+    std::string ignored;
+    std::vector<uint8_t> previous
+        = test_support::ReadRootPixels("", ignored, left, top, width, height).value_or(test_support::RgbImage {}).rgb;
+    int drawn = 0;
+    const auto deadline = std::chrono::steady_clock::now() + test_support::DefaultDeadline;
+    while (drawn < frames) {
+        if (!saver.running())
+            return testing::AssertionFailure() << "the saver ended after " << drawn << " of " << frames << " frames";
+        if (std::chrono::steady_clock::now() >= deadline)
+            return testing::AssertionFailure() << "only " << drawn << " of " << frames << " frames were drawn in time";
+        std::string error;
+        std::optional<test_support::RgbImage> now = test_support::ReadRootPixels("", error, left, top, width, height);
+        if (!now)
+            return testing::AssertionFailure() << error;
+        const bool covered = [&] {
+            for (size_t i = 0; i + 2 < now->rgb.size(); i += 3)
+                if (now->rgb[i] == 0 && now->rgb[i + 1] == 0 && now->rgb[i + 2] == 0)
+                    return true;
+            return false;
+        }();
+        if (covered && now->rgb != previous)
+            ++drawn;
+        previous = std::move(now->rgb);
+        pause();
+    }
+    return saver.running() ? testing::AssertionSuccess() : testing::AssertionFailure() << "the saver ended";
+}
+
 void PressKey(const std::string& key) { Run("xdotool key " + key); }
 
 void MovePointer(int x, int y) { Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
-
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 } // namespace e2e

@@ -58,6 +58,8 @@ public:
     // The screen of $DISPLAY, read in strips. A server that cannot be read
     // fails the test with the reason rather than give a wrong picture.
     static Screenshot ofRoot();
+    // The same for a part of the screen.
+    static Screenshot ofArea(int left, int top, int width, int height);
     // A picture file, read with ImageMagick.
     static Screenshot ofFile(const std::string& path);
     int width() const { return m_width; }
@@ -72,8 +74,15 @@ private:
     std::vector<uint8_t> m_rgb;
 };
 
+// Waits until the saver has drawn `frames` frames from now on in this part
+// of the screen (the whole screen when width is 0): the picture there
+// changed that many times while the saver ran, with black of its window
+// still in it. The proof that what happened before this call (a key, a
+// movement) was taken by the saver's loop and did not end it.
+testing::AssertionResult WaitForFramesDrawn(
+    Process& saver, int frames, int left = 0, int top = 0, int width = 0, int height = 0);
+
 void PressKey(const std::string& key);
 void MovePointer(int x, int y);
-void SleepMs(int ms);
 
 } // namespace e2e

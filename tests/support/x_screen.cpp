@@ -44,25 +44,34 @@ std::optional<RgbImage> ReadRootPixels(
     }
     Display* dpy = connection.get();
     const int screen = DefaultScreen(dpy);
+    const int screenWidth = DisplayWidth(dpy, screen);
+    const int screenHeight = DisplayHeight(dpy, screen);
     if (width <= 0 || height <= 0) {
-        width = DisplayWidth(dpy, screen);
-        height = DisplayHeight(dpy, screen);
+        width = screenWidth;
+        height = screenHeight;
     }
+    // The part on the screen; what lies off it stays black.
     RgbImage image { width, height, std::vector<uint8_t>(size_t(width) * height * 3) };
-    const int rowsPerStrip = std::max(1, StripBytes / (width * 4));
+    const int fromX = std::max(left, 0), toX = std::min(left + width, screenWidth);
+    const int fromY = std::max(top, 0), toY = std::min(top + height, screenHeight);
     auto* previous = XSetErrorHandler(ignoreErrors);
-    for (int y = 0; y < height; y += rowsPerStrip) {
-        const int rows = std::min(rowsPerStrip, height - y);
+    // One picture of one moment: no client draws between the strips.
+    XGrabServer(dpy);
+    const int rowsPerStrip = std::max(1, StripBytes / (std::max(toX - fromX, 1) * 4));
+    for (int y = fromY; y < toY && fromX < toX; y += rowsPerStrip) {
+        const int rows = std::min(rowsPerStrip, toY - y);
         XImage* strip = XGetImage(
-            dpy, RootWindow(dpy, screen), left, top + y, unsigned(width), unsigned(rows), AllPlanes, ZPixmap);
+            dpy, RootWindow(dpy, screen), fromX, y, unsigned(toX - fromX), unsigned(rows), AllPlanes, ZPixmap);
         if (!strip) {
+            XUngrabServer(dpy);
+            XSync(dpy, False);
             XSetErrorHandler(previous);
-            error = "the X server refused to give the rows from " + std::to_string(top + y);
+            error = "the X server refused to give the rows from " + std::to_string(y);
             return std::nullopt;
         }
         for (int row = 0; row < rows; ++row) {
-            uint8_t* out = &image.rgb[(size_t(y + row) * width) * 3];
-            for (int x = 0; x < width; ++x) {
+            uint8_t* out = &image.rgb[(size_t(y + row - top) * width + (fromX - left)) * 3];
+            for (int x = 0; x < toX - fromX; ++x) {
                 const unsigned long pixel = XGetPixel(strip, x, row);
                 *out++ = channel(pixel, strip->red_mask);
                 *out++ = channel(pixel, strip->green_mask);
@@ -71,6 +80,8 @@ std::optional<RgbImage> ReadRootPixels(
         }
         XDestroyImage(strip);
     }
+    XUngrabServer(dpy);
+    XSync(dpy, False);
     XSetErrorHandler(previous);
     return image;
 }

@@ -30,7 +30,8 @@ struct RgbImage {
 };
 
 // The area of the root window of `display` (empty: $DISPLAY); the whole
-// screen when width or height is 0. Nothing when the server cannot be
+// screen when width or height is 0; pixels off the screen are black. Read under a server grab so that it
+// shows one moment. Nothing when the server cannot be
 // reached or refuses a request; `error` then says why.
 std::optional<RgbImage> ReadRootPixels(
     const std::string& display, std::string& error, int left = 0, int top = 0, int width = 0, int height = 0);
