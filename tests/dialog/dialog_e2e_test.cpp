@@ -2,6 +2,7 @@
 // display, answered with a key press like a person would.
 
 #include "private_display.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -83,13 +84,15 @@ std::optional<int> waitForExit(pid_t child, std::chrono::milliseconds limit)
 
 std::string dialogWindow()
 {
-    for (int i = 0; i < 100; ++i) {
-        std::string id = run("xdotool search --name 'Lumero32 Screen Saver for Windows95' 2>/dev/null | head -n1");
-        if (!id.empty())
-            return id.substr(0, id.find('\n'));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return {};
+    std::string id;
+    test_support::WaitUntil(
+        [&] {
+            id = run(
+                "xdotool search --onlyvisible --name 'Lumero32 Screen Saver for Windows95' 2>/dev/null | head -n1");
+            return !id.empty();
+        },
+        "the dialog");
+    return id.substr(0, id.find('\n'));
 }
 
 std::string readFile(const fs::path& path)
@@ -119,8 +122,12 @@ TEST_P(DialogEndToEnd, KeyClosesTheDialogAndTheProgram)
     const pid_t child = start(copy.program(), "/c");
     const std::string window = dialogWindow();
     ASSERT_FALSE(window.empty()) << "the dialog did not appear";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    run("xdotool windowfocus --sync " + window + " key " + GetParam().key);
+    // The key goes to the dialog once it holds the focus.
+    run("xdotool windowfocus --sync " + window);
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] { return run("xdotool getwindowfocus 2>/dev/null").substr(0, window.size()) == window; },
+        "the dialog holding the focus"));
+    run("xdotool key " + std::string(GetParam().key));
 
     EXPECT_EQ(waitForExit(child, std::chrono::seconds(10)), 0);
     if (GetParam().writes) {

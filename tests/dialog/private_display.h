@@ -4,68 +4,42 @@
 // dialog of another test on a shared display gets in the way, optionally with
 // a window manager (openbox) on it.
 
+#include "tests/support/xvfb.h"
+
 #include <csignal>
+#include <cstdlib>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
 class PrivateDisplay {
 public:
-    PrivateDisplay()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        m_server = fork();
-        if (m_server == 0) {
-            close(fds[0]);
-            if (fds[1] != 3)
-                dup2(fds[1], 3);
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0", "1024x768x24",
-                static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (!number.empty())
-            m_name = ":" + number;
-    }
+    PrivateDisplay() = default;
     ~PrivateDisplay()
     {
-        stop(m_windowManager);
-        stop(m_server);
+        if (m_windowManager > 0) {
+            kill(m_windowManager, SIGTERM);
+            waitpid(m_windowManager, nullptr, 0);
+        }
     }
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 
     // Empty when the server did not start.
-    const std::string& name() const { return m_name; }
+    const std::string& name() const { return m_server.display(); }
 
     // Starts openbox on the display; the caller waits until it manages it.
     void startWindowManager()
     {
         m_windowManager = fork();
         if (m_windowManager == 0) {
-            setenv("DISPLAY", m_name.c_str(), 1);
+            setenv("DISPLAY", name().c_str(), 1);
             execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
             _exit(127);
         }
     }
 
 private:
-    static void stop(pid_t child)
-    {
-        if (child > 0) {
-            kill(child, SIGTERM);
-            waitpid(child, nullptr, 0);
-        }
-    }
-
-    pid_t m_server = -1;
+    test_support::Xvfb m_server;
     pid_t m_windowManager = -1;
-    std::string m_name;
 };
