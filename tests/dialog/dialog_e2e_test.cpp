@@ -2,6 +2,7 @@
 // display, answered with a key press like a person would.
 
 #include "private_display.h"
+#include "tests/support/child_process.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -57,31 +58,6 @@ std::string run(const std::string& command)
     return output;
 }
 
-pid_t start(const fs::path& program, const char* argument)
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        execl(program.c_str(), program.c_str(), argument, static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return child;
-}
-
-// The exit code, or nothing when the process is still running after the wait.
-std::optional<int> waitForExit(pid_t child, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child)
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return std::nullopt;
-}
-
 std::string dialogWindow()
 {
     std::string id;
@@ -119,7 +95,7 @@ TEST_P(DialogEndToEnd, KeyClosesTheDialogAndTheProgram)
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     setenv("DISPLAY", display.name().c_str(), 1);
     ProgramCopy copy;
-    const pid_t child = start(copy.program(), "/c");
+    test_support::ChildProcess dialog(copy.program(), { "/c" });
     const std::string window = dialogWindow();
     ASSERT_FALSE(window.empty()) << "the dialog did not appear";
     // The key goes to the dialog once it holds the focus.
@@ -129,7 +105,7 @@ TEST_P(DialogEndToEnd, KeyClosesTheDialogAndTheProgram)
         "the dialog holding the focus"));
     run("xdotool key " + std::string(GetParam().key));
 
-    EXPECT_EQ(waitForExit(child, std::chrono::seconds(10)), 0);
+    EXPECT_EQ(dialog.waitForExit(std::chrono::seconds(10)), 0) << dialog.standardError();
     if (GetParam().writes) {
         std::string text = readFile(copy.settings());
         std::erase(text, '\r');

@@ -5,6 +5,7 @@
 // again once the box is answered.
 
 #include "private_display.h"
+#include "tests/support/child_process.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -161,35 +162,14 @@ private:
     Display* m_display;
 };
 
-class Child {
+// A program on the private display, through the toolkit's X11 backend.
+class Child : public test_support::ChildProcess {
 public:
     Child(const std::string& display, const std::vector<std::string>& arguments)
+        : ChildProcess(arguments.front(), { arguments.begin() + 1, arguments.end() },
+            { "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb" })
     {
-        m_pid = fork();
-        if (m_pid == 0) {
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-            std::vector<char*> argv;
-            for (const std::string& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
     }
-    ~Child()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    pid_t pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = -1;
 };
 
 bool centred(const Frame& frame)
@@ -226,7 +206,8 @@ struct Desk {
             return;
         if (withWindowManager) {
             display.startWindowManager();
-            if (!test_support::WaitUntil([&] { return screen->windowManagerRuns(); }, "openbox managing the screen"))
+            if (!test_support::WaitUntil(
+                    [&] { return display.windowManagerStarted() && screen->windowManagerRuns(); }, "openbox's start"))
                 return;
         }
         ready = true;

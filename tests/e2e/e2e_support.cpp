@@ -1,5 +1,6 @@
 #include "e2e_support.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -65,15 +66,25 @@ std::string Capture(const std::string& command)
 
 namespace {
 
+    // The deadline of a wait for a window: the caller's, but never less than
+    // a loaded machine may need to start a program and show its window.
+    std::chrono::milliseconds deadlineFor(int timeoutMs)
+    {
+        return std::max(std::chrono::milliseconds(timeoutMs), test_support::DefaultDeadline);
+    }
+
     std::optional<uint32_t> waitForSearch(const std::string& searchArgs, int timeoutMs)
     {
-        for (int waited = 0; waited <= timeoutMs; waited += 50) {
-            std::string out = Capture("xdotool search " + searchArgs + " 2>/dev/null | head -n1");
-            if (!out.empty())
-                return uint32_t(std::stoul(out));
-            pause();
-        }
-        return std::nullopt;
+        std::optional<uint32_t> found;
+        WaitUntil(
+            [&] {
+                const std::string out = Capture("xdotool search " + searchArgs + " 2>/dev/null | head -n1");
+                if (!out.empty())
+                    found = uint32_t(std::stoul(out));
+                return found.has_value();
+            },
+            "a window for xdotool search " + searchArgs, deadlineFor(timeoutMs));
+        return found;
     }
 
 } // namespace
@@ -96,15 +107,18 @@ std::optional<uint32_t> WaitForWindowNamed(const std::string& title, int timeout
 std::optional<uint32_t> WaitForFocusedWindowNamed(const std::string& title, int timeoutMs)
 {
     const std::string search = "xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null";
-    for (int waited = 0; waited <= timeoutMs; waited += 50) {
-        std::string focus = Capture("xdotool getwindowfocus 2>/dev/null");
-        std::istringstream ids(Capture(search));
-        for (std::string id; ids >> id;)
-            if (!focus.empty() && std::stoul(focus) == std::stoul(id))
-                return uint32_t(std::stoul(id));
-        pause();
-    }
-    return std::nullopt;
+    std::optional<uint32_t> found;
+    WaitUntil(
+        [&] {
+            const std::string focus = Capture("xdotool getwindowfocus 2>/dev/null");
+            std::istringstream ids(Capture(search));
+            for (std::string id; ids >> id;)
+                if (!focus.empty() && std::stoul(focus) == std::stoul(id))
+                    found = uint32_t(std::stoul(id));
+            return found.has_value();
+        },
+        "the focus on a window named " + title, deadlineFor(timeoutMs));
+    return found;
 }
 
 std::vector<int> ProcessesMarked(const std::string& assignment)

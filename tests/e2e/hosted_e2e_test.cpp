@@ -75,6 +75,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests need an X display";
+        ASSERT_TRUE(test_support::ResetInputFocus(""));
         e2e::Run("xsetroot -solid '#336699'");
         e2e::Run("xprop -root -remove _XROOTPMAP_ID");
         MovePointer(5, 5);

@@ -30,6 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests need an X display";
+        ASSERT_TRUE(test_support::ResetInputFocus(""));
         e2e::Run("xsetroot -solid '#336699'");
         MovePointer(500, 400);
     }
@@ -464,13 +465,22 @@ TEST_F(SaverTest, UnderAWindowManagerItStillCoversEveryWindowWithoutAFrame)
 {
     if (Capture("command -v openbox").empty())
         GTEST_SKIP() << "openbox is not installed";
-    Process windowManager("/usr/bin/openbox", { "--sm-disable" });
-    // openbox manages the screen once it names its check window on the root.
-    ASSERT_TRUE(
-        WaitUntil([] { return Capture("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; },
-            "openbox managing the screen"));
+    // openbox runs its start-up command once it has started: from then on it
+    // manages every window that maps (its check window on the root comes
+    // earlier, before it takes the windows' map requests).
+    const std::filesystem::path ready = install.folder() / "window-manager-ready";
+    // Ended by SIGTERM however the test ends, so that it gives the focus back.
+    struct WindowManager {
+        Process process;
+        ~WindowManager()
+        {
+            kill(process.pid(), SIGTERM);
+            process.waitForExit(5000);
+        }
+    } windowManager { Process("/usr/bin/openbox", { "--sm-disable", "--startup", "touch '" + ready.string() + "'" }) };
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(ready); }, "openbox's start"));
     Process other("/usr/bin/xmessage", { "-geometry", "400x300+300+200", "a window that must stay covered" });
-    ASSERT_TRUE(WaitForVisibleWindowOfClass("Xmessage", 5000));
+    ASSERT_TRUE(WaitForVisibleWindowOfClass("Xmessage", 5000)) << Capture("xwininfo -root -tree");
 
     install.writeSettings(settings("Speed=400\nRGBorBmp=0\nSize=20\n"));
     Process saver(install.program(), { "/s" });
@@ -494,6 +504,4 @@ TEST_F(SaverTest, UnderAWindowManagerItStillCoversEveryWindowWithoutAFrame)
 
     PressKey("Return");
     EXPECT_EQ(saver.waitForExit(5000), 0);
-    kill(windowManager.pid(), SIGTERM);
-    windowManager.waitForExit(3000);
 }

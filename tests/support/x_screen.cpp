@@ -86,4 +86,14 @@ std::optional<RgbImage> ReadRootPixels(
     return image;
 }
 
+bool ResetInputFocus(const std::string& display)
+{
+    std::unique_ptr<Display, DisplayCloser> connection(XOpenDisplay(display.empty() ? nullptr : display.c_str()));
+    if (!connection)
+        return false;
+    XSetInputFocus(connection.get(), PointerRoot, RevertToPointerRoot, CurrentTime);
+    XSync(connection.get(), False);
+    return true;
+}
+
 } // namespace test_support

@@ -36,4 +36,10 @@ struct RgbImage {
 std::optional<RgbImage> ReadRootPixels(
     const std::string& display, std::string& error, int left = 0, int top = 0, int width = 0, int height = 0);
 
+// Gives the keyboard focus back to the window under the pointer, as a server
+// starts without a window manager: a window manager that ended unasked (a
+// test that failed half way) may leave it on no window, and every later key
+// would go nowhere. Whether the server could be reached.
+bool ResetInputFocus(const std::string& display);
+
 } // namespace test_support
