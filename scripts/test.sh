@@ -6,6 +6,7 @@
 # ThreadSanitizer, and the Windows build's tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+export LUMERO_WERROR=ON # warnings are errors in every tree configured here
 scripts/setup.sh
 
 # The fuzz targets build with clang in a tree of their own.
@@ -29,7 +30,7 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_
 cmake --build build-asan --target "${ASAN_TARGETS[@]}"
 # The tests with threads of their own: the sound worker, the application
 # loop, and the saver end to end.
-TSAN_TARGETS=(lumero32 application_test sound_fast_test sound_test termination_signals_test saver_e2e_test)
+TSAN_TARGETS=(lumero32 application_test sound_fast_test sound_test sound_device_test termination_signals_test saver_e2e_test)
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
   -DLUMERO_TESTS=ON -DLUMERO_BENCH=OFF ${CMAKE_EXTRA:-}
@@ -116,4 +117,5 @@ echo "ThreadSanitizer runs: $(( $(date +%s) - sanitizer_start )) s"
 wine_start=$(date +%s)
 ctest --test-dir build-win --output-on-failure -j2 || status=1
 echo "Windows tests under Wine: $(( $(date +%s) - wine_start )) s"
+scripts/test-debian13.sh || status=1 # the suites that differ between releases, on Debian 13; prints its time
 exit $status

@@ -1,6 +1,6 @@
 #pragma once
 
-// An X server of the test's own (Xvfb, 1024 x 768), so that no saver or
+// An X server of the test's own (Xvfb, 1024 x 768 unless asked otherwise), so that no saver or
 // dialog of another test on a shared display gets in the way, optionally with
 // a window manager (openbox) on it.
 
@@ -15,7 +15,10 @@
 
 class PrivateDisplay {
 public:
-    PrivateDisplay() = default;
+    explicit PrivateDisplay(const char* screen = "1024x768x24")
+        : m_server(screen)
+    {
+    }
     ~PrivateDisplay()
     {
         if (m_windowManager > 0) {

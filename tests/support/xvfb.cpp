@@ -12,8 +12,17 @@
 
 namespace test_support {
 
-Xvfb::Xvfb(const std::string& screen, long limitKb, std::chrono::milliseconds deadline)
+Xvfb::Xvfb(const std::string& screen, long limitKb, const std::vector<std::string>& extraArguments,
+    std::chrono::milliseconds deadline)
 {
+    // Made before fork: only async-signal-safe calls between fork and exec.
+    std::vector<std::string> arguments
+        = { "Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0", screen };
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     int fds[2];
     if (pipe(fds) != 0) {
         m_error = "no pipe for -displayfd";
@@ -34,8 +43,7 @@ Xvfb::Xvfb(const std::string& screen, long limitKb, std::chrono::milliseconds de
         const int null = ::open("/dev/null", O_WRONLY);
         if (null >= 0)
             dup2(null, 2);
-        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0", screen.c_str(),
-            static_cast<char*>(nullptr));
+        execvp("Xvfb", argv.data());
         _exit(127);
     }
     close(fds[1]);

@@ -6,14 +6,16 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
 class Xvfb {
 public:
     // A screen of this size ("1024x768x24"); its address space limited to
-    // limitKb when above 0.
+    // limitKb when above 0; more arguments for the server after the usual.
     explicit Xvfb(const std::string& screen = "1024x768x24", long limitKb = 0,
+        const std::vector<std::string>& extraArguments = {},
         std::chrono::milliseconds deadline = std::chrono::seconds(30));
     ~Xvfb();
     Xvfb(const Xvfb&) = delete;
