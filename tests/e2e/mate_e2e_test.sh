@@ -104,9 +104,14 @@ spots_in_shot() {
 until_true 20 spots_in_shot || true
 echo "share of the screen that is not black: $lit"
 check "our spots show in its window" "awk -v f=$lit 'BEGIN {exit !(f > 0.01 && f < 0.2)}'"
-window=$(tr '\0' '\n' < /proc/"$pid"/environ 2>/dev/null | sed -n 's/^XSCREENSAVER_WINDOW=//p')
-check "our window is a child of MATE's filling it" \
-  "xwininfo -children -id '$window' | grep -q '\"lumero32\")  1024x768+0+0'"
+# MATE's window as the program that runs now was given it: MATE may start
+# the program again in a new window of its own while the first goes.
+child_fills_window() {
+  pid=$(pgrep -n -f "^$program")
+  window=$(tr '\0' '\n' < /proc/"$pid"/environ 2>/dev/null | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+  [ -n "$window" ] && xwininfo -children -id "$window" 2>/dev/null | grep -q '"lumero32")  1024x768+0+0'
+}
+check "our window is a child of MATE's filling it" "until_true 20 child_fills_window"
 
 began=$(date +%s%N)
 as_user mate-screensaver-command --deactivate >/dev/null
