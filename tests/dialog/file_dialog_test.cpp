@@ -32,16 +32,16 @@ protected:
     QTemporaryDir folder;
 };
 
-// The names the dialog offers in its folder view once the folder is loaded.
-QStringList offeredNames(QFileDialog* dialog)
+// The names the dialog offers in its folder view once it offers at least
+// `expected` of them (the model adds the folder's rows as its gatherer
+// thread finds them); whatever it offers, should that never come.
+QStringList offeredNames(QFileDialog* dialog, int expected)
 {
     auto* model = dialog->findChild<QFileSystemModel*>();
     if (model == nullptr)
         return {};
     const QModelIndex root = model->index(dialog->directory().absolutePath());
-    if (!QTest::qWaitFor([&] { return model->rowCount(root) > 0; }, 3000))
-        return {};
-    QTest::qWait(100);
+    (void)QTest::qWaitFor([&] { return model->rowCount(root) >= expected; }, 10000);
     QStringList names;
     for (int row = 0; row < model->rowCount(root); ++row) {
         const QModelIndex index = model->index(row, 0, root);
@@ -74,7 +74,7 @@ TEST_F(FileDialogTest, OffersMatchingFilesInAnyLetterCaseUnderTheGivenTitle)
         ASSERT_NE(dialog, nullptr);
         title = dialog->windowTitle();
         directory = dialog->directory().absolutePath();
-        names = offeredNames(dialog);
+        names = offeredNames(dialog, 2);
         dialog->reject();
     });
     EXPECT_EQ(platform::RunOpenFileDialog(asked), std::nullopt);

@@ -5,6 +5,8 @@
 // again once the box is answered.
 
 #include "private_display.h"
+#include "tests/support/child_process.h"
+#include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <X11/extensions/Xfixes.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,8 +27,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 struct Frame {
     int x = 0, y = 0, width = 0, height = 0;
@@ -161,49 +162,37 @@ private:
     Display* m_display;
 };
 
-class Child {
+// A program on the private display, through the toolkit's X11 backend.
+class Child : public test_support::ChildProcess {
 public:
     Child(const std::string& display, const std::vector<std::string>& arguments)
+        : ChildProcess(arguments.front(), { arguments.begin() + 1, arguments.end() },
+            { "DISPLAY=" + display, "QT_QPA_PLATFORM=xcb" })
     {
-        m_pid = fork();
-        if (m_pid == 0) {
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-            std::vector<char*> argv;
-            for (const std::string& argument : arguments)
-                argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
     }
-    ~Child()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-    pid_t pid() const { return m_pid; }
-
-private:
-    pid_t m_pid = -1;
 };
 
-// The frame once it has appeared and stopped moving, or nothing.
-std::optional<Frame> settledFrame(const ServerView& screen, pid_t pid)
+bool centred(const Frame& frame)
+{
+    // Twice the centre, so that odd sizes are compared exactly.
+    return std::abs(2 * frame.x + frame.width - 1024) <= 1 && std::abs(2 * frame.y + frame.height - 768) <= 1;
+}
+
+// Waits until the process's frame is centred on the screen (a window
+// manager may place it first and move it after); the last frame seen.
+std::optional<Frame> centredFrame(const ServerView& screen, pid_t pid)
 {
     std::optional<Frame> last;
-    int stable = 0;
-    for (int i = 0; i < 100 && stable < 3; ++i) {
-        sleepMs(100);
-        const std::optional<Frame> now = screen.frameOfProcess(pid);
-        stable = (now && now == last) ? stable + 1 : 0;
-        last = now;
-    }
-    return stable >= 3 ? last : std::nullopt;
+    const bool found = test_support::WaitUntil(
+        [&] {
+            last = screen.frameOfProcess(pid);
+            return last && centred(*last);
+        },
+        "a centred frame");
+    EXPECT_TRUE(found) << (last ? std::to_string(last->x) + "," + std::to_string(last->y) + " "
+                + std::to_string(last->width) + "x" + std::to_string(last->height)
+                                : std::string("no frame"));
+    return last;
 }
 
 // A display of its own, with or without openbox, and a connection to it.
@@ -217,9 +206,8 @@ struct Desk {
             return;
         if (withWindowManager) {
             display.startWindowManager();
-            for (int i = 0; i < 100 && !screen->windowManagerRuns(); ++i)
-                sleepMs(50);
-            if (!screen->windowManagerRuns())
+            if (!test_support::WaitUntil(
+                    [&] { return display.windowManagerStarted() && screen->windowManagerRuns(); }, "openbox's start"))
                 return;
         }
         ready = true;
@@ -228,15 +216,6 @@ struct Desk {
     std::optional<ServerView> screen;
     bool ready = false;
 };
-
-void expectCentred(const Frame& frame)
-{
-    // Twice the centre, so that odd sizes are compared exactly.
-    EXPECT_NEAR(2 * frame.x + frame.width, 1024, 1)
-        << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
-    EXPECT_NEAR(2 * frame.y + frame.height, 768, 1)
-        << frame.x << "," << frame.y << " " << frame.width << "x" << frame.height;
-}
 
 struct PlacementCase {
     const char* name;
@@ -259,12 +238,11 @@ TEST_P(PlacementTest, FrameIsCentredOnTheScreen)
         ? std::vector<std::string> { LUMERO_BUILD_DIR "/lumero32", "/c" }
         : std::vector<std::string> { LUMERO_PROBE, GetParam().window };
     Child probe(desk.display.name(), command);
-    const std::optional<Frame> frame = settledFrame(*desk.screen, probe.pid());
+    const std::optional<Frame> frame = centredFrame(*desk.screen, probe.pid());
     ASSERT_TRUE(frame.has_value()) << "the window did not appear";
     if (GetParam().windowManager) {
         EXPECT_GT(frame->height, 60) << "the frame holds the title bar";
     }
-    expectCentred(*frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, PlacementTest,
@@ -291,24 +269,23 @@ TEST(SaverErrorBox, IsCentredAndShowsTheCursorWhichTheSaverThenHides)
 
     {
         Child saver(desk.display.name(), { (folder / "lumero32").string(), "/s" });
-        const std::optional<Frame> box = settledFrame(*desk.screen, saver.pid());
+        const std::optional<Frame> box = centredFrame(*desk.screen, saver.pid());
         ASSERT_TRUE(box.has_value()) << "no error box";
-        expectCentred(*box);
         desk.screen->movePointer(box->x + box->width / 2, box->y + 8);
-        sleepMs(200);
-        EXPECT_TRUE(desk.screen->cursorVisible()) << "the cursor over the error box";
+        EXPECT_TRUE(
+            test_support::WaitUntil([&] { return desk.screen->cursorVisible(); }, "the cursor over the error box"));
 
         const std::string answer = "DISPLAY=" + desk.display.name() + " xdotool key Return";
         ASSERT_EQ(std::system(answer.c_str()), 0);
         // The box gives way to the full-screen saver.
-        std::optional<Frame> saverWindow;
-        for (int i = 0; i < 50 && !(saverWindow && saverWindow->width == 1024); ++i) {
-            sleepMs(100);
-            saverWindow = desk.screen->frameOfProcess(saver.pid());
-        }
-        ASSERT_TRUE(saverWindow && saverWindow->width == 1024) << "the saver did not go on after the box";
-        sleepMs(300);
-        EXPECT_FALSE(desk.screen->cursorVisible()) << "the cursor over the running saver";
+        ASSERT_TRUE(test_support::WaitUntil(
+            [&] {
+                const std::optional<Frame> saverWindow = desk.screen->frameOfProcess(saver.pid());
+                return saverWindow && saverWindow->width == 1024;
+            },
+            "the saver going on after the box"));
+        EXPECT_TRUE(test_support::WaitUntil(
+            [&] { return !desk.screen->cursorVisible(); }, "the cursor hidden over the running saver"));
     }
     std::error_code ignored;
     fs::remove_all(folder, ignored);

@@ -4,7 +4,11 @@
 // dialog of another test on a shared display gets in the way, optionally with
 // a window manager (openbox) on it.
 
+#include "tests/support/xvfb.h"
+
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,60 +16,45 @@
 class PrivateDisplay {
 public:
     explicit PrivateDisplay(const char* screen = "1024x768x24")
+        : m_server(screen)
     {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        m_server = fork();
-        if (m_server == 0) {
-            close(fds[0]);
-            if (fds[1] != 3)
-                dup2(fds[1], 3);
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0", screen,
-                static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (!number.empty())
-            m_name = ":" + number;
     }
     ~PrivateDisplay()
     {
-        stop(m_windowManager);
-        stop(m_server);
+        if (m_windowManager > 0) {
+            kill(m_windowManager, SIGTERM);
+            waitpid(m_windowManager, nullptr, 0);
+        }
+        if (!m_readyFile.empty())
+            std::remove(m_readyFile.c_str());
     }
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 
     // Empty when the server did not start.
-    const std::string& name() const { return m_name; }
+    const std::string& name() const { return m_server.display(); }
 
-    // Starts openbox on the display; the caller waits until it manages it.
+    // Starts openbox on the display; the caller waits until it has started.
     void startWindowManager()
     {
+        static int started = 0;
+        m_readyFile = "/tmp/lumero-openbox-" + std::to_string(getpid()) + "-" + std::to_string(++started);
+        const std::string touch = "touch " + m_readyFile;
         m_windowManager = fork();
         if (m_windowManager == 0) {
-            setenv("DISPLAY", m_name.c_str(), 1);
-            execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+            setenv("DISPLAY", name().c_str(), 1);
+            execlp("openbox", "openbox", "--sm-disable", "--startup", touch.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
     }
 
-private:
-    static void stop(pid_t child)
-    {
-        if (child > 0) {
-            kill(child, SIGTERM);
-            waitpid(child, nullptr, 0);
-        }
-    }
+    // Whether openbox has started: it runs its start-up command once it
+    // manages every window that maps (its check window on the root comes
+    // earlier, before it takes the windows' map requests).
+    bool windowManagerStarted() const { return !m_readyFile.empty() && access(m_readyFile.c_str(), F_OK) == 0; }
 
-    pid_t m_server = -1;
+private:
+    test_support::Xvfb m_server;
     pid_t m_windowManager = -1;
-    std::string m_name;
+    std::string m_readyFile;
 };

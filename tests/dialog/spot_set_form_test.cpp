@@ -1,6 +1,8 @@
-// The dialog's form: every control where the layout puts it, its texts in a
-// font that has their glyphs, the tab order, hints and pictures.
+// The dialog's form as it shows: every control where the form's description
+// puts it, nothing clipped or overlapping, its texts in a font that has
+// their glyphs, the tab order, hints and pictures.
 
+#include "dialog/form/spot_set_layout.h"
 #include "dialog/qt/Delsvset.h"
 #include "dialog/qt/radio_group.h"
 
@@ -15,49 +17,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Placement {
-    const char* name;
-    const char* parent;
-    QRect geometry; // labels: only the position is fixed, they size to their text
-    const char* text;
-};
+namespace layout = spot_set_layout;
 
-const Placement Placements[] = {
-    { "GroupBox1", "SpotSet", { 9, 9, 256, 104 }, " 1. Spot （スピードとサイズの指定）" },
-    { "Label1", "GroupBox1", { 64, 18, 0, 0 }, "Fast" },
-    { "Label2", "GroupBox1", { 219, 18, 0, 0 }, "Slow" },
-    { "Label5", "GroupBox1", { 10, 35, 0, 0 }, "Speed" },
-    { "SpeedSet", "GroupBox1", { 64, 35, 177, 13 }, nullptr },
-    { "Label3", "GroupBox1", { 64, 55, 0, 0 }, "Small" },
-    { "Label4", "GroupBox1", { 213, 55, 0, 0 }, "Large" },
-    { "Label6", "GroupBox1", { 10, 65, 0, 0 }, "Size" },
-    { "SizeSet", "GroupBox1", { 64, 73, 177, 16 }, nullptr },
-    { "Label8", "SpotSet", { 280, 16, 0, 0 }, "遊べるセーバー・ルメロ３２" },
-    { "Label9", "SpotSet", { 328, 32, 0, 0 }, "Version 1.10" },
-    { "OkButton", "SpotSet", { 337, 66, 100, 25 }, "OK" },
-    { "BitBtn1", "SpotSet", { 337, 113, 100, 25 }, "Cancel" },
-    { "RadioGroupCh", "SpotSet", { 8, 120, 257, 49 }, " 2. Action （接触時の動作指定）" },
-    { "RadioGroup1", "SpotSet", { 8, 175, 457, 80 },
-        " 3. Image Mode （カラフル ， 特定のビットマップファイル ， スクリーン  の選択）" },
-    { "Panel1", "SpotSet", { 72, 204, 385, 30 }, nullptr },
-    { "BmpSelectButton", "Panel1", { 13, 2, 25, 25 }, nullptr },
-    { "BMPLabel", "Panel1", { 48, 8, 0, 0 }, nullptr },
-    { "RadioGroup2", "SpotSet", { 8, 256, 457, 73 }, " 4. Wav（音の指定）" },
-    { "Panel2", "SpotSet", { 64, 275, 393, 41 }, nullptr },
-    { "WavSelectButton", "Panel2", { 20, 8, 25, 25 }, nullptr },
-    { "WaveLabel", "Panel2", { 56, 14, 0, 0 }, nullptr },
-    { "GroupBox3", "SpotSet", { 8, 330, 457, 120 }, " 5. Control （普通のモード と 遊びモードの指定）" },
-    { "RadioGroup3", "GroupBox3", { 16, 16, 425, 41 }, "" },
-    { "GroupBox2", "GroupBox3", { 16, 65, 425, 43 }, "Stop on （セーバー解除動作）" },
-    { "CheckKey", "GroupBox2", { 10, 19, 87, 19 }, "Key Input" },
-    { "CheckMouseMove", "GroupBox2", { 146, 20, 103, 19 }, "Mouse Move" },
-    { "CheckMouseClick", "GroupBox2", { 282, 21, 111, 19 }, "Mouse Click" },
-    { "Label7", "SpotSet", { 60, 458, 0, 0 }, nullptr },
-};
+QString qText(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+std::string rectText(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
+        + std::to_string(r.height());
+}
 
 QString textOf(const QWidget* widget)
 {
@@ -86,22 +59,82 @@ TEST_F(SpotSetFormTest, FormHasItsCaptionSizeAndIcon)
     EXPECT_TRUE(dialog.windowIcon().availableSizes().contains(QSize(32, 32)));
 }
 
-TEST_F(SpotSetFormTest, EveryControlSitsWhereTheLayoutPutsIt)
+// The shown dialog against the form's description: every control of the
+// form is a widget of its name, in its parent, at its place, with its text.
+// Labels size themselves to their text in the face they draw with, so only
+// their position comes from the form.
+TEST_F(SpotSetFormTest, EveryControlSitsWhereTheFormPutsIt)
 {
-    for (const Placement& placement : Placements) {
-        SCOPED_TRACE(placement.name);
-        const auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(placement.name));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const layout::Form& form = layout::SpotSetForm();
+    EXPECT_EQ(dialog.objectName(), qText(form.name));
+    for (const layout::Control& control : form.controls) {
+        SCOPED_TRACE(std::string(control.name));
+        const auto* widget = dialog.findChild<QWidget*>(qText(control.name));
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(placement.parent));
-        if (placement.geometry.width() == 0) {
-            EXPECT_EQ(widget->pos(), placement.geometry.topLeft());
+        EXPECT_EQ(widget->parentWidget()->objectName(), qText(control.parent));
+        const QRect bounds(control.bounds.left, control.bounds.top, control.bounds.width, control.bounds.height);
+        const bool sizesItself
+            = control.kind == layout::ControlKind::Label || control.kind == layout::ControlKind::PathLabel;
+        if (sizesItself) {
+            EXPECT_EQ(widget->pos(), bounds.topLeft());
         } else {
-            EXPECT_EQ(widget->geometry(), placement.geometry);
+            EXPECT_EQ(widget->geometry(), bounds) << rectText(widget->geometry());
         }
-        if (placement.text != nullptr) {
-            EXPECT_EQ(textOf(widget), QString::fromUtf8(placement.text));
+        // A path label shows the settings' path, not the form's caption.
+        if (control.kind != layout::ControlKind::PathLabel && control.kind != layout::ControlKind::RadioGroup
+            && control.kind != layout::ControlKind::Panel && control.kind != layout::ControlKind::ScrollBar
+            && control.kind != layout::ControlKind::SpeedButton) {
+            EXPECT_EQ(textOf(widget), qText(control.text));
         }
     }
+    dialog.close();
+}
+
+// As the dialog shows, with the sizes that its fonts give: every visible
+// widget lies wholly inside its parent and the form, and no two visible
+// siblings overlap but a panel over the radio group that the form says it
+// lies over. A label whose text grew past its neighbour or the form's edge
+// fails here.
+TEST_F(SpotSetFormTest, NothingIsClippedAndNoSiblingsOverlap)
+{
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const layout::Form& form = layout::SpotSetForm();
+    const auto liesOver = [&](const QWidget* upper, const QWidget* lower) {
+        for (const layout::Control& control : form.controls)
+            if (qText(control.name) == upper->objectName() && !control.liesOver.empty()
+                && qText(control.liesOver) == lower->objectName())
+                return true;
+        return false;
+    };
+    const QRect client(QPoint(0, 0), dialog.size());
+    const std::function<void(const QWidget*)> check = [&](const QWidget* parent) {
+        std::vector<const QWidget*> shown;
+        for (const QObject* child : parent->children())
+            if (const auto* widget = qobject_cast<const QWidget*>(child); widget && widget->isVisible())
+                shown.push_back(widget);
+        for (const QWidget* widget : shown) {
+            const std::string name
+                = (widget->objectName().isEmpty() ? "an item of " + parent->objectName() : widget->objectName())
+                      .toStdString();
+            SCOPED_TRACE(name + " at " + rectText(widget->geometry()));
+            EXPECT_TRUE(QRect(QPoint(0, 0), parent->size()).contains(widget->geometry()))
+                << "clipped by " << parent->objectName().toStdString();
+            const QRect inForm(widget->mapTo(&dialog, QPoint(0, 0)), widget->size());
+            EXPECT_TRUE(client.contains(inForm)) << "clipped by the form";
+            for (const QWidget* other : shown) {
+                if (other < widget && widget->geometry().intersects(other->geometry())) {
+                    EXPECT_TRUE(liesOver(widget, other) || liesOver(other, widget))
+                        << "overlaps " << other->objectName().toStdString() << " at " << rectText(other->geometry());
+                }
+            }
+            check(widget);
+        }
+    };
+    check(&dialog);
+    dialog.close();
 }
 
 // No text may come out as empty boxes: the face each control draws with must

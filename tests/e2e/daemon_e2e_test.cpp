@@ -49,8 +49,9 @@ TEST_F(DaemonTest, TheDialogSavesIntoANewConfigFolderWhenTheProgramsFolderIsNotW
         { "HOME=" + folder.home().string(), "XDG_CONFIG_HOME=" + config.string() });
     auto window = WaitForWindowNamed("Lumero32 Screen Saver for Windows95  Settings", 8000);
     ASSERT_TRUE(window) << dialog.standardError();
-    SleepMs(300);
-    e2e::Run("xdotool windowfocus --sync " + std::to_string(*window) + " key Return");
+    e2e::Run("xdotool windowfocus --sync " + std::to_string(*window));
+    ASSERT_TRUE(WaitForFocusedWindowNamed("Lumero32 Screen Saver for Windows95  Settings", 8000));
+    PressKey("Return");
     EXPECT_EQ(dialog.waitForExit(8000), 0);
     std::filesystem::path saved = config / "lumero32" / "lumero32.INI";
     ASSERT_TRUE(std::filesystem::exists(saved)) << dialog.standardError();
@@ -71,12 +72,17 @@ TEST_F(DaemonTest, TheOptionsOnTheProgramsLineOverrideTheSettingsFile)
     ASSERT_TRUE(daemon.ready()) << "xscreensaver did not start";
     daemon.command("-activate");
     ASSERT_TRUE(WaitForProcess(program, true, 5000)) << "the daemon did not start the program";
-    SleepMs(1500);
     // Two gradient spots of 180 pixels, none of the desktop: two spots of 40
     // would show at most 2 * 1257 pixels.
-    Census census = CountColours(Screenshot::ofRoot());
+    Census census;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            census = CountColours(Screenshot::ofRoot());
+            return census.other > 15000;
+        },
+        "spots of size 180"))
+        << "the spots are not of size 180";
     EXPECT_LT(census.root, 200) << "the spots show the desktop: --mode rgb was not taken";
-    EXPECT_GT(census.other, 15000) << "the spots are not of size 180";
     daemon.command("-deactivate");
     EXPECT_TRUE(WaitForProcess(program, false, 6000)) << "still running after deactivation";
 }

@@ -102,11 +102,9 @@ XScreenSaverDaemon::XScreenSaverDaemon(const DaemonFolder& folder, const std::st
         std::vector<std::string> { "--reuid=65534", "--regid=65534", "--clear-groups", "xscreensaver", "-no-splash" },
         std::vector<std::string> { "HOME=" + folder.home().string(),
             "XDG_RUNTIME_DIR=" + (folder.root() / "run").string(), "XDG_CONFIG_HOME=" });
-    for (int i = 0; i < 100 && !m_ready; ++i) {
-        m_ready = std::system(userCommand("xscreensaver-command -time >/dev/null 2>&1").c_str()) == 0;
-        if (!m_ready)
-            SleepMs(100);
-    }
+    m_ready
+        = WaitUntil([&] { return std::system(userCommand("xscreensaver-command -time >/dev/null 2>&1").c_str()) == 0; },
+            "the daemon answering");
 }
 
 XScreenSaverDaemon::~XScreenSaverDaemon()
@@ -136,12 +134,8 @@ std::optional<int> ProcessOf(const fs::path& program)
 
 bool WaitForProcess(const fs::path& program, bool running, int timeoutMs)
 {
-    for (int waited = 0; waited <= timeoutMs; waited += 50) {
-        if (ProcessOf(program).has_value() == running)
-            return true;
-        SleepMs(50);
-    }
-    return false;
+    return WaitUntil([&] { return ProcessOf(program).has_value() == running; },
+        program.string() + (running ? " running" : " gone"), std::chrono::milliseconds(timeoutMs));
 }
 
 std::vector<TopLevelWindow> MappedTopLevelWindows()
@@ -170,13 +164,17 @@ void ExpectHostedUnderTheDaemon(const DaemonFolder& folder, const std::filesyste
     daemon.command("-activate");
     ASSERT_TRUE(WaitForProcess(program, true, 5000)) << "the daemon did not start the program";
     int pid = *ProcessOf(program);
-    SleepMs(1500);
 
     // SCREEN mode: each spot shows the desktop as it was before blanking,
     // inside the daemon's black window.
-    Census census = CountColours(Screenshot::ofRoot());
-    EXPECT_GT(census.root, 2 * 7000) << "no spots of the desktop";
-    EXPECT_GT(census.black, 1024 * 768 / 2) << "the daemon's window is not black around the spots";
+    Census census;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            census = CountColours(Screenshot::ofRoot());
+            return census.root > 2 * 7000 && census.black > 1024 * 768 / 2;
+        },
+        "spots of the desktop in the daemon's black window"))
+        << census.root << " pixels of the desktop, " << census.black << " black";
     EXPECT_EQ(census.other, 0);
     std::string daemonWindow;
     for (const TopLevelWindow& w : MappedTopLevelWindows()) {
@@ -198,12 +196,13 @@ void ExpectHostedUnderTheDaemon(const DaemonFolder& folder, const std::filesyste
     auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - before);
     std::printf("program gone %lld ms after -deactivate\n", static_cast<long long>(took.count()));
     Census after;
-    for (int i = 0; i < 30 && after.root != 1024 * 768; ++i) {
-        SleepMs(100);
-        after = CountColours(Screenshot::ofRoot());
-    }
-    EXPECT_EQ(after.root, 1024 * 768) << "something is left on the screen: " << after.black << " black, " << after.other
-                                      << " other pixels";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            after = CountColours(Screenshot::ofRoot());
+            return after.root == 1024 * 768;
+        },
+        "the desktop back"))
+        << "something is left on the screen: " << after.black << " black, " << after.other << " other pixels";
 }
 
 } // namespace e2e

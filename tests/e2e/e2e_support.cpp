@@ -1,5 +1,6 @@
 #include "e2e_support.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,13 @@
 namespace e2e {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+    // Between two polls of a thing waited for.
+    void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(20)); }
+
+} // namespace
 
 Installation::Installation()
 {
@@ -34,66 +42,6 @@ Installation::~Installation()
 void Installation::writeSettings(const std::string& iniText) const
 {
     std::ofstream(m_folder / "lumero32.INI") << iniText;
-}
-
-Process::Process(
-    const fs::path& program, const std::vector<std::string>& args, const std::vector<std::string>& extraEnvironment)
-{
-    static int started = 0;
-    m_stderrFile = fs::temp_directory_path()
-        / ("lumero-e2e-stderr-" + std::to_string(getpid()) + "-" + std::to_string(++started) + ".txt");
-    m_pid = fork();
-    if (m_pid == 0) {
-        FILE* err = std::freopen(m_stderrFile.c_str(), "w", stderr);
-        (void)err;
-        for (const auto& assignment : extraEnvironment)
-            putenv(const_cast<char*>(assignment.c_str()));
-        std::vector<char*> argv;
-        std::string path = program.string();
-        argv.push_back(path.data());
-        std::vector<std::string> copies = args;
-        for (auto& a : copies)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(path.c_str(), argv.data());
-        _exit(127);
-    }
-}
-
-Process::~Process()
-{
-    if (running()) {
-        kill(m_pid, SIGKILL);
-        waitForExit(5000);
-    }
-    std::error_code ignored;
-    fs::remove(m_stderrFile, ignored);
-}
-
-std::optional<int> Process::waitForExit(int timeoutMs)
-{
-    for (int waited = 0; !m_exitCode; waited += 20) {
-        int status = 0;
-        pid_t r = waitpid(m_pid, &status, WNOHANG);
-        if (r == m_pid) {
-            m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            break;
-        }
-        if (waited >= timeoutMs)
-            break;
-        SleepMs(20);
-    }
-    return m_exitCode;
-}
-
-bool Process::running() { return !waitForExit(0).has_value(); }
-
-std::string Process::standardError() const
-{
-    std::ifstream in(m_stderrFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 void Run(const std::string& command)
@@ -118,15 +66,25 @@ std::string Capture(const std::string& command)
 
 namespace {
 
+    // The deadline of a wait for a window: the caller's, but never less than
+    // a loaded machine may need to start a program and show its window.
+    std::chrono::milliseconds deadlineFor(int timeoutMs)
+    {
+        return std::max(std::chrono::milliseconds(timeoutMs), test_support::DefaultDeadline);
+    }
+
     std::optional<uint32_t> waitForSearch(const std::string& searchArgs, int timeoutMs)
     {
-        for (int waited = 0; waited <= timeoutMs; waited += 50) {
-            std::string out = Capture("xdotool search " + searchArgs + " 2>/dev/null | head -n1");
-            if (!out.empty())
-                return uint32_t(std::stoul(out));
-            SleepMs(50);
-        }
-        return std::nullopt;
+        std::optional<uint32_t> found;
+        WaitUntil(
+            [&] {
+                const std::string out = Capture("xdotool search " + searchArgs + " 2>/dev/null | head -n1");
+                if (!out.empty())
+                    found = uint32_t(std::stoul(out));
+                return found.has_value();
+            },
+            "a window for xdotool search " + searchArgs, deadlineFor(timeoutMs));
+        return found;
     }
 
 } // namespace
@@ -149,15 +107,18 @@ std::optional<uint32_t> WaitForWindowNamed(const std::string& title, int timeout
 std::optional<uint32_t> WaitForFocusedWindowNamed(const std::string& title, int timeoutMs)
 {
     const std::string search = "xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null";
-    for (int waited = 0; waited <= timeoutMs; waited += 50) {
-        std::string focus = Capture("xdotool getwindowfocus 2>/dev/null");
-        std::istringstream ids(Capture(search));
-        for (std::string id; ids >> id;)
-            if (!focus.empty() && std::stoul(focus) == std::stoul(id))
-                return uint32_t(std::stoul(id));
-        SleepMs(50);
-    }
-    return std::nullopt;
+    std::optional<uint32_t> found;
+    WaitUntil(
+        [&] {
+            const std::string focus = Capture("xdotool getwindowfocus 2>/dev/null");
+            std::istringstream ids(Capture(search));
+            for (std::string id; ids >> id;)
+                if (!focus.empty() && std::stoul(focus) == std::stoul(id))
+                    found = uint32_t(std::stoul(id));
+            return found.has_value();
+        },
+        "the focus on a window named " + title, deadlineFor(timeoutMs));
+    return found;
 }
 
 std::vector<int> ProcessesMarked(const std::string& assignment)
@@ -178,7 +139,25 @@ std::vector<int> ProcessesMarked(const std::string& assignment)
     return found;
 }
 
-Screenshot Screenshot::ofRoot() { return fromPpm(Capture("import -window root -depth 8 ppm:- 2>/dev/null")); }
+Screenshot Screenshot::ofRoot() { return ofArea(0, 0, 0, 0); }
+
+Screenshot Screenshot::ofArea(int left, int top, int width, int height)
+{
+    std::string error;
+    std::optional<test_support::RgbImage> image = test_support::ReadRootPixels("", error, left, top, width, height);
+    if (!image)
+        throw std::runtime_error("no picture of the screen: " + error);
+    return fromImage(std::move(*image));
+}
+
+Screenshot Screenshot::fromImage(test_support::RgbImage image)
+{
+    Screenshot shot;
+    shot.m_width = image.width;
+    shot.m_height = image.height;
+    shot.m_rgb = std::move(image.rgb);
+    return shot;
+}
 
 Screenshot Screenshot::ofFile(const std::string& path)
 {
@@ -194,7 +173,7 @@ Screenshot Screenshot::fromPpm(const std::string& ppm)
     in >> magic >> shot.m_width >> shot.m_height >> maxValue;
     in.get();
     if (magic != "P6" || maxValue != 255)
-        throw std::runtime_error("import gave no picture of the screen");
+        throw std::runtime_error("ImageMagick gave no picture of the file");
     shot.m_rgb.resize(size_t(shot.m_width) * shot.m_height * 3);
     in.read(reinterpret_cast<char*>(shot.m_rgb.data()), std::streamsize(shot.m_rgb.size()));
     return shot;
@@ -206,10 +185,38 @@ Rgb Screenshot::at(int x, int y) const
     return { m_rgb[i], m_rgb[i + 1], m_rgb[i + 2] };
 }
 
+testing::AssertionResult WaitForFramesDrawn(Process& saver, int frames, int left, int top, int width, int height)
+{
+    std::string ignored;
+    std::vector<uint8_t> previous
+        = test_support::ReadRootPixels("", ignored, left, top, width, height).value_or(test_support::RgbImage {}).rgb;
+    int drawn = 0;
+    const auto deadline = std::chrono::steady_clock::now() + test_support::DefaultDeadline;
+    while (drawn < frames) {
+        if (!saver.running())
+            return testing::AssertionFailure() << "the saver ended after " << drawn << " of " << frames << " frames";
+        if (std::chrono::steady_clock::now() >= deadline)
+            return testing::AssertionFailure() << "only " << drawn << " of " << frames << " frames were drawn in time";
+        std::string error;
+        std::optional<test_support::RgbImage> now = test_support::ReadRootPixels("", error, left, top, width, height);
+        if (!now)
+            return testing::AssertionFailure() << error;
+        const bool covered = [&] {
+            for (size_t i = 0; i + 2 < now->rgb.size(); i += 3)
+                if (now->rgb[i] == 0 && now->rgb[i + 1] == 0 && now->rgb[i + 2] == 0)
+                    return true;
+            return false;
+        }();
+        if (covered && now->rgb != previous)
+            ++drawn;
+        previous = std::move(now->rgb);
+        pause();
+    }
+    return saver.running() ? testing::AssertionSuccess() : testing::AssertionFailure() << "the saver ended";
+}
+
 void PressKey(const std::string& key) { Run("xdotool key " + key); }
 
 void MovePointer(int x, int y) { Run("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y)); }
-
-void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 } // namespace e2e

@@ -3,6 +3,10 @@
 // Drives the real program from outside, as a person would: starts it, types
 // and moves the pointer with xdotool, and reads the screen with ImageMagick.
 
+#include "tests/support/child_process.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/x_screen.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,25 +29,7 @@ private:
     std::filesystem::path m_folder;
 };
 
-class Process {
-public:
-    Process(const std::filesystem::path& program, const std::vector<std::string>& args,
-        const std::vector<std::string>& extraEnvironment = {});
-    ~Process();
-    Process(const Process&) = delete;
-    Process& operator=(const Process&) = delete;
-
-    // The exit code once the process has ended within the time, else nothing.
-    std::optional<int> waitForExit(int timeoutMs);
-    bool running();
-    int pid() const { return m_pid; }
-    std::string standardError() const;
-
-private:
-    int m_pid = -1;
-    std::optional<int> m_exitCode;
-    std::filesystem::path m_stderrFile;
-};
+using Process = test_support::ChildProcess;
 
 // Runs a shell command; says so on standard error when it fails.
 void Run(const std::string& command);
@@ -64,14 +50,16 @@ std::optional<uint32_t> WaitForFocusedWindowNamed(const std::string& title, int 
 // and every one it started, wherever they live on.
 std::vector<int> ProcessesMarked(const std::string& assignment);
 
-struct Rgb {
-    uint8_t r = 0, g = 0, b = 0;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
+using test_support::Rgb;
+using test_support::WaitUntil;
 
 class Screenshot {
 public:
+    // The screen of $DISPLAY, read in strips. A server that cannot be read
+    // fails the test with the reason rather than give a wrong picture.
     static Screenshot ofRoot();
+    // The same for a part of the screen.
+    static Screenshot ofArea(int left, int top, int width, int height);
     // A picture file, read with ImageMagick.
     static Screenshot ofFile(const std::string& path);
     int width() const { return m_width; }
@@ -79,14 +67,22 @@ public:
     Rgb at(int x, int y) const;
 
 private:
+    static Screenshot fromImage(test_support::RgbImage image);
     static Screenshot fromPpm(const std::string& ppm);
     int m_width = 0;
     int m_height = 0;
     std::vector<uint8_t> m_rgb;
 };
 
+// Waits until the saver has drawn `frames` frames from now on in this part
+// of the screen (the whole screen when width is 0): the picture there
+// changed that many times while the saver ran, with black of its window
+// still in it. The proof that what happened before this call (a key, a
+// movement) was taken by the saver's loop and did not end it.
+testing::AssertionResult WaitForFramesDrawn(
+    Process& saver, int frames, int left = 0, int top = 0, int width = 0, int height = 0);
+
 void PressKey(const std::string& key);
 void MovePointer(int x, int y);
-void SleepMs(int ms);
 
 } // namespace e2e

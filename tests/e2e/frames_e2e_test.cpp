@@ -3,6 +3,7 @@
 // as pixels, the screen after frame n is what lumero32-render draws for frame n.
 
 #include "e2e_support.h"
+#include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,8 @@ const std::string Render = std::string(LUMERO_BUILD_DIR) + "/lumero32-render";
 constexpr int SheetFrames = 6;
 
 // Pixels of the screenshot that differ from tile `tile` of a one-column sheet
-// of frames (lumero32-render --sheet 1xN: a 4-pixel gutter around each tile).
+// of frames (lumero32-render --sheet 1xN: a 4-pixel gutter around each tile);
+// -1 when the sizes do not fit.
 long differences(const Screenshot& shot, const Screenshot& sheet, int tile)
 {
     const int top = 4 + tile * (shot.height() + 4);
@@ -33,44 +35,56 @@ long differences(const Screenshot& shot, const Screenshot& sheet, int tile)
     return count;
 }
 
-// The frame of the sheet that the screen shows exactly, or 0; `closest` gets
-// the fewest differing pixels of any frame.
-int matchingFrame(const Screenshot& shot, const std::string& sheetFile, long& closest)
-{
-    Screenshot sheet = Screenshot::ofFile(sheetFile);
-    for (int frame = 1; frame <= SheetFrames; ++frame) {
-        long diff = differences(shot, sheet, frame - 1);
-        if (diff >= 0 && (closest < 0 || diff < closest))
-            closest = diff;
-        if (diff == 0)
-            return frame;
-    }
-    return 0;
-}
-
 // Frames 1 to SheetFrames as lumero32-render draws them.
-std::string renderSheet(
+Screenshot renderSheet(
     const std::filesystem::path& folder, const std::string& name, int width, int height, const std::string& options)
 {
     std::string out = (folder / (name + ".png")).string();
     e2e::Run(Render + " --width " + std::to_string(width) + " --height " + std::to_string(height) + " --frames "
         + std::to_string(SheetFrames) + " --sheet 1x" + std::to_string(SheetFrames) + " " + options + " --out " + out
         + " >/dev/null");
-    return out;
+    return Screenshot::ofFile(out);
 }
 
-// The frame of the renderer's sheets, in any of the five RGB patterns (the
-// saver takes its pattern from the clock), that the screen shows, or 0.
-int matchingRgbFrame(
-    const Screenshot& shot, const Installation& install, const std::string& name, int width, int height, long& closest)
+// The sheets that the screen may match: one for BMP and SCREEN mode; for RGB
+// one for each of the five patterns, as the saver takes its pattern from the
+// clock.
+std::vector<Screenshot> renderSheets(const Installation& install, const std::string& name, int width, int height,
+    const std::string& mode, const std::string& options = {})
 {
-    int frame = 0;
-    for (int pattern = 0; pattern < 5 && frame == 0; ++pattern)
-        frame = matchingFrame(shot,
-            renderSheet(install.folder(), name + std::to_string(pattern), width, height,
-                "--mode rgb --pattern " + std::to_string(pattern)),
-            closest);
-    return frame;
+    std::vector<Screenshot> sheets;
+    if (mode != "rgb") {
+        sheets.push_back(renderSheet(install.folder(), name, width, height, "--mode " + mode + " " + options));
+        return sheets;
+    }
+    for (int pattern = 0; pattern < 5; ++pattern)
+        sheets.push_back(renderSheet(install.folder(), name + std::to_string(pattern), width, height,
+            "--mode rgb --pattern " + std::to_string(pattern)));
+    return sheets;
+}
+
+// Polls the screen until it shows exactly a frame of one of the sheets from
+// `fromFrame` on: the bands of frame 3 and later have covered the circles of
+// every earlier frame, so a frame that leaves something behind never matches.
+// Its frame number, or 0 with the fewest differing pixels in `closest`.
+int waitForMatchingFrame(const std::vector<Screenshot>& sheets, int fromFrame, long& closest)
+{
+    int matched = 0;
+    WaitUntil(
+        [&] {
+            const Screenshot shot = Screenshot::ofRoot();
+            for (const Screenshot& sheet : sheets)
+                for (int frame = fromFrame; frame <= SheetFrames && matched == 0; ++frame) {
+                    const long diff = differences(shot, sheet, frame - 1);
+                    if (diff >= 0 && (closest < 0 || diff < closest))
+                        closest = diff;
+                    if (diff == 0)
+                        matched = frame;
+                }
+            return matched > 0;
+        },
+        "a frame of the renderer on the screen", std::chrono::seconds(30));
+    return matched;
 }
 
 uint64_t bytesWritten(int pid)
@@ -117,37 +131,30 @@ TEST_P(ServerFramesTest, TheScreenAfterAFrameIsWhatTheRendererDraws)
                 : mode == "bmp"     ? "1"
                                     : "2")
         + "\n";
-    std::string renderOptions = "--mode " + mode;
+    std::string renderOptions;
     if (mode == "bmp") {
         std::string bmp = (install.folder() / "picture.bmp").string();
         e2e::Run("convert -size 97x61 gradient:red-blue -swirl 120 BMP3:" + bmp);
         ini += "BackBmpFile=" + bmp + "\n";
-        renderOptions += " --bmp " + bmp;
+        renderOptions = "--bmp " + bmp;
     } else if (mode == "screen") {
         std::string desktop = (install.folder() / "desktop.png").string();
         e2e::Run("convert -size 1024x768 'xc:#336699' " + desktop);
-        renderOptions += " --snapshot " + desktop;
+        renderOptions = "--snapshot " + desktop;
     }
     install.writeSettings(ini);
+    const std::vector<Screenshot> sheets = renderSheets(install, mode, 1024, 768, mode, renderOptions);
     std::vector<std::string> environment;
     if (c.clientFrames)
         environment.push_back(std::string("LUMERO_CLIENT_FRAMES=") + c.clientFrames);
     Process saver(install.program(), { "/s" }, environment);
     ASSERT_TRUE(WaitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
-    SleepMs(2500); // frame 3 or so: the bands have covered earlier circles
-    Screenshot shot = Screenshot::ofRoot();
-    PressKey("space");
-    EXPECT_EQ(saver.waitForExit(5000), 0);
-
-    int frame = 0;
     long closest = -1;
-    if (mode == "rgb") {
-        frame = matchingRgbFrame(shot, install, "rgb", 1024, 768, closest);
-    } else {
-        frame = matchingFrame(shot, renderSheet(install.folder(), mode, 1024, 768, renderOptions), closest);
-    }
+    const int frame = waitForMatchingFrame(sheets, 3, closest);
     EXPECT_GT(frame, 0) << "no frame of the renderer matches the screen; the closest differs in " << closest
                         << " pixels";
+    PressKey("space");
+    EXPECT_EQ(saver.waitForExit(5000), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ServerFramesTest,
@@ -157,10 +164,22 @@ INSTANTIATE_TEST_SUITE_P(Modes, ServerFramesTest,
         FramesCase { "ScreenDrawnHerePlainImages", "screen", "noshm" }),
     caseName);
 
+// The frame that the screen shows, told by spot 1's top row: from (28, 0)
+// it moves down two rows a frame, and until frame 140 no other spot lies
+// above it. 0 before the first frame.
+int frameOfTopSpot(const Screenshot& shot)
+{
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.at(x, y) != Rgb { 0, 0, 0 })
+                return y / 2;
+    return 0;
+}
+
 // Once the server holds the picture, a frame is a few small requests; drawn
 // here, every frame sends the pixels of both spots' squares (2 x 104 x 104 x 4
-// bytes at the default size). Over two seconds of frames at 20 ms the two are
-// megabytes apart.
+// bytes at the default size). The bytes are counted over fifty frames, as
+// many as the machine manages in whatever time that takes.
 TEST(ServerFramesTraffic, NoPicturePixelsCrossTheConnectionAfterTheUpload)
 {
     struct Case {
@@ -169,65 +188,36 @@ TEST(ServerFramesTraffic, NoPicturePixelsCrossTheConnectionAfterTheUpload)
         bool pixelsSent;
     };
     const Case cases[] = { { "server frames", nullptr, false }, { "plain client frames", "noshm", true } };
-    constexpr uint64_t Megabyte = 1 << 20;
+    constexpr uint64_t SquaresBytes = 2 * 104 * 104 * 4;
+    constexpr int Frames = 50;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Installation install;
         install.writeSettings("[Lumero32]\nSpeed=20\nRGBorBmp=0\nStopOnMouseMove=0\n");
-        std::vector<std::string> environment;
+        const std::string stats = (install.folder() / "frames").string();
+        std::vector<std::string> environment { "LUMERO_FRAME_STATS=" + stats };
         if (c.clientFrames)
             environment.push_back(std::string("LUMERO_CLIENT_FRAMES=") + c.clientFrames);
         Process saver(install.program(), { "/s" }, environment);
-        ASSERT_TRUE(WaitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
-        SleepMs(500);
-        uint64_t before = bytesWritten(saver.pid());
-        SleepMs(2000);
-        uint64_t sent = bytesWritten(saver.pid()) - before;
+        // The upload is over once the first frame is on the server.
+        ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(stats + ".first"); }, "the first frame"))
+            << saver.standardError();
+        int firstFrame = 0;
+        ASSERT_TRUE(WaitUntil(
+            [&] { return (firstFrame = frameOfTopSpot(Screenshot::ofRoot())) > 0; }, "a frame on the screen"));
+        const uint64_t before = bytesWritten(saver.pid());
+        int lastFrame = 0;
+        ASSERT_TRUE(WaitUntil([&] { return (lastFrame = frameOfTopSpot(Screenshot::ofRoot())) >= firstFrame + Frames; },
+            "frame " + std::to_string(firstFrame + Frames) + " on the screen"));
+        const uint64_t perFrame = (bytesWritten(saver.pid()) - before) / uint64_t(lastFrame - firstFrame);
         kill(saver.pid(), SIGTERM);
         EXPECT_EQ(saver.waitForExit(5000), 0);
         if (c.pixelsSent)
-            EXPECT_GT(sent, Megabyte) << "the measure sees no pixels where they are sent";
+            EXPECT_GT(perFrame, SquaresBytes / 2) << "the measure sees no pixels where they are sent";
         else
-            EXPECT_LT(sent, Megabyte) << "frames send pixels";
+            EXPECT_LT(perFrame, SquaresBytes / 10) << "frames send pixels";
     }
 }
-
-// An X server that may not grow by a screen's worth of memory refuses the
-// picture's pixmap; the frames are then drawn here and still show.
-class OwnServer {
-public:
-    // Xvfb of this size, its address space limited to `limitKb` when above 0.
-    OwnServer(const Installation& install, const std::string& size, long limitKb)
-    {
-        std::string fdFile = (install.folder() / ("display-" + std::to_string(limitKb))).string();
-        std::string limit = limitKb > 0 ? "ulimit -v " + std::to_string(limitKb) + "; " : "";
-        m_xvfb = std::make_unique<Process>("/bin/sh",
-            std::vector<std::string> { "-c",
-                limit + "exec Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 " + size + " 3>" + fdFile
-                    + " 2>/dev/null" });
-        for (int i = 0; i < 100 && m_display.empty(); ++i) {
-            SleepMs(50);
-            std::ifstream(fdFile) >> m_display;
-        }
-    }
-    bool started() const { return !m_display.empty(); }
-    std::string display() const { return ":" + m_display; }
-    long sizeKb() const
-    {
-        std::ifstream status("/proc/" + std::to_string(m_xvfb->pid()) + "/status");
-        std::string key;
-        while (status >> key) {
-            long value = 0;
-            if (key == "VmSize:" && status >> value)
-                return value;
-        }
-        return 0;
-    }
-
-private:
-    std::unique_ptr<Process> m_xvfb;
-    std::string m_display;
-};
 
 // DISPLAY names another server while this lives.
 class DisplaySwitch {
@@ -243,21 +233,24 @@ private:
     std::string m_previous;
 };
 
-// The screen of `server` about three frames into an RGB saver at Speed
-// 1000 started on it; the saver is ended afterwards.
-std::optional<Screenshot> screenOfSaverOn(const Installation& install, const OwnServer& server)
+// Starts an RGB saver at Speed 1000 on `server` and waits until its screen
+// shows a frame of the renderer from frame 3 on (0 if none came, with the
+// fewest differing pixels in `closest`); the saver is ended afterwards.
+int frameOfSaverOn(const Installation& install, const test_support::Xvfb& server, int width, int height, long& closest)
 {
+    const std::vector<Screenshot> sheets = renderSheets(install, "rgb", width, height, "rgb");
     install.writeSettings("[Lumero32]\nSpeed=1000\nRGBorBmp=0\nStopOnMouseMove=0\n");
     DisplaySwitch onServer(server.display());
     Process saver(install.program(), { "/s" });
     EXPECT_TRUE(WaitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
-    SleepMs(2500);
-    std::optional<Screenshot> shot = Screenshot::ofRoot();
+    const int frame = waitForMatchingFrame(sheets, 3, closest);
     kill(saver.pid(), SIGTERM);
     EXPECT_EQ(saver.waitForExit(5000), 0);
-    return shot;
+    return frame;
 }
 
+// An X server that may not grow by a screen's worth of memory refuses the
+// picture's pixmap; the frames are then drawn here and still show.
 TEST(ServerFramesFallback, AServerThatCannotHoldThePictureStillShowsTheFrames)
 {
     Installation install;
@@ -266,28 +259,23 @@ TEST(ServerFramesFallback, AServerThatCannotHoldThePictureStillShowsTheFrames)
     constexpr long PictureKb = long(Width) * Height * 4 / 1024;
     long startKb = 0;
     {
-        OwnServer probe(install, size, 0);
-        ASSERT_TRUE(probe.started()) << "Xvfb did not start";
-        // Its size once it has settled: measured too early on a busy
-        // machine, the limit below would leave no room for the screenshot.
-        for (int i = 0; i < 20; ++i) {
-            SleepMs(300);
-            const long now = probe.sizeKb();
-            if (now == startKb)
-                break;
-            startKb = now;
-        }
+        test_support::Xvfb probe(size);
+        ASSERT_TRUE(probe.started()) << probe.error();
+        // Its size once it serves a client: the first connection and a
+        // request for pixels make the server take what any client costs it.
+        std::string error;
+        ASSERT_TRUE(test_support::ReadRootPixels(probe.display(), error, 0, 0, 16, 16)) << error;
+        startKb = probe.sizeKb();
     }
     ASSERT_GT(startKb, 0);
     // Room for a client's windows and requests, not for the picture.
-    OwnServer server(install, size, startKb + PictureKb / 2);
-    ASSERT_TRUE(server.started()) << "Xvfb did not start with a memory limit";
-
-    std::optional<Screenshot> shot = screenOfSaverOn(install, server);
-    EXPECT_LT(server.sizeKb() - startKb, PictureKb) << "the server holds the picture after all";
+    test_support::Xvfb server(size, startKb + PictureKb / 2);
+    ASSERT_TRUE(server.started()) << "with a memory limit: " << server.error();
 
     long closest = -1;
-    int frame = matchingRgbFrame(*shot, install, "limited", Width, Height, closest);
+    const int frame = frameOfSaverOn(install, server, Width, Height, closest);
+    ASSERT_TRUE(server.running()) << "the server with the memory limit died";
+    EXPECT_LT(server.sizeKb() - startKb, PictureKb) << "the server holds the picture after all";
     EXPECT_GT(frame, 0) << "no frame of the renderer matches the screen; the closest differs in " << closest
                         << " pixels";
 }
@@ -298,11 +286,10 @@ TEST(ServerFramesOverlap, SpotsThatShareRowsOnASmallScreen)
 {
     Installation install;
     constexpr int Width = 240, Height = 180;
-    OwnServer server(install, std::to_string(Width) + "x" + std::to_string(Height) + "x24", 0);
-    ASSERT_TRUE(server.started()) << "Xvfb did not start";
-    std::optional<Screenshot> shot = screenOfSaverOn(install, server);
+    test_support::Xvfb server(std::to_string(Width) + "x" + std::to_string(Height) + "x24");
+    ASSERT_TRUE(server.started()) << server.error();
     long closest = -1;
-    int frame = matchingRgbFrame(*shot, install, "small", Width, Height, closest);
+    const int frame = frameOfSaverOn(install, server, Width, Height, closest);
     EXPECT_GT(frame, 0) << "no frame of the renderer matches the screen; the closest differs in " << closest
                         << " pixels";
 }

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 #include <sstream>
+#include <tuple>
 #include <unistd.h>
 
 using namespace e2e;
@@ -48,24 +49,19 @@ std::string childGeometry(uint32_t host)
     return geometry;
 }
 
-bool waitForChildGeometry(uint32_t host, const std::string& geometry, int timeoutMs)
+testing::AssertionResult waitForChildGeometry(uint32_t host, const std::string& geometry)
 {
-    for (int waited = 0; waited <= timeoutMs; waited += 100) {
-        if (childGeometry(host) == geometry)
-            return true;
-        SleepMs(100);
-    }
-    return false;
+    return WaitUntil([&] { return childGeometry(host) == geometry; }, "our window of " + geometry + " in the host");
 }
 
 // How many pixels inside the box are not black, and how many of those have
 // exactly the colour `colour`.
 std::pair<int, int> litPixels(const Box& box, Rgb colour)
 {
-    Screenshot shot = Screenshot::ofRoot();
+    Screenshot shot = Screenshot::ofArea(box.x, box.y, box.width, box.height);
     int lit = 0, matching = 0;
-    for (int y = box.y; y < box.y + box.height; ++y) {
-        for (int x = box.x; x < box.x + box.width; ++x) {
+    for (int y = 0; y < box.height; ++y) {
+        for (int x = 0; x < box.width; ++x) {
             Rgb p = shot.at(x, y);
             lit += p != Black;
             matching += p == colour;
@@ -79,6 +75,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests need an X display";
+        ASSERT_TRUE(test_support::ResetInputFocus(""));
         e2e::Run("xsetroot -solid '#336699'");
         e2e::Run("xprop -root -remove _XROOTPMAP_ID");
         MovePointer(5, 5);
@@ -107,9 +104,9 @@ TEST_F(HostedTest, FillsItsHostFollowsItsSizeTakesNoInputAndEndsWithIt)
     // Size 180 makes spots of 47 pixels in this host, a miniature of the screen.
     install.writeSettings("[Lumero32]\nRGBorBmp=0\nControl=1\nSize=180\n");
     Process saver(install.program(), {}, { hostEnvironment() });
-    ASSERT_TRUE(waitForChildGeometry(hostWindow, "320x200+0+0", 5000)) << saver.standardError();
-    SleepMs(800);
-    EXPECT_GT(litPixels(boxOf(hostWindow), Black).first, 2000) << "no spot inside the host";
+    ASSERT_TRUE(waitForChildGeometry(hostWindow, "320x200+0+0")) << saver.standardError();
+    const Box box = boxOf(hostWindow);
+    EXPECT_TRUE(WaitUntil([&] { return litPixels(box, Black).first > 2000; }, "spots inside the host"));
 
     // No window of its own at the top level, no grab, the cursor untouched:
     // keys, clicks and movement all reach the host and end nothing.
@@ -119,16 +116,15 @@ TEST_F(HostedTest, FillsItsHostFollowsItsSizeTakesNoInputAndEndsWithIt)
     MovePointer(700, 350);
     MovePointer(750, 400);
     e2e::Run("xdotool click 1");
-    SleepMs(300);
-    EXPECT_TRUE(saver.running());
+    EXPECT_TRUE(WaitForFramesDrawn(saver, 2, box.x, box.y, box.width, box.height)) << "input ended the saver";
 
     e2e::Run("xdotool windowsize " + std::to_string(hostWindow) + " 480 260");
-    EXPECT_TRUE(waitForChildGeometry(hostWindow, "480x260+0+0", 3000)) << childGeometry(hostWindow);
-    SleepMs(800);
+    EXPECT_TRUE(waitForChildGeometry(hostWindow, "480x260+0+0")) << childGeometry(hostWindow);
     Box grown = boxOf(hostWindow);
     grown.x += 320;
     grown.width -= 320;
-    EXPECT_GT(litPixels(grown, Black).first, 0) << "the spots stay in the old size";
+    EXPECT_TRUE(WaitUntil([&] { return litPixels(grown, Black).first > 0; }, "spots in the grown part"))
+        << "the spots stay in the old size";
 
     kill(host->pid(), SIGTERM);
     EXPECT_EQ(saver.waitForExit(3000), 0);
@@ -141,7 +137,7 @@ TEST_F(HostedTest, TerminationSignalsEndItWithZero)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(signals[i]);
         Process saver(install.program(), forms[i], { hostEnvironment() });
-        ASSERT_TRUE(waitForChildGeometry(hostWindow, "320x200+0+0", 5000)) << saver.standardError();
+        ASSERT_TRUE(waitForChildGeometry(hostWindow, "320x200+0+0")) << saver.standardError();
         kill(saver.pid(), signals[i]);
         EXPECT_EQ(saver.waitForExit(3000), 0);
         EXPECT_EQ(childGeometry(hostWindow), "");
@@ -149,7 +145,7 @@ TEST_F(HostedTest, TerminationSignalsEndItWithZero)
     for (const char* option : { "--window-id", "-window-id" }) {
         SCOPED_TRACE(option);
         Process saver(install.program(), { option, std::to_string(hostWindow) });
-        ASSERT_TRUE(waitForChildGeometry(hostWindow, "320x200+0+0", 5000)) << saver.standardError();
+        ASSERT_TRUE(waitForChildGeometry(hostWindow, "320x200+0+0")) << saver.standardError();
         kill(saver.pid(), SIGTERM);
         EXPECT_EQ(saver.waitForExit(3000), 0);
     }
@@ -162,17 +158,22 @@ TEST_F(HostedTest, ScreenModeShowsThePartOfTheDaemonsScreenshotUnderTheWindow)
     Process screenshot("/usr/bin/python3",
         { LUMERO_SOURCE_DIR "/tests/e2e/x_probe.py", "screenshot-pixmap", std::to_string(hostWindow), "c03020",
             "20a040" });
-    for (int i = 0; i < 50
-         && Capture("xprop -id " + std::to_string(hostWindow) + " _SCREENSAVER_SCREENSHOT").find("pixmap id")
-             == std::string::npos;
-         ++i)
-        SleepMs(100);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return Capture("xprop -id " + std::to_string(hostWindow) + " _SCREENSAVER_SCREENSHOT").find("pixmap id")
+                != std::string::npos;
+        },
+        "the daemon's screenshot on the host"));
     install.writeSettings("[Lumero32]\nRGBorBmp=2\nSize=180\n");
     Process saver(install.program(), { "--root" }, { hostEnvironment() });
-    ASSERT_TRUE(waitForChildGeometry(hostWindow, "320x200+0+0", 5000)) << saver.standardError();
-    SleepMs(800);
-    auto [lit, right] = litPixels(boxOf(hostWindow), Rgb { 0x20, 0xa0, 0x40 });
-    EXPECT_GT(lit, 2000);
+    ASSERT_TRUE(waitForChildGeometry(hostWindow, "320x200+0+0")) << saver.standardError();
+    int lit = 0, right = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            std::tie(lit, right) = litPixels(boxOf(hostWindow), Rgb { 0x20, 0xa0, 0x40 });
+            return lit > 2000;
+        },
+        "spots inside the host"));
     EXPECT_EQ(right, lit) << "a spot shows something other than the screenshot's part under the window";
     kill(saver.pid(), SIGTERM);
     EXPECT_EQ(saver.waitForExit(3000), 0);
@@ -185,8 +186,8 @@ TEST_F(HostedTest, ScreenModeWithoutAScreenshotShowsTheWallpaperAndAPaneAMiniatu
     const Rgb left { 0xc0, 0x30, 0x20 }, right { 0x20, 0xa0, 0x40 };
     Process wallpaper(
         "/usr/bin/python3", { LUMERO_SOURCE_DIR "/tests/e2e/x_probe.py", "wallpaper-pixmap", "c03020", "20a040" });
-    for (int i = 0; i < 50 && Capture("xprop -root _XROOTPMAP_ID").find("pixmap id") == std::string::npos; ++i)
-        SleepMs(100);
+    ASSERT_TRUE(WaitUntil([] { return Capture("xprop -root _XROOTPMAP_ID").find("pixmap id") != std::string::npos; },
+        "the wallpaper on the root"));
     install.writeSettings("[Lumero32]\nRGBorBmp=2\n");
 
     struct Case {
@@ -209,27 +210,33 @@ TEST_F(HostedTest, ScreenModeWithoutAScreenshotShowsTheWallpaperAndAPaneAMiniatu
         e2e::Run("xdotool windowmove " + std::to_string(hostWindow) + " " + std::to_string(x) + " " + std::to_string(y)
             + " windowsize " + std::to_string(hostWindow) + " " + std::to_string(width) + " " + std::to_string(height));
         Process saver(install.program(), {}, { hostEnvironment() });
-        ASSERT_TRUE(waitForChildGeometry(hostWindow, size + "+0+0", 5000)) << saver.standardError();
-        SleepMs(800);
+        ASSERT_TRUE(waitForChildGeometry(hostWindow, size + "+0+0")) << saver.standardError();
 
         Box box = boxOf(hostWindow);
         int middle = c.miniature ? box.x + box.width / 2 : 512;
-        Screenshot shot = Screenshot::ofRoot();
-        int lit = 0, wrong = 0;
-        for (int py = box.y; py < box.y + box.height; ++py) {
-            for (int px = box.x; px < box.x + box.width; ++px) {
-                Rgb p = shot.at(px, py);
-                if (p == Black)
-                    continue;
-                ++lit;
-                // The stretch may blend the two colours where they meet.
-                if ((px < middle - 2 && p != left) || (px > middle + 2 && p != right))
-                    ++wrong;
-            }
-        }
         // Two round spots of that size, apart or overlapping.
         double round = 3.1416 / 4 * c.spotSize * c.spotSize;
-        EXPECT_GT(lit, int(round * 0.9)) << "the spots are smaller than " << c.spotSize;
+        int lit = 0, wrong = 0;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                Screenshot shot = Screenshot::ofArea(box.x, box.y, box.width, box.height);
+                lit = wrong = 0;
+                for (int y = 0; y < box.height; ++y) {
+                    for (int x = 0; x < box.width; ++x) {
+                        Rgb p = shot.at(x, y);
+                        if (p == Black)
+                            continue;
+                        ++lit;
+                        // The stretch may blend the two colours where they meet.
+                        const int px = box.x + x;
+                        if ((px < middle - 2 && p != left) || (px > middle + 2 && p != right))
+                            ++wrong;
+                    }
+                }
+                return lit > int(round * 0.9);
+            },
+            "spots of size " + std::to_string(c.spotSize)))
+            << "the spots are smaller than " << c.spotSize;
         EXPECT_LT(lit, int(round * 2 * 1.1)) << "the spots are larger than " << c.spotSize;
         EXPECT_EQ(wrong, 0) << "a spot shows something other than the wallpaper";
         kill(saver.pid(), SIGTERM);
@@ -276,11 +283,12 @@ TEST_F(HostedTest, TheShareIsTakenOfTheMonitorThatHoldsTheWindow)
             + std::to_string(c.height));
         Process saver(install.program(), {}, { hostEnvironment() });
         std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
-        ASSERT_TRUE(waitForChildGeometry(hostWindow, size + "+0+0", 5000)) << saver.standardError();
-        SleepMs(800);
-        int lit = litPixels(boxOf(hostWindow), Black).first;
+        ASSERT_TRUE(waitForChildGeometry(hostWindow, size + "+0+0")) << saver.standardError();
         double round = 3.1416 / 4 * c.spotSize * c.spotSize;
-        EXPECT_GT(lit, int(round * 0.9)) << "the spots are smaller than " << c.spotSize;
+        int lit = 0;
+        EXPECT_TRUE(WaitUntil([&] { return (lit = litPixels(boxOf(hostWindow), Black).first) > int(round * 0.9); },
+            "spots of size " + std::to_string(c.spotSize)))
+            << "the spots are smaller than " << c.spotSize;
         EXPECT_LT(lit, int(round * 2 * 1.1)) << "the spots are larger than " << c.spotSize;
         kill(saver.pid(), SIGTERM);
         EXPECT_EQ(saver.waitForExit(3000), 0);
@@ -307,8 +315,7 @@ TEST_F(HostedTest, BadWindowIdsReportAnErrorAndExitWithOne)
         if (!c.environment.empty())
             environment.push_back(c.environment);
         Process saver(install.program(), c.args, environment);
-        ASSERT_TRUE(WaitForWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000)) << saver.standardError();
-        SleepMs(200);
+        ASSERT_TRUE(WaitForFocusedWindowNamed("ｱﾌﾟﾘｹｰｼｮﾝ ｴﾗｰ", 5000)) << saver.standardError();
         PressKey("Return");
         EXPECT_EQ(saver.waitForExit(5000), 1);
         EXPECT_NE(saver.standardError().find(c.message), std::string::npos) << saver.standardError();

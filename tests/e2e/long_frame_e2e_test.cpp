@@ -8,26 +8,10 @@
 
 #include <csignal>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 using namespace e2e;
 namespace fs = std::filesystem;
-
-namespace {
-
-bool waitFor(const std::function<bool()>& condition, int timeoutMs)
-{
-    for (int waited = 0;; waited += 20) {
-        if (condition())
-            return true;
-        if (waited >= timeoutMs)
-            return false;
-        SleepMs(20);
-    }
-}
-
-} // namespace
 
 TEST(LongFrame, ATerminationSignalEndsItWithoutWaitingForTheFrame)
 {
@@ -40,8 +24,8 @@ TEST(LongFrame, ATerminationSignalEndsItWithoutWaitingForTheFrame)
         // the server: from then on the saver waits out its 100 s frame.
         const fs::path stats = install.folder() / ("stats-" + std::to_string(signal));
         Process saver(install.program(), { "/s" }, { "LUMERO_FRAME_STATS=" + stats.string() });
-        ASSERT_TRUE(waitFor([&] { return fs::exists(stats.string() + ".first"); }, 10000))
-            << "the first frame did not reach the server; " << saver.standardError();
+        ASSERT_TRUE(WaitUntil([&] { return fs::exists(stats.string() + ".first"); }, "the first frame on the server"))
+            << saver.standardError();
         kill(saver.pid(), signal);
         // Far below the frame's 100 s, far above what the end takes.
         EXPECT_EQ(saver.waitForExit(20000), 0) << "the signal did not end the frame's wait";

@@ -79,6 +79,15 @@ as_user() {
 for _ in $(seq 100); do as_user mate-screensaver-command --query >/dev/null 2>&1 && break; sleep 0.1; done
 
 status=0
+# Runs a command until it succeeds or the seconds pass; whether it did.
+until_true() {
+  local end=$(( $(date +%s) + $1 ))
+  shift
+  until "$@"; do
+    [ "$(date +%s)" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+}
 check() { if eval "$2"; then echo "ok: $1"; else echo "FAILED: $1"; status=1; fi; }
 
 as_user mate-screensaver-command --activate >/dev/null
@@ -86,14 +95,23 @@ program=/usr/libexec/xscreensaver/lumero32
 for _ in $(seq 100); do pgrep -f "^$program" >/dev/null && break; sleep 0.1; done
 pid=$(pgrep -f "^$program" | head -n1)
 check "MATE's screen saver started our program" '[ -n "$pid" ]'
-sleep 1.5
-import -window root "$work/shot.png"
-lit=$(convert "$work/shot.png" -fill white +opaque black -fill black -opaque black -format '%[fx:mean]' info:)
+# The spots once they show: a screenshot until some of it is lit, but not most.
+spots_in_shot() {
+  import -window root "$work/shot.png"
+  lit=$(convert "$work/shot.png" -fill white +opaque black -fill black -opaque black -format '%[fx:mean]' info:)
+  awk -v f="$lit" 'BEGIN {exit !(f > 0.01 && f < 0.2)}'
+}
+until_true 20 spots_in_shot || true
 echo "share of the screen that is not black: $lit"
 check "our spots show in its window" "awk -v f=$lit 'BEGIN {exit !(f > 0.01 && f < 0.2)}'"
-window=$(tr '\0' '\n' < /proc/"$pid"/environ 2>/dev/null | sed -n 's/^XSCREENSAVER_WINDOW=//p')
-check "our window is a child of MATE's filling it" \
-  "xwininfo -children -id '$window' | grep -q '\"lumero32\")  1024x768+0+0'"
+# MATE's window as the program that runs now was given it: MATE may start
+# the program again in a new window of its own while the first goes.
+child_fills_window() {
+  pid=$(pgrep -n -f "^$program")
+  window=$(tr '\0' '\n' < /proc/"$pid"/environ 2>/dev/null | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+  [ -n "$window" ] && xwininfo -children -id "$window" 2>/dev/null | grep -q '"lumero32")  1024x768+0+0'
+}
+check "our window is a child of MATE's filling it" "until_true 20 child_fills_window"
 
 began=$(date +%s%N)
 as_user mate-screensaver-command --deactivate >/dev/null
@@ -108,11 +126,14 @@ for _ in $(seq 50); do grep -q ready "$work/wallpaper.out" && break; sleep 0.1; 
 printf '[Lumero32]\nWaveYesorNo=1\n' > "$work/home/.config/lumero32/lumero32.INI"
 as_user mate-screensaver-command --activate >/dev/null
 for _ in $(seq 100); do pgrep -f "^$program" >/dev/null && break; sleep 0.1; done
-sleep 1.5
-import -window root "$work/screen.png"
-lit=$(convert "$work/screen.png" -fill white +opaque black -fill black -opaque black -format '%[fx:mean]' info:)
-wallpaper=$(convert "$work/screen.png" -fill white -opaque '#c03020' -opaque '#20a040' -fill black +opaque white \
-  -format '%[fx:mean]' info:)
+wallpaper_in_shot() {
+  import -window root "$work/screen.png"
+  lit=$(convert "$work/screen.png" -fill white +opaque black -fill black -opaque black -format '%[fx:mean]' info:)
+  wallpaper=$(convert "$work/screen.png" -fill white -opaque '#c03020' -opaque '#20a040' -fill black +opaque white \
+    -format '%[fx:mean]' info:)
+  awk -v f="$lit" -v w="$wallpaper" 'BEGIN {exit !(f > 0.01 && w > f * 0.99)}'
+}
+until_true 20 wallpaper_in_shot || true
 echo "share of the screen that is not black: $lit, in the wallpaper's colours: $wallpaper"
 check "the spots show the wallpaper in SCREEN mode" \
   "awk -v f=$lit -v w=$wallpaper 'BEGIN {exit !(f > 0.01 && w > f * 0.99)}'"
@@ -128,19 +149,23 @@ preferences_pid=$!
 for _ in $(seq 100); do pgrep -f "^$program" >/dev/null && break; sleep 0.1; done
 pid=$(pgrep -f "^$program" | head -n1)
 check "the preferences' pane started our program" '[ -n "$pid" ]'
-sleep 1.5
 pane=$(tr '\0' '\n' < /proc/"$pid"/environ 2>/dev/null | sed -n 's/^XSCREENSAVER_WINDOW=//p')
 read -r px py pw ph < <(xwininfo -id "$pane" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
   /Width/ {w=$NF} /Height/ {h=$NF} END {print x, y, w, h}')
 read -r sw sh < <(xwininfo -root | awk '/Width/ {w=$NF} /Height/ {h=$NF} END {print w, h}')
-import -window root "$work/pane.png"
-convert "$work/pane.png" -crop "${pw}x${ph}+${px}+${py}" +repage "$work/pane.png"
-lit=$(convert "$work/pane.png" -fill white +opaque black -format '%[fx:round(mean*w*h)]' info:)
-wallpaper=$(convert "$work/pane.png" -fill white -opaque '#c03020' -opaque '#20a040' -fill black +opaque white \
-  -format '%[fx:round(mean*w*h)]' info:)
 # The settings' size 100 times the smaller share of the screen, across or down.
 size=$(awk -v w="$pw" -v h="$ph" -v sw="$sw" -v sh="$sh" 'BEGIN {s = w / sw; if (h / sh < s) s = h / sh;
   print int(100 * s + 0.5)}')
+# The pane once both spots show in it.
+spots_in_pane() {
+  import -window root "$work/pane.png"
+  convert "$work/pane.png" -crop "${pw}x${ph}+${px}+${py}" +repage "$work/pane.png"
+  lit=$(convert "$work/pane.png" -fill white +opaque black -format '%[fx:round(mean*w*h)]' info:)
+  wallpaper=$(convert "$work/pane.png" -fill white -opaque '#c03020' -opaque '#20a040' -fill black +opaque white \
+    -format '%[fx:round(mean*w*h)]' info:)
+  awk -v n="$lit" -v d="$size" 'BEGIN {a = 3.1416 / 4 * d * d; exit !(n > 0.9 * a)}'
+}
+until_true 20 spots_in_pane || true
 echo "pane ${pw}x${ph} on a ${sw}x${sh} screen: spots of $size pixels expected, $lit pixels lit, $wallpaper of the wallpaper"
 check "the pane is smaller than the screen" '[ "$pw" -lt "$sw" ] && [ "$ph" -lt "$sh" ]'
 check "the pane's spots are scaled by its share of the screen" \

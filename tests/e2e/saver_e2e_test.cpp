@@ -30,6 +30,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the window tests need an X display";
+        ASSERT_TRUE(test_support::ResetInputFocus(""));
         e2e::Run("xsetroot -solid '#336699'");
         MovePointer(500, 400);
     }
@@ -68,6 +69,55 @@ void expectCoversTheScreen(uint32_t window)
     EXPECT_NE(geometry.find("Height: 768"), std::string::npos) << geometry;
 }
 
+// The spots' top-left corners after `frames` frames at the default size of
+// 100 on the test screen: from (28, 0) and (187, 575) in steps of (2, 2) and
+// (-2, -2), turned at the edges as the saver's edge test turns them (in
+// Cross mode a meeting changes nothing).
+struct Corners {
+    int x1, y1, x2, y2;
+};
+
+Corners cornersAfter(int frames)
+{
+    int position[4] = { 28, 0, 187, 575 };
+    int step[4] = { 2, 2, -2, -2 };
+    const int limit[4] = { 1024, 768, 1024, 768 };
+    for (int frame = 0; frame < frames; ++frame)
+        for (int i = 0; i < 4; ++i) {
+            if (position[i] < 0 || position[i] + 100 >= limit[i])
+                step[i] = -step[i];
+            position[i] += step[i];
+        }
+    return { position[0], position[1], position[2], position[3] };
+}
+
+// The frame from `first` to `last` whose spots the screen shows exactly (with
+// the desktop's colour in them), or 0.
+int frameOnScreen(const Screenshot& shot, int first, int last)
+{
+    for (int frame = first; frame <= last; ++frame) {
+        const Corners c = cornersAfter(frame);
+        // Cheap first: both centres lit, before every pixel is compared.
+        if (shot.at(c.x1 + 50, c.y1 + 50) != RootColour || shot.at(c.x2 + 50, c.y2 + 50) != RootColour)
+            continue;
+        if (showsSpotsAt(shot, c.x1, c.y1, c.x2, c.y2, 100))
+            return frame;
+    }
+    return 0;
+}
+
+// Waits until the screen shows a frame from `first` to `last` while the
+// saver runs; that frame, or 0.
+int waitForFrame(Process& saver, int first, int last)
+{
+    int frame = 0;
+    EXPECT_TRUE(
+        WaitUntil([&] { return !saver.running() || (frame = frameOnScreen(Screenshot::ofRoot(), first, last)) > 0; },
+            "a frame from " + std::to_string(first) + " to " + std::to_string(last) + " on the screen"));
+    EXPECT_TRUE(saver.running()) << "the saver ended";
+    return frame;
+}
+
 bool allBlack(const Screenshot& shot)
 {
     for (int y = 0; y < shot.height(); ++y)
@@ -87,14 +137,8 @@ TEST_F(SaverTest, CoversTheScreenAndShowsTheDesktopThroughTwoCirclesFromTheirSta
     ASSERT_TRUE(window) << saver.standardError();
 
     expectCoversTheScreen(*window);
-
-    SleepMs(1000);
-    Screenshot shot = Screenshot::ofRoot();
     // From (28, 0) and (187, 575), two pixels a frame on each axis.
-    bool found = false;
-    for (int frames = 1; frames <= 10 && !found; ++frames)
-        found = showsSpotsAt(shot, 28 + 2 * frames, 2 * frames, 187 - 2 * frames, 575 - 2 * frames, 100);
-    EXPECT_TRUE(found) << "no frame count explains the screen";
+    EXPECT_GT(waitForFrame(saver, 1, 10), 0) << "no frame count explains the screen";
 
     PressKey("space");
     EXPECT_EQ(saver.waitForExit(5000), 0);
@@ -107,8 +151,8 @@ TEST_F(SaverTest, TheFirstFrameIsOnScreenAtOnceEvenWhenFramesAreLong)
     install.writeSettings(settings("Speed=5000\n"));
     Process saver(install.program(), { "/s" });
     ASSERT_TRUE(WaitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
-    SleepMs(1000);
-    EXPECT_TRUE(showsSpotsAt(Screenshot::ofRoot(), 30, 2, 185, 573, 100)) << "frame 1 is not on the screen";
+    // Lost, frame 1 never shows: frame 2 comes with spots elsewhere.
+    EXPECT_EQ(waitForFrame(saver, 1, 1), 1) << "frame 1 is not on the screen";
     PressKey("space");
     EXPECT_EQ(saver.waitForExit(8000), 0);
 }
@@ -118,14 +162,16 @@ TEST_F(SaverTest, MouseMovementEndsItOnlyAfterTenFrames)
     install.writeSettings(settings("Speed=300\n"));
     Process saver(install.program(), {});
     ASSERT_TRUE(WaitForWindowOfClass("TDesktopWindow", 5000));
-    SleepMs(600);
+    ASSERT_GT(waitForFrame(saver, 1, 10), 0);
     MovePointer(300, 200);
     MovePointer(320, 260);
-    SleepMs(300);
-    EXPECT_TRUE(saver.running()) << "a movement during the first ten frames ended the saver";
+    // The movements came before this frame was on the screen.
+    const int moved = frameOnScreen(Screenshot::ofRoot(), 1, 10);
+    ASSERT_GT(moved, 0) << "the pointer moved only after the first ten frames: the machine was too slow for this test";
+    EXPECT_GT(waitForFrame(saver, moved + 2, 40), 0) << "a movement during the first ten frames ended the saver";
 
-    SleepMs(3500);
-    EXPECT_TRUE(saver.running()) << "ended after ten frames without a movement";
+    // Ten frames without a movement, and some more.
+    EXPECT_GT(waitForFrame(saver, 12, 60), 0) << "ended after ten frames without a movement";
     MovePointer(600, 500);
     EXPECT_EQ(saver.waitForExit(3000), 0);
 }
@@ -136,11 +182,10 @@ TEST_F(SaverTest, AStillPointerUnderTheNewWindowIsNoMovement)
     // that as motion, which must not count.
     Process saver(install.program(), { "/s" });
     ASSERT_TRUE(WaitForWindowOfClass("TDesktopWindow", 5000));
-    SleepMs(1500);
-    EXPECT_TRUE(saver.running());
+    // Past the first ten frames, in which no movement counts.
+    EXPECT_GT(waitForFrame(saver, 12, 3000), 0) << "the saver did not live past its tenth frame";
     MovePointer(500, 400); // the same place again
-    SleepMs(300);
-    EXPECT_TRUE(saver.running());
+    EXPECT_TRUE(WaitForFramesDrawn(saver, 2));
     MovePointer(520, 420);
     EXPECT_EQ(saver.waitForExit(3000), 0);
 }
@@ -150,12 +195,14 @@ TEST_F(SaverTest, PlayModeSteersInsteadOfStopping)
     install.writeSettings(settings("Control=1\nStopOnMouseMove=1\n"));
     Process saver(install.program(), { "/s" });
     ASSERT_TRUE(WaitForWindowOfClass("TDesktopWindow", 5000));
-    SleepMs(800);
+    // Past the first ten frames, so that the movements would count.
+    ASSERT_TRUE(WaitForFramesDrawn(saver, 12));
+    // Each movement a frame apart, so that each steers on its own.
     for (int i = 0; i < 5; ++i) {
         MovePointer(100 + 100 * i, 100 + 50 * i);
-        SleepMs(60);
+        ASSERT_TRUE(WaitForFramesDrawn(saver, 1));
     }
-    EXPECT_TRUE(saver.running());
+    EXPECT_TRUE(WaitForFramesDrawn(saver, 2));
     PressKey("Return");
     EXPECT_EQ(saver.waitForExit(5000), 0);
 }
@@ -180,7 +227,13 @@ TEST_F(SaverTest, PreviewLivesInItsHostIgnoresKeysAndEndsWithTheHost)
     ASSERT_TRUE(hostWindow);
     install.writeSettings(settings("Speed=20\nRGBorBmp=0\n"));
     Process preview(install.program(), { "/p", std::to_string(*hostWindow) });
-    SleepMs(1500);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return !preview.running()
+                || Capture("xwininfo -children -id " + std::to_string(*hostWindow)).find("320x200+0+0")
+                != std::string::npos;
+        },
+        "the preview's window in its host"));
     ASSERT_TRUE(preview.running()) << preview.standardError();
 
     // The preview is a child of the host: the running-saver check does not see it.
@@ -194,21 +247,24 @@ TEST_F(SaverTest, PreviewLivesInItsHostIgnoresKeysAndEndsWithTheHost)
     EXPECT_NE(tree.find("320x200+0+0"), std::string::npos) << tree;
 
     // The spots show inside the host: the gradient has no black in it.
-    Screenshot shot = Screenshot::ofRoot();
     std::string where
         = Capture("xwininfo -id " + std::to_string(*hostWindow) + " | awk '/Absolute upper-left/ {print $4}'");
     std::istringstream corner(where);
     int hostX = 0, hostY = 0;
     corner >> hostX >> hostY;
-    int lit = 0;
-    for (int y = hostY; y < hostY + 200; ++y)
-        for (int x = hostX; x < hostX + 320; ++x)
-            lit += shot.at(x, y) != Black;
-    EXPECT_GT(lit, 2000) << "no spot inside the preview";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            const Screenshot shot = Screenshot::ofArea(hostX, hostY, 320, 200);
+            int lit = 0;
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 320; ++x)
+                    lit += shot.at(x, y) != Black;
+            return lit > 2000;
+        },
+        "spots inside the preview"));
 
     PressKey("a");
-    SleepMs(300);
-    EXPECT_TRUE(preview.running());
+    EXPECT_TRUE(WaitForFramesDrawn(preview, 2, hostX, hostY, 320, 200)) << "a key ended the preview";
 
     kill(host.pid(), SIGTERM);
     EXPECT_EQ(preview.waitForExit(5000), 0);
@@ -292,8 +348,7 @@ TEST_F(SaverTest, ATextFileAsBitmapShowsTheErrorThenABlackWindowThatAKeyEnds)
     ASSERT_TRUE(WaitForFocusedWindowNamed("lumero32", 5000)) << saver.standardError();
     PressKey("Return");
     ASSERT_TRUE(WaitForWindowOfClass("TDesktopWindow", 5000));
-    SleepMs(800);
-    EXPECT_TRUE(allBlack(Screenshot::ofRoot()));
+    EXPECT_TRUE(WaitUntil([] { return allBlack(Screenshot::ofRoot()); }, "a black screen"));
     PressKey("x");
     EXPECT_EQ(saver.waitForExit(5000), 0);
 }
@@ -324,11 +379,11 @@ TEST_F(SaverTest, AltF4ClosesItEvenWhenNoInputMay)
     install.writeSettings(settings("StopOnKey=0\nStopOnMouseMove=0\nStopOnMouseClick=0\n"));
     Process saver(install.program(), { "/s" });
     ASSERT_TRUE(WaitForWindowOfClass("TDesktopWindow", 5000));
-    SleepMs(600);
+    // Past the first ten frames, so that input would count.
+    ASSERT_TRUE(WaitForFramesDrawn(saver, 12));
     PressKey("a");
     e2e::Run("xdotool click 1");
-    SleepMs(300);
-    EXPECT_TRUE(saver.running());
+    EXPECT_TRUE(WaitForFramesDrawn(saver, 2)) << "a key or a click ended the saver";
     PressKey("alt+F4");
     EXPECT_EQ(saver.waitForExit(5000), 0);
 }
@@ -341,7 +396,8 @@ TEST_F(SaverTest, TerminationSignalClosesItInOrderAndGivesTheServerSaverBack)
         SCOPED_TRACE(signal);
         Process saver(install.program(), { "/s" });
         ASSERT_TRUE(WaitForWindowOfClass("TDesktopWindow", 5000));
-        SleepMs(500);
+        // Fully started: its frames run.
+        ASSERT_TRUE(WaitForFramesDrawn(saver, 1));
         kill(saver.pid(), signal);
         EXPECT_EQ(saver.waitForExit(5000), 0);
         EXPECT_EQ(Capture("xset q | grep -A2 'Screen Saver:'"), before);
@@ -354,14 +410,13 @@ TEST_F(SaverTest, PreviewOfWindowZeroCoversTheScreenAndOnlyTheCloseCommandEndsIt
     Process preview(install.program(), { "/p", "0" });
     auto window = WaitForWindowOfClass("TDesktopWindow", 5000);
     ASSERT_TRUE(window);
-    SleepMs(800);
+    ASSERT_TRUE(WaitForFramesDrawn(preview, 12));
     expectCoversTheScreen(*window);
     PressKey("a");
     e2e::Run("xdotool click 1");
     MovePointer(10, 10);
     MovePointer(700, 500);
-    SleepMs(300);
-    EXPECT_TRUE(preview.running());
+    EXPECT_TRUE(WaitForFramesDrawn(preview, 2)) << "input ended the preview";
     PressKey("alt+F4");
     EXPECT_EQ(preview.waitForExit(5000), 0);
 }
@@ -371,7 +426,7 @@ TEST_F(SaverTest, StaysAboveWindowsThatAppearAfterItWithoutAWindowManager)
     install.writeSettings(settings("Speed=400\nRGBorBmp=0\nSize=20\n"));
     Process saver(install.program(), { "/s" });
     ASSERT_TRUE(WaitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
-    SleepMs(500);
+    ASSERT_TRUE(WaitForFramesDrawn(saver, 1));
 
     // A normal window and an override-redirect one (as a notification is),
     // both far from the small spots.
@@ -389,15 +444,18 @@ TEST_F(SaverTest, StaysAboveWindowsThatAppearAfterItWithoutAWindowManager)
                   "sleep 0.05; done");
         ASSERT_NE(state.find("viewable"), std::string::npos) << "the window was never mapped";
     }
-    SleepMs(1000);
-
-    Screenshot shot = Screenshot::ofRoot();
-    int uncovered = 0;
-    for (int y = 200; y < 650; ++y)
-        for (int x = 300; x < 900; ++x)
-            uncovered += shot.at(x, y) != Black;
-    EXPECT_EQ(uncovered, 0) << "a later window shows above the saver";
-    EXPECT_TRUE(saver.running());
+    const auto uncovered = [] {
+        Screenshot shot = Screenshot::ofArea(300, 200, 600, 450);
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                count += shot.at(x, y) != Black;
+        return count;
+    };
+    // The saver goes back on top; and stays there, frames later.
+    EXPECT_TRUE(WaitUntil([&] { return uncovered() == 0; }, "the saver above the later windows"));
+    ASSERT_TRUE(WaitForFramesDrawn(saver, 3));
+    EXPECT_EQ(uncovered(), 0) << "a later window shows above the saver";
 
     PressKey("Return");
     EXPECT_EQ(saver.waitForExit(5000), 0);
@@ -407,29 +465,43 @@ TEST_F(SaverTest, UnderAWindowManagerItStillCoversEveryWindowWithoutAFrame)
 {
     if (Capture("command -v openbox").empty())
         GTEST_SKIP() << "openbox is not installed";
-    Process windowManager("/usr/bin/openbox", {});
-    SleepMs(800);
+    // openbox runs its start-up command once it has started: from then on it
+    // manages every window that maps (its check window on the root comes
+    // earlier, before it takes the windows' map requests).
+    const std::filesystem::path ready = install.folder() / "window-manager-ready";
+    // Ended by SIGTERM however the test ends, so that it gives the focus back.
+    struct WindowManager {
+        Process process;
+        ~WindowManager()
+        {
+            kill(process.pid(), SIGTERM);
+            process.waitForExit(5000);
+        }
+    } windowManager { Process("/usr/bin/openbox", { "--sm-disable", "--startup", "touch '" + ready.string() + "'" }) };
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(ready); }, "openbox's start"));
     Process other("/usr/bin/xmessage", { "-geometry", "400x300+300+200", "a window that must stay covered" });
-    ASSERT_TRUE(WaitForWindowOfClass("Xmessage", 5000));
-    SleepMs(500);
+    ASSERT_TRUE(WaitForVisibleWindowOfClass("Xmessage", 5000)) << Capture("xwininfo -root -tree");
 
     install.writeSettings(settings("Speed=400\nRGBorBmp=0\nSize=20\n"));
     Process saver(install.program(), { "/s" });
-    auto window = WaitForWindowOfClass("TDesktopWindow", 5000);
+    auto window = WaitForVisibleWindowOfClass("TDesktopWindow", 5000);
     ASSERT_TRUE(window);
-    SleepMs(1200);
-    expectCoversTheScreen(*window);
 
-    // Small spots far from the other window: all of it must be black.
-    Screenshot shot = Screenshot::ofRoot();
-    int uncovered = 0;
-    for (int y = 200; y < 500; ++y)
-        for (int x = 300; x < 700; ++x)
-            uncovered += shot.at(x, y) != Black;
-    EXPECT_EQ(uncovered, 0);
+    // Small spots far from the other window: all of it must be black, and
+    // stay black frames later.
+    const auto uncovered = [] {
+        Screenshot shot = Screenshot::ofArea(300, 200, 400, 300);
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                count += shot.at(x, y) != Black;
+        return count;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return uncovered() == 0; }, "the saver above the other window"));
+    ASSERT_TRUE(WaitForFramesDrawn(saver, 3));
+    EXPECT_EQ(uncovered(), 0);
+    expectCoversTheScreen(*window);
 
     PressKey("Return");
     EXPECT_EQ(saver.waitForExit(5000), 0);
-    kill(windowManager.pid(), SIGTERM);
-    windowManager.waitForExit(3000);
 }

@@ -6,11 +6,11 @@
 // for the new one.
 
 #include "e2e_support.h"
+#include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,40 +27,28 @@ constexpr int SpotSize = 100;
 // Whether `condition` holds within the time, looked at again and again.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 {
-    for (int waited = 0;; waited += 50) {
-        if (condition())
-            return true;
-        if (waited >= timeoutMs)
-            return false;
-        SleepMs(50);
-    }
+    return WaitUntil(condition, "the screen's change", std::chrono::milliseconds(timeoutMs));
 }
 
 // Xvfb with RandR, named by DISPLAY while this lives.
 class RandrServer {
 public:
-    explicit RandrServer(const Installation& install)
+    RandrServer()
         : m_previous(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
     {
-        const std::string fdFile = (install.folder() / "display").string();
-        m_xvfb = std::make_unique<Process>("/bin/sh",
-            std::vector<std::string> { "-c",
-                "exec Xvfb -displayfd 3 -noreset -nolisten tcp +extension RANDR -screen 0 1920x1080x24 3>" + fdFile
-                    + " 2>/dev/null" });
-        waitFor([&] { return bool(std::ifstream(fdFile) >> m_display); }, 10000);
-        if (m_display.empty())
+        if (!m_xvfb.started())
             return;
-        setenv("DISPLAY", (":" + m_display).c_str(), 1);
+        setenv("DISPLAY", m_xvfb.display().c_str(), 1);
         Run("xrandr --newmode 800x600 0 800 0 0 0 600 0 0 0 && xrandr --addmode screen 800x600");
         Run("xsetroot -solid '#336699'");
     }
     ~RandrServer() { setenv("DISPLAY", m_previous.c_str(), 1); }
-    bool started() const { return !m_display.empty(); }
+    bool started() const { return m_xvfb.started(); }
+    const std::string& error() const { return m_xvfb.error(); }
 
 private:
     std::string m_previous;
-    std::unique_ptr<Process> m_xvfb;
-    std::string m_display;
+    test_support::Xvfb m_xvfb { "1920x1080x24", 0, { "+extension", "RANDR" } };
 };
 
 // A spot's square as the generator placed it, and its step per frame.
@@ -125,13 +113,13 @@ class ScreenChangeTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(server.started()) << "Xvfb with RandR did not start";
+        ASSERT_TRUE(server.started()) << "Xvfb with RandR: " << server.error();
         // Frames of 200 ms: time enough to see every one of them.
         install.writeSettings("[Lumero32]\nSpeed=200\n");
     }
 
     Installation install;
-    RandrServer server { install };
+    RandrServer server;
 };
 
 } // namespace

@@ -15,17 +15,32 @@ namespace {
 
 // Another client that keeps making and destroying top-level windows below
 // every other, so that a scan of the root's children meets windows that are
-// gone by the time it asks about them.
+// gone by the time it asks about them. Returns once the churn is under way
+// (the child says so through a pipe after its first round trip with windows
+// made and destroyed), or -1.
 pid_t startWindowChurn()
 {
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
     pid_t child = ::fork();
-    if (child != 0)
-        return child;
+    if (child != 0) {
+        ::close(ready[1]);
+        char byte = 0;
+        const bool churning = child > 0 && ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        if (!churning && child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
+        return churning ? child : -1;
+    }
+    ::close(ready[0]);
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy)
         ::_exit(1);
     std::deque<Window> windows;
-    for (;;) {
+    for (int round = 0;; ++round) {
         Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 4, 4, 0, 0, 0);
         XLowerWindow(dpy, w);
         windows.push_back(w);
@@ -34,6 +49,12 @@ pid_t startWindowChurn()
             windows.pop_front();
         }
         XFlush(dpy);
+        if (round == 41) {
+            XSync(dpy, False);
+            const char byte = 1;
+            (void)!::write(ready[1], &byte, 1);
+            ::close(ready[1]);
+        }
     }
 }
 
@@ -44,8 +65,7 @@ TEST(RunningSaverCheckTest, WindowsVanishingDuringTheScanDoNotHideTheSaver)
     Display* dpy = XOpenDisplay(nullptr);
     ASSERT_NE(dpy, nullptr);
     pid_t churn = startWindowChurn();
-    ASSERT_GT(churn, 0);
-    ::usleep(200000);
+    ASSERT_GT(churn, 0) << "the other client did not start making windows";
 
     Window saver = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 10, 10, 0, 0, 0);
     XClassHint hint { const_cast<char*>("lumero32"), const_cast<char*>("TDesktopWindow") };

@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include "platform/linux/screensaver_inhibit.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/xvfb.h"
 
 extern char** environ;
 
@@ -48,49 +50,21 @@ private:
     std::optional<std::string> m_old;
 };
 
-// An X server of the test's own, so that blanking it disturbs no other test.
-class PrivateXvfb {
-public:
-    PrivateXvfb()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        char* argv[] = { const_cast<char*>("Xvfb"), const_cast<char*>("-displayfd"), const_cast<char*>("3"),
-            const_cast<char*>("-nolisten"), const_cast<char*>("tcp"), const_cast<char*>("-screen"),
-            const_cast<char*>("0"), const_cast<char*>("320x240x24"), nullptr };
-        if (posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv, environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        // Xvfb writes the display number and a newline once it accepts
-        // clients; it must get to write the newline before the pipe closes.
-        std::string number;
-        char c = 0;
-        while (m_pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (c == '\n' && !number.empty())
-            m_name = ":" + number;
-    }
-    ~PrivateXvfb()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    // Empty when the server did not start.
-    const std::string& name() const { return m_name; }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_name;
+// The server's screen saver as QueryInfo reports it: its state and the
+// milliseconds since the last input (or reset).
+struct SaverState {
+    int state = 0;
+    unsigned long idle = 0;
 };
+
+SaverState queryState(Display* x)
+{
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    XScreenSaverQueryInfo(x, DefaultRootWindow(x), info);
+    const SaverState now { info->state, info->idle };
+    XFree(info);
+    return now;
+}
 
 TEST(ScreenSaverInhibitTest, WithoutADisplayDoesNothing)
 {
@@ -103,22 +77,27 @@ TEST(ScreenSaverInhibitTest, WithoutADisplayDoesNothing)
 // except while the object lives, and the settings are the same afterwards.
 TEST(ScreenSaverInhibitTest, HoldsOffTheXScreenSaverWhileItLives)
 {
-    PrivateXvfb server;
-    if (server.name().empty())
-        GTEST_SKIP() << "Xvfb could not be started";
-    ScopedEnv display("DISPLAY", server.name());
+    test_support::Xvfb server("320x240x24");
+    if (!server.started())
+        GTEST_SKIP() << server.error();
+    ScopedEnv display("DISPLAY", server.display());
     Display* x = XOpenDisplay(nullptr);
-    ASSERT_NE(x, nullptr) << "cannot open " << server.name();
+    ASSERT_NE(x, nullptr) << "cannot open " << server.display();
     XSetScreenSaver(x, 1, 0, PreferBlanking, AllowExposures);
+    // The state once the idle second has run out: the server's saver is on,
+    // or the server's own idle count is well past the second (its timer, run
+    // in the loop that answers the query, has had its turn) and it is off.
     auto stateAfterIdle = [&] {
         XResetScreenSaver(x);
         XSync(x, False);
-        std::this_thread::sleep_for(2s);
-        XScreenSaverInfo* info = XScreenSaverAllocInfo();
-        XScreenSaverQueryInfo(x, DefaultRootWindow(x), info);
-        int state = info->state;
-        XFree(info);
-        return state;
+        SaverState now;
+        EXPECT_TRUE(test_support::WaitUntil(
+            [&] {
+                now = queryState(x);
+                return now.state == ScreenSaverOn || now.idle >= 1300;
+            },
+            "the end of the idle second"));
+        return now.state;
     };
 
     ASSERT_EQ(stateAfterIdle(), ScreenSaverOn) << "the X screen saver does not start on this server";
@@ -142,12 +121,12 @@ TEST(ScreenSaverInhibitTest, HoldsOffTheXScreenSaverWhileItLives)
 // off, while the object lives and afterwards.
 TEST(ScreenSaverInhibitTest, LeavesDisplayPowerSavingAlone)
 {
-    PrivateXvfb server;
-    if (server.name().empty())
-        GTEST_SKIP() << "Xvfb could not be started";
-    ScopedEnv display("DISPLAY", server.name());
+    test_support::Xvfb server("320x240x24");
+    if (!server.started())
+        GTEST_SKIP() << server.error();
+    ScopedEnv display("DISPLAY", server.display());
     Display* x = XOpenDisplay(nullptr);
-    ASSERT_NE(x, nullptr) << "cannot open " << server.name();
+    ASSERT_NE(x, nullptr) << "cannot open " << server.display();
     int event = 0, error = 0;
     if (!DPMSQueryExtension(x, &event, &error)) {
         XCloseDisplay(x);

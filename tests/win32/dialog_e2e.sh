@@ -47,6 +47,12 @@ open_dialog() {
   "$run" "$folder/Lumero32.scr" /c &
   pid=$!
   "$run" "$probe" "$caption" | tr -d '\r' >"$folder/probe.txt" || fail "no dialog"
+  # Every control of the form's description where it puts it.
+  grep '^form .* missing' "$folder/probe.txt" && fail "controls not where the form puts them"
+  local controls
+  controls=$(sed -n 's/^form-controls=//p' "$folder/probe.txt")
+  [ -n "$controls" ] && [ "$(grep -c '^form .* ok ' "$folder/probe.txt")" -eq "$controls" ] ||
+    fail "the probe did not check the form's controls"
   window=$(program_windows | head -n1)
   [ -n "$window" ] || fail "no X window of Lumero32.scr"
   xdotool windowfocus --sync "$window" 2>/dev/null || true
@@ -61,6 +67,11 @@ press_and_end() {
   wait "$pid" || code=$?
   pid=""
   [ "$code" -eq 0 ] || fail "exit code $code after $*"
+}
+
+# A control's place, as the probe found it where the form puts it: "left top width height".
+place() {
+  sed -n "s/^form $1 ok \(-\?[0-9]*\),\(-\?[0-9]*\) \([0-9]*\)x\([0-9]*\).*/\1 \2 \3 \4/p" "$folder/probe.txt"
 }
 
 has_line() { grep -Eq -- "$1" "$folder/probe.txt" || { cat "$folder/probe.txt"; fail "no line like: $1"; }; }
@@ -81,37 +92,48 @@ has_line '^client=471x476 at='
 read -r origin_x origin_y < <(sed -n 's/^client=471x476 at=\(-\?[0-9]*\),\(-\?[0-9]*\)$/\1 \2/p' "$folder/probe.txt")
 dx=$(( origin_x + 471 / 2 - screen_w / 2 )); dy=$(( origin_y + 476 / 2 - screen_h / 2 ))
 [ "${dx#-}" -le 16 ] && [ "${dy#-}" -le 40 ] || fail "dialog at $origin_x,$origin_y is not centred"
-has_line '^ScrollBar "" 73,44 177x13 visible tabstop$'
-has_line '^ScrollBar "" 73,82 177x16 visible tabstop$'
-has_line '^Button "OK" 337,66 100x25 visible tabstop$'
-has_line '^Button "Cancel" 337,113 100x25 visible tabstop$'
+# The places are the form's (checked in open_dialog); here what shows and
+# what takes the focus.
+has_line '^form SpeedSet ok .* visible$'
+has_line '^form SizeSet ok .* visible$'
+[ "$(grep -c '^ScrollBar "" .* visible tabstop$' "$folder/probe.txt")" -eq 2 ] || fail "the speed bars take no focus"
+has_line '^Button "OK" .* visible tabstop$'
+has_line '^Button "Cancel" .* visible tabstop$'
 has_line '^Button "Cross （通過）" .* visible tabstop checked$'
 has_line '^Button "SCREEN" .* visible tabstop checked$'
 has_line '^Button "Normal （普通モード）" .* visible tabstop checked$'
-has_line '^Static "遊べるセーバー・ルメロ３２" 280,16 .* visible$'
+has_line '^Static "遊べるセーバー・ルメロ３２" .* visible$'
 # The label sizes itself to its text: in a face without Japanese glyphs (no
 # replacement for "ＭＳ Ｐゴシック") it comes out at half the width.
-title_width=$(sed -n 's/^Static "遊べるセーバー・ルメロ３２" 280,16 \([0-9]*\)x.*/\1/p' "$folder/probe.txt")
+read -r _ _ title_width _ < <(place Label8)
 [ "$title_width" -ge 120 ] || fail "the Japanese title is $title_width pixels wide: no Japanese face?"
-has_line '^Button " 3. Image Mode （カラフル ， 特定のビットマップファイル ， スクリーン  の選択）" 8,175 457x80 visible$'
+has_line '^Button " 3. Image Mode （カラフル ， 特定のビットマップファイル ， スクリーン  の選択）" .* visible$'
 # SCREEN hides the BMP panel; sound on shows the WAV panel with its path.
-has_line '^LumeroPanel "" 72,204 385x30$'
-has_line '^LumeroPanel "" 64,275 393x41 visible$'
-has_line '^Static "Tada.wav" 120,289 .* visible$'
-has_line '^Button "Key Input" 34,414 87x19 visible tabstop checked$'
+has_line '^form Panel1 ok [^ ]* [^ ]*$'
+has_line '^form Panel2 ok .* visible$'
+has_line '^form WaveLabel ok .* visible$'
+has_line '^Static "Tada.wav" .* visible$'
+has_line '^Button "Key Input" .* visible tabstop checked$'
 tab_order=$(awk '/ tabstop/ { match($0, /"[^"]*"/); printf "%s|", substr($0, RSTART + 1, RLENGTH - 2) }' "$folder/probe.txt")
 # The two speed bars (no text), then the buttons and each group's selected item.
 [ "$tab_order" = "||OK|Cancel|Cross （通過）|SCREEN|Yes|Key Input|Mouse Move|Mouse Click|Normal （普通モード）|" ] ||
   fail "tab order: $tab_order"
 
 import -window root "$folder/shot.png"
-at_least "green check mark on OK" "$(count_pixels 337 66 100 25 'g >= 100 && r < 90 && b < 90')" 15
-at_least "red cross on Cancel" "$(count_pixels 337 113 100 25 'r >= 150 && g < 90 && b < 90')" 15
-at_least "red sound lines on the WAV button" "$(count_pixels 84 283 25 25 'r >= 150 && g < 90 && b < 90')" 4
-at_least "red version text" "$(count_pixels 328 32 73 15 'r >= 150 && g < 90 && b < 90')" 20
-at_least "the Japanese title's strokes" "$(count_pixels 280 16 144 14 'r < 100 && g < 100 && b < 100')" 150
-# The inside of a group box shows the dialog's face, not what lay under it.
-at_least "face inside group 1" "$(count_pixels 150 95 100 10 'r > 150 && g > 150 && b > 150')" 1000
+# shellcheck disable=SC2046 # each place is four numbers
+at_least "green check mark on OK" "$(count_pixels $(place OkButton) 'g >= 100 && r < 90 && b < 90')" 15
+# shellcheck disable=SC2046
+at_least "red cross on Cancel" "$(count_pixels $(place BitBtn1) 'r >= 150 && g < 90 && b < 90')" 15
+# shellcheck disable=SC2046
+at_least "red sound lines on the WAV button" "$(count_pixels $(place WavSelectButton) 'r >= 150 && g < 90 && b < 90')" 4
+read -r x y w _ < <(place Label9)
+at_least "red version text" "$(count_pixels "$x" "$y" "$w" 15 'r >= 150 && g < 90 && b < 90')" 20
+read -r x y _ _ < <(place Label8)
+at_least "the Japanese title's strokes" "$(count_pixels "$x" "$y" 144 14 'r < 100 && g < 100 && b < 100')" 150
+# The inside of a group box shows the dialog's face, not what lay under it:
+# a strip along the bottom of group 1, clear of its controls.
+read -r x y w h < <(place GroupBox1)
+at_least "face inside group 1" "$(count_pixels $(( x + w - 115 )) $(( y + h - 18 )) 100 10 'r > 150 && g > 150 && b > 150')" 1000
 
 # Right steps the focused speed bar, Tab goes on to Size, OK, Cancel and the
 # selected Action item, Right selects the next item, Enter there presses OK.
@@ -127,8 +149,9 @@ open_dialog
 # The stored values, brought into range; BMP shows its panel and path.
 has_line '^Button "Cross （通過）" .* visible tabstop$'
 has_line '^Button "BMP" .* visible tabstop checked$'
-has_line '^LumeroPanel "" 72,204 385x30 visible$'
-has_line '^Static "C:\\pics\\a.bmp" 120,212 .* visible$'
+has_line '^form Panel1 ok .* visible$'
+has_line '^form BMPLabel ok .* visible$'
+has_line '^Static "C:\\pics\\a.bmp" .* visible$'
 # Speed one down, then Tab to OK and on to Cancel's neighbour, a radio item, selected by the arrows.
 press_and_end Left Tab Tab Tab Tab Down Escape
 cmp -s "$ini" "$folder/before.ini" || { cat "$ini"; fail "Esc changed the settings file"; }
@@ -140,9 +163,9 @@ open_dialog
 # Play mode hides the stop inputs with their group; no sound hides the WAV
 # panel; RGB hides the BMP panel.
 has_line '^Button "Play （遊びモード）" .* visible tabstop checked$'
-has_line '^Button "Key Input" 34,414 87x19( tabstop)? checked$'
-has_line '^LumeroPanel "" 64,275 393x41$'
-has_line '^LumeroPanel "" 72,204 385x30$'
+has_line '^Button "Key Input" [^ ]* [^ ]*( tabstop)? checked$'
+has_line '^form Panel2 ok [^ ]* [^ ]*$'
+has_line '^form Panel1 ok [^ ]* [^ ]*$'
 # Speed, Size, OK, then Cancel: Enter there is Cancel and stores nothing.
 press_and_end Tab Tab Tab Return
 cmp -s "$ini" "$folder/before.ini" || { cat "$ini"; fail "Enter on Cancel changed the settings file"; }

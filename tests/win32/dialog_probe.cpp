@@ -4,9 +4,16 @@
 //   client=<width>x<height> at=<left>,<top>      the client area on the screen
 //   <class> "<text>" <left>,<top> <width>x<height> [visible] [tabstop] [checked]
 // for each control in the order in which Tab and the arrow keys walk them
-// (panels' contents after the panel), with places in the dialog's client area.
+// (panels' contents after the panel), with places in the dialog's client area;
+// then, for each control of the form's description,
+//   form <name> ok <left>,<top> <width>x<height> [visible]
+//   form <name> missing <class> <left>,<top> <width>x<height>
+// whether a window of its class lies where the description puts it (labels,
+// which size themselves to their text, only start there) and where it is, and
+//   form-controls=<count>.
 // Exit code 0 when the dialog was found, 1 when none came within the time.
 
+#include "dialog/form/spot_set_layout.h"
 #include "platform/win32/wide_text.h"
 #include "tests/win32/probe_windows.h"
 
@@ -14,19 +21,30 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
 using probe::ClassOf;
 using probe::TextOf;
 
+namespace layout = spot_set_layout;
+
 HWND dialog = nullptr;
+
+struct Child {
+    std::string kind;
+    RECT rect;
+    bool visible;
+};
+std::vector<Child> children;
 
 BOOL CALLBACK printControl(HWND control, LPARAM)
 {
     RECT rect;
     ::GetWindowRect(control, &rect);
     ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    children.push_back({ ClassOf(control), rect, ::IsWindowVisible(control) != FALSE });
     const LONG style = ::GetWindowLongW(control, GWL_STYLE);
     const std::string kind = ClassOf(control);
     std::printf("%s \"%s\" %ld,%ld %ldx%ld%s%s%s\n", kind.c_str(), TextOf(control).c_str(), rect.left, rect.top,
@@ -34,6 +52,58 @@ BOOL CALLBACK printControl(HWND control, LPARAM)
         (style & WS_TABSTOP) ? " tabstop" : "",
         kind == "Button" && ::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED ? " checked" : "");
     return TRUE;
+}
+
+// The window class that shows a control of this kind; empty for a class of
+// the dialog's own making that the description does not name.
+std::string classOf(layout::ControlKind kind)
+{
+    switch (kind) {
+    case layout::ControlKind::GroupBox:
+    case layout::ControlKind::RadioGroup:
+    case layout::ControlKind::GlyphButton:
+    case layout::ControlKind::CheckBox:
+        return "Button";
+    case layout::ControlKind::Label:
+    case layout::ControlKind::PathLabel:
+        return "Static";
+    case layout::ControlKind::ScrollBar:
+        return "ScrollBar";
+    case layout::ControlKind::Panel:
+        return "LumeroPanel";
+    case layout::ControlKind::SpeedButton:
+        break;
+    }
+    return {};
+}
+
+// Each control of the form's description against the dialog's windows.
+void checkForm()
+{
+    const layout::Form& form = layout::SpotSetForm();
+    for (const layout::Control& control : form.controls) {
+        const layout::Rect place = layout::BoundsInForm(form, control);
+        const std::string kind = classOf(control.kind);
+        const bool sizesItself
+            = control.kind == layout::ControlKind::Label || control.kind == layout::ControlKind::PathLabel;
+        const Child* found = nullptr;
+        for (const Child& child : children) {
+            if ((kind.empty() || child.kind == kind) && child.rect.left == place.left && child.rect.top == place.top
+                && (sizesItself
+                    || (child.rect.right - child.rect.left == place.width
+                        && child.rect.bottom - child.rect.top == place.height)))
+                found = found ? found : &child;
+        }
+        const std::string name(control.name);
+        if (found)
+            std::printf("form %s ok %ld,%ld %ldx%ld%s\n", name.c_str(), found->rect.left, found->rect.top,
+                found->rect.right - found->rect.left, found->rect.bottom - found->rect.top,
+                found->visible ? " visible" : "");
+        else
+            std::printf("form %s missing %s %d,%d %dx%d\n", name.c_str(), kind.c_str(), place.left, place.top,
+                place.width, place.height);
+    }
+    std::printf("form-controls=%zu\n", form.controls.size());
 }
 
 } // namespace
@@ -55,5 +125,6 @@ int wmain(int argc, wchar_t** argv)
     ::ClientToScreen(dialog, &origin);
     std::printf("client=%ldx%ld at=%ld,%ld\n", client.right, client.bottom, origin.x, origin.y);
     ::EnumChildWindows(dialog, printControl, 0);
+    checkForm();
     return 0;
 }
