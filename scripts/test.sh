@@ -217,10 +217,12 @@ tsan_tests() {
 }
 
 # The Windows tests run in a private Wine prefix in a temporary folder, on
-# an X server of their own, as the end-to-end ones drive and read the whole
-# screen. The prefix's server stays up until the end, with Wine's services
-# started once here: started by a test program, they would hold that
-# program's output open and CTest would wait for them.
+# an X server of the lane's own; each end-to-end test runs in a copy of the
+# prefix on an X server of its own (tests/win32/own_wine.sh). The prefix is
+# made, then its server is let go so that its registry is on disk for the
+# copies; then it starts again, with Wine's services, and stays up until the
+# end: started by a test program, they would hold that program's output open
+# and CTest would wait for them.
 wine_dir=$(mktemp -d)
 wine_prefix() {
   local fdfile=$wine_dir/display
@@ -234,11 +236,12 @@ wine_prefix() {
   # that the setup installs, Arial with its metric twin Liberation Sans; the
   # message boxes' face (Tahoma) takes its missing Japanese glyphs from IPA P
   # Gothic.
-  mkdir -p "$WINEPREFIX" && wineserver -p && cmake/wine-run.sh wineboot -i &&
+  mkdir -p "$WINEPREFIX" && cmake/wine-run.sh wineboot -i &&
     cmake/wine-run.sh reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d IPAPGothic /f &&
     cmake/wine-run.sh reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans' /f &&
     cmake/wine-run.sh reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-      /v Tahoma /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f
+      /v Tahoma /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f &&
+    timeout 120 wineserver -w && wineserver -p && cmake/wine-run.sh wineboot
 }
 wine_tests() {
   DISPLAY=":$(head -n1 "$wine_dir/display")" run_ctest build-win
