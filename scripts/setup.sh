@@ -28,7 +28,7 @@ TEST_PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nsis
   sway swaybg swayidle grim wtype
   xwayland kwin-wayland dbus-daemon plasma-wayland-protocols qt6-wayland
-  mate-screensaver ccache
+  mate-screensaver ccache git
 )
 
 PACKAGES=("${RUN_PACKAGES[@]}")
