@@ -84,7 +84,10 @@ phase() {
   current_phase=$name
   ctest_runs=0
   say "$name started"
-  "$@" >"$logs/$name.log" 2>&1 </dev/null || rc=$?
+  # In the background and waited for, so that a signal reaches the script
+  # at once rather than after the phase.
+  "$@" >"$logs/$name.log" 2>&1 </dev/null &
+  wait $! || rc=$?
   printf '%s %s %s %s\n' "$rc" "$begin" "$(date +%s)" "$name" >"$logs/$name.result.new"
   mv "$logs/$name.result.new" "$logs/$name.result"
   say "$name $( [ "$rc" -eq 0 ] && echo passed || echo FAILED ) in $(( $(date +%s) - begin )) s"
@@ -120,7 +123,7 @@ lane() {
   lane_pids+=($!)
 }
 
-# On an early end (interrupted, killed), the lanes' builds and tests end too.
+# On an early end (interrupted, killed), the builds and tests end too.
 end_tree() {
   local child
   for child in $(pgrep -P "$1"); do end_tree "$child"; done
@@ -128,7 +131,7 @@ end_tree() {
 }
 wine_dir=""
 cleanup() {
-  for pid in "${lane_pids[@]}"; do end_tree "$pid"; done
+  for pid in $(pgrep -P $$); do end_tree "$pid"; done
   if [ -n "$wine_dir" ]; then
     WINEPREFIX="$wine_dir/prefix" wineserver -k 2>/dev/null
     [ -s "$wine_dir/xvfb.pid" ] && kill "$(cat "$wine_dir/xvfb.pid")" 2>/dev/null
@@ -272,7 +275,6 @@ phase --after=build-asan asan asan_tests
 phase --after=build-tsan tsan tsan_tests
 
 for pid in "${lane_pids[@]}"; do wait "$pid"; done
-lane_pids=()
 
 # ---- The summary ----
 
@@ -333,7 +335,7 @@ while read -r rc begin end name needed; do
   fi
   summary+=("$(printf '%-14s %+6ds %5ds %7d %7d %7d  %s' "$name" $(( begin - started )) $(( end - begin )) \
     "$passed" "$failed" "$skipped" "$( [ "$rc" -eq 0 ] && echo ok || echo FAILED)")")
-done < <(cat "$logs"/*.result | sort -n -k2)
+done < <(cat "$logs"/*.result | sort -k2,2n -k3,3n)
 
 echo
 echo "Summary ($cores processors, builds with $build_jobs jobs, tests with $test_jobs; load now $(cut -d' ' -f1-3 /proc/loadavg)):"
