@@ -94,12 +94,14 @@ phase() {
 }
 
 # run_ctest DIR ARGUMENTS...: one CTest run of the current phase, with the
-# phase's job count; its JUnit report gives the summary's counts.
+# phase's job count; its JUnit report gives the summary's counts. A test
+# without a time limit of its own gets 300 s rather than CTest's 1500: one
+# that hangs, or leaves a process holding its output, fails in minutes.
 run_ctest() {
   local dir=$1
   shift
   ctest_runs=$(( ctest_runs + 1 ))
-  ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" \
+  ctest --test-dir "$dir" --output-on-failure -j "$test_jobs" --timeout 300 \
     --output-junit "$logs/$current_phase.$ctest_runs.junit.xml" "$@"
 }
 
