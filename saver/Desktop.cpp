@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "settings/settings_keys.h"
 
+#include <cstdio>
 #include <optional>
 
 uint32_t PreviewParent = 0;
@@ -101,9 +102,23 @@ TDesktopWindow::TDesktopWindow(
     try {
         FormCreate();
     } catch (const std::exception& error) {
-        if (auto* app = platform::Application::instance())
-            app->showException(error);
+        reportError(error);
     }
+}
+
+// The full-screen saver shows its error in the error box. A preview or a
+// hosted saver draws inside another program's window (a settings pane that
+// shows it every time it is selected, a daemon's window): a box there would
+// stand over that program, so the error goes to standard error, where the
+// host logs it, and the window stays black.
+void TDesktopWindow::reportError(const std::exception& error) const
+{
+    if (!fullScreen()) {
+        std::fprintf(stderr, "lumero32: %s.\n", error.what());
+        return;
+    }
+    if (auto* app = platform::Application::instance())
+        app->showException(error);
 }
 
 TDesktopWindow::~TDesktopWindow() { FormDestroy(); }
@@ -157,26 +172,31 @@ void TDesktopWindow::preparePictures(int32_t width, int32_t height)
     StartSteps(*this);
 }
 
-// A host that changes its size gets a saver made for the new size: spots
-// placed afresh and a picture as large as the window. Returns false when that
-// failed; the error has been shown and no frame follows.
-bool TDesktopWindow::followHostSize()
+// A host that changes its size, or a screen that does under the full-screen
+// saver, gets a saver made for the new size: spots placed afresh and a
+// picture as large as the window. Returns false when that failed; the error
+// has been shown and no frame follows.
+bool TDesktopWindow::followPictureSize()
 {
-    if (m_window->width() == m_pictureSize.X && m_window->height() == m_pictureSize.Y)
+    const TPoint size = m_window->pictureSize();
+    if (size.X == m_pictureSize.X && size.Y == m_pictureSize.Y)
         return true;
     ScreenShot.reset();
     FileBitmap.reset();
     BackBitmap.reset();
+    // The frames drawn so far still count for the stop rules: a new size
+    // does not give the mouse ten more frames.
+    const int32_t framesDrawn = FrameCount;
     try {
-        preparePictures(m_window->width(), m_window->height());
+        preparePictures(size.X, size.Y);
+        FrameCount = framesDrawn;
         // The spots of the old size would stay on the screen.
         m_window->presenter().paintBlack(TRect { 0, 0, m_window->width(), m_window->height() });
         return true;
     } catch (const std::exception& error) {
-        if (auto* app = platform::Application::instance()) {
+        if (auto* app = platform::Application::instance())
             app->setIdleHandler(nullptr);
-            app->showException(error);
-        }
+        reportError(error);
         return false;
     }
 }
@@ -191,7 +211,7 @@ void TDesktopWindow::AppIdle(bool& done)
     // the screen; its first paint is one of them.
     if (!m_window->readyForFrames())
         return;
-    if (m_host && !followHostSize())
+    if (!followPictureSize())
         return;
     RunFrame(*this, *this, *m_drawing, done);
 }
@@ -261,6 +281,8 @@ void TDesktopWindow::pointerMoved(TPoint onScreen, TPoint inWindow)
         FormMouseMove(inWindow.X, inWindow.Y);
 }
 
+void TDesktopWindow::pointerPlaced(TPoint onScreen) { m_pointer.shown(onScreen); }
+
 void TDesktopWindow::close() { m_window->close(); }
 
 uint32_t TDesktopWindow::tickCount() { return platform::TickCount(); }
@@ -273,6 +295,12 @@ void TDesktopWindow::waitForMessages(int timeoutMs)
 {
     if (auto* app = platform::Application::instance())
         app->waitForMessages(timeoutMs);
+}
+
+bool TDesktopWindow::endingNow()
+{
+    const auto* app = platform::Application::instance();
+    return app && app->terminatingNow();
 }
 
 void TDesktopWindow::playMeetingSound(const char* waveName) { m_platform->sound.playNoStop(waveName); }

@@ -10,6 +10,7 @@
 #include "saver/core/spot_motion.h"
 #include "settings/settings_overrides.h"
 
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,7 @@ private:
     int32_t Width() override;
     int32_t Height() override;
     void waitForMessages(int timeoutMs) override;
+    bool endingNow() override;
     void playMeetingSound(const char* waveName) override;
 
     // The window's raw input, through the input rules to the handlers above.
@@ -59,12 +61,15 @@ private:
     void leftButtonPressed() override;
     void leftButtonReleased(bool inside) override;
     void pointerMoved(TPoint onScreen, TPoint inWindow) override;
+    void pointerPlaced(TPoint onScreen) override;
 
     TDesktopWindow(
         std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted, SettingsOverrides overrides);
     bool fullScreen() const;
+    // Where an error of the saver's set-up is told: see the definition.
+    void reportError(const std::exception& error) const;
     void preparePictures(int32_t width, int32_t height);
-    bool followHostSize();
+    bool followPictureSize();
 
     struct Platform;
     std::string m_settingsPath;

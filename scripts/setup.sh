@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs (only what is missing), then
-# configures and builds into build/.
+# configures and builds into build/. Debian 12 (bookworm) or 13 (trixie).
 #
 #   scripts/setup.sh run    what building and running the program needs; builds the program only
 #   scripts/setup.sh        everything: tests, benchmarks, fuzzers, package; builds it all
+#   scripts/setup.sh packages   lists everything's packages, one a line; installs and builds nothing
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mode="${1:-all}"
@@ -17,9 +18,11 @@ RUN_PACKAGES=(
   libcanberra-dev libcanberra0 libcanberra-pulse
   fonts-ipafont-gothic sound-theme-freedesktop
 )
-# Tests, benchmarks, fuzzers and the Debian package besides.
+# Tests, benchmarks, fuzzers and the Debian package besides. The names are
+# those both releases have: the versionless ones for clang and its run-time
+# libraries follow each release's own clang (14 or 19).
 TEST_PACKAGES=(
-  clang clang-format libclang-rt-14-dev libxfixes-dev
+  git clang clang-format libclang-rt-dev libxfixes-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
@@ -28,15 +31,34 @@ TEST_PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nsis
   sway swaybg swayidle grim wtype
   xwayland kwin-wayland dbus-daemon plasma-wayland-protocols qt6-wayland
-  mate-screensaver ccache git
+  debootstrap
+  mate-screensaver ccache
 )
 
 PACKAGES=("${RUN_PACKAGES[@]}")
 [ "$mode" = run ] || PACKAGES+=("${TEST_PACKAGES[@]}")
+if [ "$mode" = packages ]; then
+  printf '%s\n' "${PACKAGES[@]}"
+  exit 0
+fi
 
+# What is installed, by name and by each name an installed package provides:
+# a virtual package (libqt6opengl6-dev on Debian 13, which qt6-base-dev
+# provides there) is there when a provider is.
+declare -A installed
+while IFS='|' read -r status name provides; do
+  [ "${status:1:1}" = i ] || continue # installed (the first letter is what was asked: install, hold)
+  installed[$name]=1
+  IFS=',' read -ra provided <<<"$provides"
+  for p in "${provided[@]}"; do
+    p=${p# }
+    p=${p%% *}
+    if [ -n "$p" ]; then installed[$p]=1; fi
+  done
+done < <(dpkg-query -W -f='${db:Status-Abbrev}|${Package}|${Provides}\n')
 missing=()
 for p in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
@@ -48,7 +70,7 @@ fi
 
 if [ "$mode" = run ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
-    -DLUMERO_TESTS=OFF -DLUMERO_BENCH=OFF ${CMAKE_EXTRA:-}
+    -DLUMERO_TESTS=OFF -DLUMERO_BENCH=OFF -DLUMERO_WERROR=OFF ${CMAKE_EXTRA:-}
   cmake --build build --target lumero32
 else
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \

@@ -11,7 +11,8 @@
 # while tests mostly wait for windows, servers and timers:
 #   builds  the fuzz, Windows, AddressSanitizer and ThreadSanitizer trees, one
 #           after another, each with every processor, at a lower priority
-#           than the tests so that their deadlines are not starved;
+#           than the tests so that their deadlines are not starved; then the
+#           Debian 13 stage (scripts/test-debian13.sh), which builds first;
 #   tests   build/'s tests, then each sanitizer tree's tests once it is built;
 #   wine    a private Wine prefix on an X server of the lane's own, then the
 #           Windows tests once their tree is built.
@@ -29,6 +30,7 @@
 # check lists the files that differ without failing.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+export LUMERO_WERROR=ON # warnings are errors in every tree configured here
 root=$PWD
 started=$(date +%s)
 
@@ -167,7 +169,8 @@ build_asan() {
 }
 # The tests with threads of their own: the sound worker, the application
 # loop, and the saver end to end.
-TSAN_TARGETS=(lumero32 application_test sound_fast_test sound_test termination_signals_test saver_e2e_test)
+TSAN_TARGETS=(lumero32 application_test sound_fast_test sound_test sound_device_test termination_signals_test
+  saver_e2e_test)
 build_tsan() {
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
@@ -260,6 +263,9 @@ builds_lane() {
   phase build-win build_win
   phase build-asan build_asan
   phase build-tsan build_tsan
+  # The suites that differ between releases, on Debian 13 (its own build
+  # first, so it follows the other builds); prints its own counts and time.
+  phase debian13 scripts/test-debian13.sh
 }
 lane builds_lane
 

@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include "platform/error.h"
+#include "platform/files/file_text.h"
 #include "settings/profile_file.h"
 
 TIniFile::TIniFile(std::string path)
@@ -42,8 +43,14 @@ bool TIniFile::ReadIniBool(std::string_view key, bool defaultValue) const
 void TIniFile::writeIniStrings(std::span<const std::pair<std::string_view, std::string>> values)
 {
     m_snapshot.reset();
-    if (!WriteProfileEntries(m_path, SettingsSection, values))
-        throw PlatformError(m_path + " に書き込めません");
+    if (WriteProfileEntries(m_path, SettingsSection, values))
+        return;
+    // A file beyond the limit reads as no file; the user learns why it is
+    // never saved either.
+    if (FileTooLargeForText(m_path))
+        throw PlatformError(m_path + " に書き込めません (" + std::to_string(MaxFileTextBytes >> 20)
+            + " MB を超える設定ファイルは読み書きしません)");
+    throw PlatformError(m_path + " に書き込めません");
 }
 
 void TIniFile::WriteIniString(std::string_view key, std::string_view text)

@@ -45,6 +45,8 @@ bool WriteProfileEntries(
         return false;
     // The original bytes stay in `file`: a failed overwrite puts them back.
     DecodedProfile profile = DecodeProfileText(file->text);
+    if (!profile.exact)
+        return false;
     std::string text = std::move(profile.text);
     for (const auto& [key, value] : values) {
         // A key that already holds its value is left as it stands: each

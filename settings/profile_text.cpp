@@ -41,16 +41,16 @@ struct Line {
     size_t next;
 };
 
+// A line ends in CRLF, LF or CR alone, as the profile calls read it (an
+// old Mac editor's file, or one that an editor mixed).
 Line lineAt(std::string_view text, size_t begin)
 {
-    size_t lf = text.find('\n', begin);
-    if (lf == std::string_view::npos) {
-        // A last line cut off between CR and LF still ends in CR.
-        size_t end = (text.size() > begin && text.back() == '\r') ? text.size() - 1 : text.size();
-        return { begin, end, text.size() };
-    }
-    size_t end = (lf > begin && text[lf - 1] == '\r') ? lf - 1 : lf;
-    return { begin, end, lf + 1 };
+    size_t end = text.find_first_of("\r\n", begin);
+    if (end == std::string_view::npos)
+        return { begin, text.size(), text.size() };
+    if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+        return { begin, end, end + 2 };
+    return { begin, end, end + 1 };
 }
 
 size_t contentStart(std::string_view text) { return text.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0; }
@@ -127,12 +127,15 @@ KeyPlace locateKey(std::string_view text, std::string_view section, std::string_
     return place;
 }
 
+// The text's own line end: that of its first line.
 std::string_view lineEndOf(std::string_view text, std::string_view newLineEnd)
 {
-    size_t lf = text.find('\n');
-    if (lf == std::string_view::npos)
+    size_t end = text.find_first_of("\r\n");
+    if (end == std::string_view::npos)
         return newLineEnd;
-    return (lf > 0 && text[lf - 1] == '\r') ? "\r\n" : "\n";
+    if (text[end] == '\n')
+        return "\n";
+    return end + 1 < text.size() && text[end + 1] == '\n' ? "\r\n" : "\r";
 }
 
 // A name must come back as itself from a line we compose: no line break, and
@@ -185,9 +188,14 @@ std::optional<std::string> SetProfileValue(std::string_view text, std::string_vi
     std::string_view lineEnd = lineEndOf(text, newLineEnd);
     size_t insertAt = place.sectionFound ? place.insertAt : text.size();
     result.append(text.substr(0, insertAt));
-    // The last line of the text may lack its line end, or half of it.
-    if (insertAt > contentStart(text) && text[insertAt - 1] != '\n')
-        result.append(text[insertAt - 1] == '\r' ? "\n" : lineEnd);
+    // The last line of the text may lack its line end, or half of a CRLF.
+    if (insertAt > contentStart(text)) {
+        const char last = text[insertAt - 1];
+        if (last == '\r' && lineEnd == "\r\n")
+            result.append("\n");
+        else if (last != '\r' && last != '\n')
+            result.append(lineEnd);
+    }
     if (!place.sectionFound) {
         result.append("[").append(section).append("]").append(lineEnd);
     }

@@ -4,7 +4,8 @@
 // Section and key names match without regard to ASCII letter case; blanks and
 // tabs around names and values do not count. Lines starting with ";" or "#",
 // lines without "=", and keys before the first section are kept but never
-// match. Lines end in LF or CRLF; a UTF-8 byte order mark is skipped.
+// match. Lines end in LF, CRLF or CR, mixed as they come; a UTF-8 byte order
+// mark is skipped.
 
 #include <optional>
 #include <string>
@@ -19,7 +20,7 @@ std::optional<std::string_view> FindProfileValue(std::string_view text, std::str
 // The text with `key` set to `value`: the first line for the key has its value
 // replaced in place; otherwise the key is added after the last key of the
 // first such section, or a new section is added at the end. Every other byte
-// stays as it was, and new lines take the line end the text already uses,
+// stays as it was, and new lines take the line end of the text's first line,
 // `newLineEnd` in a text without one. The value is stored as it is given.
 // Nothing when the names or the value cannot be stored in a profile line.
 std::optional<std::string> SetProfileValue(std::string_view text, std::string_view section, std::string_view key,

@@ -37,8 +37,10 @@ std::string ChooseSettingsPath(const std::string& besideProgram, const SettingsP
 std::string SettingsPathForUser(const std::string& besideProgram)
 {
     std::string folder = utf8Of(pathOf(besideProgram).parent_path());
+    // A char, not ".": GCC 12 at -O3 reports a false overlap (-Wrestrict) in
+    // assigning a one-character literal (GCC bug 105329).
     if (folder.empty())
-        folder = ".";
+        folder = '.';
     platform::PathAccess file = platform::AccessOf(besideProgram);
     platform::PathAccess programFolder = platform::AccessOf(folder);
     SettingsPlace place;

@@ -32,6 +32,8 @@ VIAddVersionKey /LANG=1033 "FileDescription" "Lumero32 Setup"
 VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=1033 "CompanyName" "Lumero32 developers"
+; NSIS 3.11 (Debian 13) warns of version information without it.
+VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright 2026 Lumero32 developers"
 
 Page components
 Page instfiles

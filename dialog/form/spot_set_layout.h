@@ -58,7 +58,7 @@ enum class ControlKind {
     PathLabel, // a label that shows a file path (set from the settings)
     ScrollBar, // horizontal
     GlyphButton, // push button with a picture beside its text
-    SpeedButton, // flat picture button that never takes the focus
+    SpeedButton, // picture button; Tab reaches it, a click leaves the focus where it was
     RadioGroup, // group box with a column-wise list of radio items
     Panel, // no bevel, no caption: only holds controls
     CheckBox,
@@ -172,6 +172,7 @@ constexpr bool TakesFocus(ControlKind kind)
     switch (kind) {
     case ControlKind::ScrollBar:
     case ControlKind::GlyphButton:
+    case ControlKind::SpeedButton:
     case ControlKind::RadioGroup:
     case ControlKind::CheckBox:
         return true;

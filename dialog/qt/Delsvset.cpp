@@ -5,6 +5,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/window_placement.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -21,6 +22,7 @@ TSpotSet::TSpotSet(std::string iniPath, QWidget* parent)
     buildForm();
     setTabOrder();
     connectHandlers();
+    watchEnter();
     platform::RunGuarded([this] { FormCreate(); });
 }
 
@@ -149,11 +151,60 @@ void TSpotSet::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+void TSpotSet::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyTextColours();
+}
+
 // Every way of closing ends the application; nothing is written here.
 void TSpotSet::closeEvent(QCloseEvent* event)
 {
     event->accept();
     platform::Application::terminate();
+}
+
+// The toolkit's own Enter reaches the default button only when the focused
+// control leaves the key alone, and some platform themes (the GNOME-like one
+// that XFCE, MATE, GNOME and Cinnamon sessions get) let check boxes, radio
+// items and scroll bars take it. The dialog sees the key before any of them.
+void TSpotSet::watchEnter()
+{
+    installEventFilter(this);
+    for (QWidget* child : findChildren<QWidget*>())
+        child->installEventFilter(this);
+}
+
+bool TSpotSet::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if (enter && modifiers == Qt::NoModifier && isActiveWindow()) {
+            if (event->type() == QEvent::ShortcutOverride) {
+                // Claimed here, so that no shortcut of the toolkit's takes it.
+                event->accept();
+                return true;
+            }
+            if (!key->isAutoRepeat())
+                pressForEnter();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TSpotSet::pressForEnter()
+{
+    QWidget* focus = QApplication::focusWidget();
+    const bool otherButton
+        = (qobject_cast<QPushButton*>(focus) != nullptr || qobject_cast<QToolButton*>(focus) != nullptr)
+        && isAncestorOf(focus);
+    auto* button = otherButton ? static_cast<QAbstractButton*>(focus) : OkButton;
+    if (button->isVisible() && button->isEnabled())
+        button->click();
 }
 
 void TSpotSet::centreOnScreen() { platform::CentreFrameOnScreen(*this); }

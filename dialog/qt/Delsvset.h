@@ -50,6 +50,8 @@ protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Builds the widgets from the form's description.
@@ -57,8 +59,12 @@ private:
     // Points each control field at the widget of that name.
     void bindControls(const std::map<std::string_view, QWidget*>& built);
     void setTabOrder();
+    void applyTextColours();
     void connectHandlers();
     void centreOnScreen();
+    // Enter presses the focused push or picker button, and OK everywhere else.
+    void watchEnter();
+    void pressForEnter();
 
     // What the rules ask of the controls.
     SettingsValues shownSettings() const override;

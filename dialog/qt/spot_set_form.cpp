@@ -6,6 +6,7 @@
 
 #include "dialog/form/glyph_pictures.h"
 #include "dialog/form/spot_set_layout.h"
+#include "dialog/form/text_colours.h"
 #include "dialog/qt/dialog_fonts.h"
 #include "dialog/qt/glyphs.h"
 #include "dialog/qt/path_label.h"
@@ -62,8 +63,9 @@ QWidget* makeSpeedButton(const layout::Control& control, QWidget* parent)
     button->setIcon(GlyphIcon(control.glyph));
     button->setIconSize(glyphSize(control.glyph));
     button->setToolTip(qText(control.hint));
-    // A speed button never takes the focus, so Enter still presses OK.
-    button->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches it, so that a keyboard alone can pick a file; a click
+    // leaves the focus where it was, as a speed button's does.
+    button->setFocusPolicy(Qt::TabFocus);
     return button;
 }
 
@@ -108,13 +110,6 @@ QWidget* makeWidget(const layout::Control& control, QWidget* parent)
     return new QWidget(parent);
 }
 
-void setTextColour(QWidget* widget, const layout::Rgb& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, QColor(colour.red, colour.green, colour.blue));
-    widget->setPalette(palette);
-}
-
 // Name, font, colour and place: the same for every kind. A label sizes
 // itself to its text, so only its position comes from the form.
 void placeWidget(QWidget* widget, const layout::Control& control)
@@ -122,8 +117,6 @@ void placeWidget(QWidget* widget, const layout::Control& control)
     widget->setObjectName(qText(control.name));
     if (control.font)
         widget->setFont(DialogFont(*control.font));
-    if (control.colour)
-        setTextColour(widget, *control.colour);
     switch (control.kind) {
     case layout::ControlKind::PathLabel:
         widget->move(control.bounds.left, control.bounds.top);
@@ -176,6 +169,37 @@ void TSpotSet::buildForm()
         built[control.name] = widget;
     }
     bindControls(built);
+    applyTextColours();
+}
+
+namespace {
+
+layout::Rgb rgbOf(const QColor& colour)
+{
+    return { static_cast<unsigned char>(colour.red()), static_cast<unsigned char>(colour.green()),
+        static_cast<unsigned char>(colour.blue()) };
+}
+
+} // namespace
+
+// The form's colours on the ground that the theme gives the window; a theme
+// that changes while the dialog shows gets them again.
+void TSpotSet::applyTextColours()
+{
+    const QPalette theme = palette();
+    const layout::Rgb ground = rgbOf(theme.color(QPalette::Window));
+    const layout::Rgb themeText = rgbOf(theme.color(QPalette::WindowText));
+    for (const layout::Control& control : layout::SpotSetForm().controls) {
+        if (!control.colour)
+            continue;
+        auto* widget = findChild<QWidget*>(qText(control.name));
+        if (widget == nullptr)
+            continue;
+        const layout::Rgb colour = layout::TextColourOn(*control.colour, ground, themeText);
+        QPalette own = widget->palette();
+        own.setColor(QPalette::WindowText, QColor(colour.red, colour.green, colour.blue));
+        widget->setPalette(own);
+    }
 }
 
 void TSpotSet::bindControls(const std::map<std::string_view, QWidget*>& built)

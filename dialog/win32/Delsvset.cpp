@@ -1,5 +1,6 @@
 #include "dialog/win32/Delsvset.h"
 
+#include "dialog/form/text_colours.h"
 #include "dialog/win32/glyph_buttons.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
@@ -247,10 +248,15 @@ void TSpotSet::onScroll(HWND bar, int code)
 
 INT_PTR TSpotSet::onControlColour(HDC dc, HWND window)
 {
-    COLORREF colour = ::GetSysColor(COLOR_WINDOWTEXT);
+    const COLORREF themeText = ::GetSysColor(COLOR_WINDOWTEXT);
+    COLORREF colour = themeText;
     const auto found = m_controlOf.find(window);
     if (found != m_controlOf.end() && found->second->colour) {
-        const layout::Rgb& rgb = *found->second->colour;
+        auto rgbOf = [](COLORREF value) {
+            return layout::Rgb { GetRValue(value), GetGValue(value), GetBValue(value) };
+        };
+        const layout::Rgb rgb
+            = layout::TextColourOn(*found->second->colour, rgbOf(::GetSysColor(COLOR_BTNFACE)), rgbOf(themeText));
         colour = RGB(rgb.red, rgb.green, rgb.blue);
     }
     ::SetTextColor(dc, colour);
@@ -401,6 +407,10 @@ void TSpotSet::setTabOrder()
         if (control.kind == ControlKind::Panel)
             order.push_back(windowOf(control.name));
     for (const Control* control : layout::TabSequence(m_form)) {
+        // This front end's speed buttons take no focus yet: they carry no tab
+        // stop and keep the place among the panel's children that they have.
+        if (control->kind == ControlKind::SpeedButton)
+            continue;
         if (control->kind == ControlKind::RadioGroup)
             order.insert(order.end(), m_items[control->name].begin(), m_items[control->name].end());
         else

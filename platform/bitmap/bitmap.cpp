@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 
 namespace platform {
 
@@ -52,8 +53,14 @@ namespace {
 
 std::string CannotOpenFileMessage(const std::string& path)
 {
-    std::string text = CannotOpenFileText;
-    return text.replace(text.find("%s"), 2, path);
+    // Put together rather than replaced in place: GCC 12 at -O3 reports a false
+    // overlap (-Wrestrict) inside std::string::replace (GCC bug 105651).
+    const std::string_view text = CannotOpenFileText;
+    const size_t at = text.find("%s");
+    std::string message(text.substr(0, at));
+    message += path;
+    message += text.substr(at + 2);
+    return message;
 }
 
 TBitmap::TBitmap() = default;

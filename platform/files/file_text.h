@@ -41,8 +41,14 @@ std::optional<FileText> LoadFileText(const std::string& path);
 [[nodiscard]] bool ReplaceFileText(const std::string& path, std::string_view text, const FileText& original);
 
 // The path a write must replace: a symbolic link is followed to its file so
-// that the link survives. Nothing for a link that leads nowhere.
+// that the link survives, also to a file that does not exist yet when its
+// folder does. Nothing for a link whose target's folder is missing, or for a
+// loop of links.
 std::optional<std::string> WriteTargetOf(const std::string& path);
+
+// Whether the file at `path` is larger than MaxFileTextBytes: it reads as no
+// file, and is never rewritten.
+bool FileTooLargeForText(const std::string& path);
 
 // Whether the user may change the existing file at `path`. Replacing a file
 // needs only its folder to be writable, so a file made read-only is checked

@@ -13,11 +13,16 @@ enum class ProfileEncoding {
     Utf8, // UTF-8, with or without a byte order mark (kept as it is)
     Ansi, // the system's ANSI code page; plain ASCII counts as this
     Utf16, // UTF-16LE after a byte order mark
+    Utf16BigEndian, // UTF-16BE after a byte order mark
 };
 
 struct DecodedProfile {
     std::string text; // UTF-8
     ProfileEncoding encoding = ProfileEncoding::Utf8;
+    // False when encoding the text again would not give the file's bytes
+    // back (UTF-16 with a unit missing its pair, or half a unit at the end):
+    // such a file is read, but never written, so that nothing in it is lost.
+    bool exact = true;
 };
 
 // The file's bytes as UTF-8 text, and how they were written.

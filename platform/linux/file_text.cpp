@@ -225,9 +225,39 @@ std::optional<std::string> WriteTargetOf(const std::string& path)
     if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
         return path;
     char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) == nullptr)
-        return std::nullopt;
-    return std::string(resolved);
+    if (::realpath(path.c_str(), resolved) != nullptr)
+        return std::string(resolved);
+    // A link to a file that does not exist yet (settings kept elsewhere, a
+    // file removed by hand): the save creates the file where the link leads,
+    // link after link, when that file's folder exists.
+    std::string at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(at.c_str(), target, sizeof target - 1);
+        if (length <= 0)
+            return std::nullopt;
+        std::string next(target, size_t(length));
+        if (next.front() != '/' && at.rfind('/') != std::string::npos)
+            next = at.substr(0, at.rfind('/') + 1) + next;
+        const bool exists = ::lstat(next.c_str(), &info) == 0;
+        if (exists && S_ISLNK(info.st_mode)) {
+            at = next;
+            continue;
+        }
+        if (exists || errno != ENOENT)
+            return std::nullopt;
+        const std::string folder = next.rfind('/') == std::string::npos ? "." : next.substr(0, next.rfind('/') + 1);
+        if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return std::nullopt;
+        return next;
+    }
+    return std::nullopt; // a loop of links
+}
+
+bool FileTooLargeForText(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && size_t(info.st_size) > MaxFileTextBytes;
 }
 
 bool FileIsWritable(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }

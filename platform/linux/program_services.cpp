@@ -22,10 +22,12 @@ namespace {
         void terminate() override { Application::terminate(); }
         void onTerminationSignal(Handler onSignal) override
         {
-            if (onSignal)
-                InstallTerminationSignals(std::move(onSignal));
-            else
-                InstallTerminationSignals([] { Application::terminate(); });
+            // The window's own close first; then the frame stops waiting.
+            InstallTerminationSignals([onSignal = std::move(onSignal)] {
+                if (onSignal)
+                    onSignal();
+                Application::terminateNow();
+            });
         }
         void onModalBox(std::function<void(bool)> listener) override
         {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <dlfcn.h>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -28,6 +29,25 @@ namespace {
     {
         return result == CA_ERROR_NOTFOUND || result == CA_ERROR_CORRUPT || result == CA_ERROR_NOTSUPPORTED
             || result == CA_ERROR_ACCESS || result == CA_ERROR_IO || result == CA_ERROR_TOOBIG;
+    }
+
+    // The ALSA library reports a missing device with lines of its own on
+    // standard error, a dozen for every sound tried. The program says
+    // nothing about a missing device (no sound is the whole cost), so those
+    // lines are kept out of the user's session log. The library is only
+    // asked for when the sound library's ALSA backend has loaded it already.
+    void quietAlsaError(const char*, int, const char*, int, const char*, ...) { }
+
+    void silenceAlsaMessages()
+    {
+        void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+        if (alsa == nullptr)
+            return;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+            set(&quietAlsaError);
+        dlclose(alsa);
     }
 
 } // namespace
@@ -113,6 +133,7 @@ bool Sound::State::ensureOpen()
         context = nullptr;
         return false;
     }
+    silenceAlsaMessages();
     return true;
 }
 
@@ -141,8 +162,14 @@ void Sound::State::start(const std::string& fileName)
         = std::filesystem::is_regular_file(path, error) ? play(id, CA_PROP_MEDIA_FILENAME, path) : CA_ERROR_NOTFOUND;
     if (isFileError(result))
         result = play(id, CA_PROP_EVENT_ID, DefaultEventId);
-    if (result != CA_SUCCESS)
+    if (result != CA_SUCCESS) {
+        // Opening a backend that talks to a device only when it plays (ALSA's)
+        // succeeds without a device, so the first sound is where a missing one
+        // shows. Every meeting asks for the same file on the same device: what
+        // failed now would fail on every meeting of the run.
+        unavailable = true;
         busy = false;
+    }
 }
 
 // property is the one that names the sound: a file, or an event of the
@@ -167,9 +194,12 @@ void Sound::State::cancel()
 }
 
 // Runs on the sound library's thread when a sound ends, fails or is cancelled.
-void Sound::State::finished(ca_context*, std::uint32_t id, int, void* userData)
+void Sound::State::finished(ca_context*, std::uint32_t id, int error, void* userData)
 {
     auto* state = static_cast<State*>(userData);
+    // A sound that started and then failed at the device ends sound too.
+    if (error != CA_SUCCESS && error != CA_ERROR_CANCELED)
+        state->unavailable = true;
     if (id == state->currentId)
         state->busy = false;
 }

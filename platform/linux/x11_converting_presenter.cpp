@@ -23,7 +23,7 @@ namespace {
         return (scaled << shift) & mask;
     }
 
-    class ConvertingPresenter : public FramePresenter {
+    class ConvertingPresenter : public X11ConvertingPresenter {
     public:
         ConvertingPresenter(Display* dpy, Window window, const XWindowAttributes& attributes)
             : m_dpy(dpy)
@@ -36,6 +36,7 @@ namespace {
         }
 
         void setPicture(Surface picture) override { m_software.setPicture(std::move(picture)); }
+        void fitPictureTo(int32_t width, int32_t height) override { m_software.fitPictureTo(width, height); }
 
         void paintBlack(const TRect& rect) override
         {
@@ -92,7 +93,7 @@ namespace {
 
 } // namespace
 
-std::unique_ptr<FramePresenter> CreateX11ConvertingPresenter(uint32_t window)
+std::unique_ptr<X11ConvertingPresenter> CreateX11ConvertingPresenter(uint32_t window)
 {
     Display* dpy = X11Connection::display();
     if (!dpy)

@@ -436,6 +436,25 @@ void X11Presenter::setPictureFromDrawable(uint32_t drawable, const TRect& part)
     p.software.setPicture(shot ? std::move(*shot) : Surface());
 }
 
+void X11Presenter::fitPictureTo(int32_t width, int32_t height)
+{
+    Impl& p = *m_impl;
+    if (!p.picture) {
+        p.software.fitPictureTo(width, height);
+        return;
+    }
+    X11Pixmap fitted = width > 0 && height > 0 ? p.makePixmap(width, height) : X11Pixmap();
+    if (fitted) {
+        X11ErrorTrap trap;
+        XFillRectangle(p.dpy, fitted.get(), p.gc.get(), 0, 0, unsigned(width), unsigned(height));
+        // Parts of the old picture beyond the new one are not copied.
+        XCopyArea(p.dpy, p.picture.get(), fitted.get(), p.gc.get(), 0, 0, unsigned(width), unsigned(height), 0, 0);
+        if (trap.failed())
+            fitted = X11Pixmap();
+    }
+    p.picture = std::move(fitted);
+}
+
 void X11Presenter::paintBlack(const TRect& rect)
 {
     Impl& p = *m_impl;

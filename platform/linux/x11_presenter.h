@@ -34,6 +34,10 @@ public:
     // on the server where it can be kept there, else read into memory. An
     // empty picture when it cannot be read.
     void setPictureFromDrawable(uint32_t drawable, const TRect& part);
+    // The picture takes this size, each of its pixels staying where it is;
+    // where it grows it is black. Where the server cannot hold the new size
+    // the spots show black.
+    void fitPictureTo(int32_t width, int32_t height);
     void paintBlack(const TRect& rect) override;
     void present(const Frame& frame) override;
 

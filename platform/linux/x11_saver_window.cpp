@@ -22,6 +22,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
@@ -142,7 +143,10 @@ namespace {
             ModalBoxScope::setListener([this](bool boxShows) { giveWayToBox(boxShows); });
             // A signal closes the saver the orderly way; the full-screen saver
             // holds off the X server's own screen saver while it lives.
-            InstallTerminationSignals([this] { closeSaver(); });
+            InstallTerminationSignals([this] {
+                closeSaver();
+                Application::terminateNow();
+            });
             if (fullScreen())
                 m_inhibit = std::make_unique<ScreenSaverInhibit>();
             XFlush(m_dpy);
@@ -151,7 +155,7 @@ namespace {
         ~X11SaverWindow() override
         {
             // A signal from now on only ends the loop; this window is going away.
-            InstallTerminationSignals([] { Application::terminate(); });
+            InstallTerminationSignals([] { Application::terminateNow(); });
             ModalBoxScope::setListener({});
             for (int id : m_sources)
                 EventLoop::instance().remove(id);
@@ -209,6 +213,17 @@ namespace {
 
         void takeScreenPicture(bool miniature) override
         {
+            if (fullScreen() && m_screenTaken) {
+                // Again after the screen changed its size: the screen shows
+                // the saver now, so the desktop taken at the start stays
+                // where it was, and where the screen grew there is none.
+                if (m_x11)
+                    m_x11->fitPictureTo(ScreenWidth(), ScreenHeight());
+                else
+                    m_converting->fitPictureTo(ScreenWidth(), ScreenHeight());
+                return;
+            }
+            m_screenTaken = true;
             std::optional<SnapshotSource> source;
             if (hosted())
                 source = HostedSnapshotSource(m_place.host, miniature);
@@ -301,7 +316,9 @@ namespace {
             // connection (shared-memory completions) belong to the presenter.
             while (XCheckIfEvent(m_dpy, &event, isCoreEvent, nullptr)) {
                 raise |= coversUs(event);
-                if (event.xany.window == m_window)
+                if (fullScreen() && event.type == ConfigureNotify && event.xconfigure.window == m_root)
+                    followScreen(event);
+                else if (event.xany.window == m_window)
                     handle(event);
                 else if (!fullScreen() && event.xany.window == m_place.host)
                     handleHostEvent(event);
@@ -395,13 +412,49 @@ namespace {
         }
 
         // Notices about the root's children can be had by any number of
-        // clients; only redirection is exclusive.
+        // clients; only redirection is exclusive. The root's own notices say
+        // when the screen changes its size.
         void stayOnTop()
         {
             m_stayOnTop = true;
-            XSelectInput(m_dpy, m_root, SubstructureNotifyMask);
+            XSelectInput(m_dpy, m_root, SubstructureNotifyMask | StructureNotifyMask);
             XRaiseWindow(m_dpy, m_window);
+            // A change before the notices were asked for.
+            Window root = 0;
+            int x = 0, y = 0;
+            unsigned w = 0, h = 0, border = 0, depth = 0;
+            if (XGetGeometry(m_dpy, m_root, &root, &x, &y, &w, &h, &border, &depth)
+                && (int32_t(w) != ScreenWidth() || int32_t(h) != ScreenHeight())) {
+                // Told to Xlib as the server would tell it.
+                XEvent changed {};
+                changed.xconfigure.type = ConfigureNotify;
+                changed.xconfigure.display = m_dpy;
+                changed.xconfigure.event = m_root;
+                changed.xconfigure.window = m_root;
+                changed.xconfigure.width = int(w);
+                changed.xconfigure.height = int(h);
+                followScreen(changed);
+            }
             XFlush(m_dpy);
+        }
+
+        // The screen changed its size (a monitor came or went, a new
+        // resolution): the window covers the new screen, and the saver makes
+        // its picture and places its spots for it at the next frame, as for
+        // a daemon's window that changed size. A screen that shrank has put
+        // the pointer inside it, and the notice of that move follows this
+        // one: the place it was put is where a movement is measured from.
+        void followScreen(XEvent& event)
+        {
+            XRRUpdateConfiguration(&event);
+            if (ScreenWidth() == m_width && ScreenHeight() == m_height)
+                return;
+            setBounds(0, 0, ScreenWidth(), ScreenHeight());
+            Window root = 0, child = 0;
+            int x = 0, y = 0, inX = 0, inY = 0;
+            unsigned state = 0;
+            if (XQueryPointer(m_dpy, m_root, &root, &child, &x, &y, &inX, &inY, &state))
+                RunGuarded([&] { m_events.pointerPlaced(TPoint { x, y }); });
         }
 
         bool tryGrabs()
@@ -491,13 +544,14 @@ namespace {
         int32_t m_height = 0;
         // One of the two presents the frames, chosen when the window is made.
         std::unique_ptr<X11Presenter> m_x11;
-        std::unique_ptr<FramePresenter> m_converting;
+        std::unique_ptr<X11ConvertingPresenter> m_converting;
         std::unique_ptr<ScreenSaverInhibit> m_inhibit;
         std::vector<int> m_sources; // of the loop, removed with the window
         std::optional<int> m_grabTimer;
         int m_grabAttempts = 0;
         bool m_stayOnTop = false;
         bool m_painted = false;
+        bool m_screenTaken = false; // the picture of the screen at the start
     };
 
 } // namespace

@@ -53,6 +53,19 @@ void SoftwarePresenter::resize(int32_t width, int32_t height)
         m_canvas = Surface(width, height, OpaqueBlack);
 }
 
+void SoftwarePresenter::fitPictureTo(int32_t width, int32_t height)
+{
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (m_picture.isEmpty() || (m_picture.width() == width && m_picture.height() == height))
+        return;
+    Surface fitted(width, height, OpaqueBlack);
+    const int32_t columns = std::min(width, m_picture.width());
+    for (int32_t y = 0; y < std::min(height, m_picture.height()); ++y)
+        std::memcpy(fitted.row(y), m_picture.row(y), size_t(columns) * sizeof(uint32_t));
+    m_picture = std::move(fitted);
+}
+
 void SoftwarePresenter::present(const Frame& frame)
 {
     resize(frame.width, frame.height);

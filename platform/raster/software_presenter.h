@@ -28,6 +28,10 @@ public:
     // Makes the canvas this size, all black, unless it has it already.
     void resize(int32_t width, int32_t height);
 
+    // The picture takes this size, each of its pixels staying where it is;
+    // where it grows it is black. An empty picture stays empty.
+    void fitPictureTo(int32_t width, int32_t height);
+
     const Surface& canvas() const { return m_canvas; }
     const Surface& picture() const { return m_picture; }
 

@@ -19,6 +19,13 @@ void Application::setTitle(std::string title) { m_title = std::move(title); }
 
 void Application::setIdleHandler(IdleHandler handler) { m_idle = std::move(handler); }
 
+void Application::terminateNow()
+{
+    if (s_current)
+        s_current->m_terminatingNow = true;
+    terminate();
+}
+
 void Application::run()
 {
     while (!m_terminated) {

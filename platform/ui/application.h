@@ -41,6 +41,13 @@ public:
     static void terminate();
     bool terminated() const { return m_terminated; }
 
+    // Asks the loop to end as terminate() does, and a frame that is waiting
+    // to stop at once: the process has been told to end (a termination
+    // signal), whatever the frame's length. An end asked by input waits for
+    // the frame as the loop always does.
+    static void terminateNow();
+    bool terminatingNow() const { return m_terminatingNow; }
+
     // Dispatches every pending message and returns as soon as the queue is
     // empty. Never waits and never calls the idle handler.
     void processMessages();
@@ -64,6 +71,7 @@ private:
     std::string m_title;
     IdleHandler m_idle;
     bool m_terminated = false;
+    bool m_terminatingNow = false;
 };
 
 // The message of an error of no known type.

@@ -32,6 +32,10 @@ public:
     virtual void leftButtonReleased(bool inside) = 0;
     // The pointer moved or was reported moved, on the screen and in window pixels.
     virtual void pointerMoved(TPoint onScreen, TPoint inWindow) = 0;
+    // The window system put the pointer here itself (a screen that shrank
+    // keeps it inside): no movement of the user's, but the place from which
+    // the next one counts.
+    virtual void pointerPlaced(TPoint onScreen) = 0;
 };
 
 // Where the saver window lives.
@@ -62,7 +66,8 @@ public:
     virtual int32_t height() const = 0;
 
     // The size of the spots' picture and of the area they move over: the
-    // whole screen (every monitor), or the host's size when hosted.
+    // whole screen (every monitor), or the host's size when hosted. The
+    // saver follows it when it changes (the window goes with it).
     virtual TPoint pictureSize() const = 0;
 
     // Position relative to the parent (the host in a preview), and size.

@@ -2,6 +2,7 @@
 
 #include "platform/wayland/output_copy.h"
 #include "platform/wayland/shm_buffer.h"
+#include "platform/wayland/wayland_table.h"
 
 #include <memory>
 #include <stdexcept>
@@ -25,16 +26,18 @@ namespace {
         void startFrame();
     };
 
-    const ext_image_copy_capture_frame_v1_listener FrameListener = {
-        .transform = [](void*, ext_image_copy_capture_frame_v1*, uint32_t) {},
-        .damage = [](void*, ext_image_copy_capture_frame_v1*, int32_t, int32_t, int32_t, int32_t) {},
-        .presentation_time = [](void*, ext_image_copy_capture_frame_v1*, uint32_t, uint32_t, uint32_t) {},
-        .ready
-        = [](void* data,
-              ext_image_copy_capture_frame_v1*) { static_cast<SessionCopy*>(data)->state = SessionCopy::State::Ready; },
-        .failed
-        = [](void* data, ext_image_copy_capture_frame_v1*, uint32_t) { static_cast<SessionCopy*>(data)->fail(); },
-    };
+    constexpr ext_image_copy_capture_frame_v1_listener FrameListener
+        = FilledTable<ext_image_copy_capture_frame_v1_listener>([](auto& on) {
+              on.transform = [](void*, ext_image_copy_capture_frame_v1*, uint32_t) {};
+              on.damage = [](void*, ext_image_copy_capture_frame_v1*, int32_t, int32_t, int32_t, int32_t) {};
+              on.presentation_time = [](void*, ext_image_copy_capture_frame_v1*, uint32_t, uint32_t, uint32_t) {};
+              on.ready = [](void* data, ext_image_copy_capture_frame_v1*) {
+                  static_cast<SessionCopy*>(data)->state = SessionCopy::State::Ready;
+              };
+              on.failed = [](void* data, ext_image_copy_capture_frame_v1*, uint32_t) {
+                  static_cast<SessionCopy*>(data)->fail();
+              };
+          });
 
     void SessionCopy::startFrame()
     {
@@ -52,36 +55,33 @@ namespace {
         ext_image_copy_capture_frame_v1_capture(frame.get());
     }
 
-    const ext_image_copy_capture_session_v1_listener SessionListener = {
-        .buffer_size =
-            [](void* data, ext_image_copy_capture_session_v1*, uint32_t width, uint32_t height) {
-                auto* copy = static_cast<SessionCopy*>(data);
-                copy->width = width;
-                copy->height = height;
-            },
-        .shm_format =
-            [](void* data, ext_image_copy_capture_session_v1*, uint32_t format) {
-                auto* copy = static_cast<SessionCopy*>(data);
-                if (!copy->format && IsReadableShmFormat(format))
-                    copy->format = format;
-            },
-        .dmabuf_device = [](void*, ext_image_copy_capture_session_v1*, wl_array*) {},
-        .dmabuf_format = [](void*, ext_image_copy_capture_session_v1*, uint32_t, wl_array*) {},
-        // The first batch of constraints is complete; later batches come too
-        // late for the one copy we take.
-        .done =
-            [](void* data, ext_image_copy_capture_session_v1*) {
-                auto* copy = static_cast<SessionCopy*>(data);
-                if (copy->state == SessionCopy::State::Waiting && !copy->frame)
-                    copy->startFrame();
-            },
-        .stopped =
-            [](void* data, ext_image_copy_capture_session_v1*) {
-                auto* copy = static_cast<SessionCopy*>(data);
-                if (copy->state != SessionCopy::State::Ready)
-                    copy->fail();
-            },
-    };
+    constexpr ext_image_copy_capture_session_v1_listener SessionListener
+        = FilledTable<ext_image_copy_capture_session_v1_listener>([](auto& on) {
+              on.buffer_size = [](void* data, ext_image_copy_capture_session_v1*, uint32_t width, uint32_t height) {
+                  auto* copy = static_cast<SessionCopy*>(data);
+                  copy->width = width;
+                  copy->height = height;
+              };
+              on.shm_format = [](void* data, ext_image_copy_capture_session_v1*, uint32_t format) {
+                  auto* copy = static_cast<SessionCopy*>(data);
+                  if (!copy->format && IsReadableShmFormat(format))
+                      copy->format = format;
+              };
+              on.dmabuf_device = [](void*, ext_image_copy_capture_session_v1*, wl_array*) {};
+              on.dmabuf_format = [](void*, ext_image_copy_capture_session_v1*, uint32_t, wl_array*) {};
+              // The first batch of constraints is complete; later batches come too
+              // late for the one copy we take.
+              on.done = [](void* data, ext_image_copy_capture_session_v1*) {
+                  auto* copy = static_cast<SessionCopy*>(data);
+                  if (copy->state == SessionCopy::State::Waiting && !copy->frame)
+                      copy->startFrame();
+              };
+              on.stopped = [](void* data, ext_image_copy_capture_session_v1*) {
+                  auto* copy = static_cast<SessionCopy*>(data);
+                  if (copy->state != SessionCopy::State::Ready)
+                      copy->fail();
+              };
+          });
 
 } // namespace
 

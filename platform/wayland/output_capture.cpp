@@ -3,6 +3,7 @@
 #include "platform/wayland/image_copy_capture.h"
 #include "platform/wayland/output_copy.h"
 #include "platform/wayland/shm_buffer.h"
+#include "platform/wayland/wayland_table.h"
 
 #include <memory>
 #include <stdexcept>
@@ -18,33 +19,34 @@ namespace {
         Owned<zwlr_screencopy_frame_v1> frame;
     };
 
-    const zwlr_screencopy_frame_v1_listener FrameListener = {
-        .buffer =
-            [](void* data, zwlr_screencopy_frame_v1* frame, uint32_t format, uint32_t width, uint32_t height,
-                uint32_t stride) {
-                auto* copy = static_cast<FrameCopy*>(data);
-                if (!IsReadableShmFormat(format)) {
-                    copy->state = FrameCopy::State::Failed;
-                    return;
-                }
-                try {
-                    copy->buffer = std::make_unique<ShmBuffer>(
-                        copy->shm, int32_t(width), int32_t(height), int32_t(stride), format);
-                } catch (const std::runtime_error&) {
-                    copy->state = FrameCopy::State::Failed;
-                    return;
-                }
-                zwlr_screencopy_frame_v1_copy(frame, copy->buffer->buffer());
-            },
-        .flags =
-            [](void* data, zwlr_screencopy_frame_v1*, uint32_t flags) {
-                static_cast<FrameCopy*>(data)->yInverted = flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
-            },
-        .ready = [](void* data, zwlr_screencopy_frame_v1*, uint32_t, uint32_t,
-                     uint32_t) { static_cast<FrameCopy*>(data)->state = FrameCopy::State::Ready; },
-        .failed = [](void* data,
-                      zwlr_screencopy_frame_v1*) { static_cast<FrameCopy*>(data)->state = FrameCopy::State::Failed; },
-    };
+    constexpr zwlr_screencopy_frame_v1_listener FrameListener
+        = FilledTable<zwlr_screencopy_frame_v1_listener>([](auto& on) {
+              on.buffer = [](void* data, zwlr_screencopy_frame_v1* frame, uint32_t format, uint32_t width,
+                              uint32_t height, uint32_t stride) {
+                  auto* copy = static_cast<FrameCopy*>(data);
+                  if (!IsReadableShmFormat(format)) {
+                      copy->state = FrameCopy::State::Failed;
+                      return;
+                  }
+                  try {
+                      copy->buffer = std::make_unique<ShmBuffer>(
+                          copy->shm, int32_t(width), int32_t(height), int32_t(stride), format);
+                  } catch (const std::runtime_error&) {
+                      copy->state = FrameCopy::State::Failed;
+                      return;
+                  }
+                  zwlr_screencopy_frame_v1_copy(frame, copy->buffer->buffer());
+              };
+              on.flags = [](void* data, zwlr_screencopy_frame_v1*, uint32_t flags) {
+                  static_cast<FrameCopy*>(data)->yInverted = flags & ZWLR_SCREENCOPY_FRAME_V1_FLAGS_Y_INVERT;
+              };
+              on.ready = [](void* data, zwlr_screencopy_frame_v1*, uint32_t, uint32_t, uint32_t) {
+                  static_cast<FrameCopy*>(data)->state = FrameCopy::State::Ready;
+              };
+              on.failed = [](void* data, zwlr_screencopy_frame_v1*) {
+                  static_cast<FrameCopy*>(data)->state = FrameCopy::State::Failed;
+              };
+          });
 
     // Every output of `layout` through wlr-screencopy.
     std::optional<std::vector<OutputPicture>> copyThroughScreencopy(WaylandConnection& connection,

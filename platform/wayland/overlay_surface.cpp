@@ -1,5 +1,7 @@
 #include "platform/wayland/overlay_surface.h"
 
+#include "platform/wayland/wayland_table.h"
+
 #include <cstdint>
 
 namespace platform::wayland {
@@ -7,7 +9,11 @@ namespace platform::wayland {
 OverlaySurface::OverlaySurface(wl_compositor* compositor, zwlr_layer_shell_v1* shell, wl_output* output)
     : m_surface(wl_compositor_create_surface(compositor))
 {
-    static const zwlr_layer_surface_v1_listener listener = { &OverlaySurface::onConfigure, &OverlaySurface::onClosed };
+    static constexpr zwlr_layer_surface_v1_listener listener
+        = FilledTable<zwlr_layer_surface_v1_listener>([](auto& on) {
+              on.configure = &OverlaySurface::onConfigure;
+              on.closed = &OverlaySurface::onClosed;
+          });
     // The layer surface goes before its wl_surface (members go in reverse).
     m_layerSurface.reset(zwlr_layer_shell_v1_get_layer_surface(
         shell, m_surface.get(), output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "lumero32"));

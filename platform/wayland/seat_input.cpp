@@ -1,6 +1,7 @@
 #include "platform/wayland/seat_input.h"
 
 #include "platform/wayland/pointer_image.h"
+#include "platform/wayland/wayland_table.h"
 
 #include <linux/input-event-codes.h>
 #include <sys/mman.h>
@@ -53,65 +54,61 @@ struct SeatListeners {
             seat.m_events.pointerMoved({ scaled(seat, seat.m_origin.X, x), scaled(seat, seat.m_origin.Y, y) });
     }
 
-    static constexpr wl_pointer_listener Pointer = {
-        .enter =
-            [](void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
-                SeatInput& seat = input(data);
-                seat.m_enterSerial = serial;
-                seat.applyPointerImage(pointer);
-                seat.m_origin = seat.m_surfaceOrigin(surface);
-                moved(seat, x, y);
-            },
-        .leave = [](void* data, wl_pointer*, uint32_t, wl_surface*) { input(data).m_enterSerial.reset(); },
-        .motion = [](void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) { moved(input(data), x, y); },
-        .button =
-            [](void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
-                SeatInput& seat = input(data);
-                if (button == BTN_LEFT && seat.m_events.leftButton)
-                    seat.m_events.leftButton(state == WL_POINTER_BUTTON_STATE_PRESSED);
-            },
-        .axis = [](void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {},
-        .frame = [](void*, wl_pointer*) {},
-        .axis_source = [](void*, wl_pointer*, uint32_t) {},
-        .axis_stop = [](void*, wl_pointer*, uint32_t, uint32_t) {},
-        .axis_discrete = [](void*, wl_pointer*, uint32_t, int32_t) {},
-        .axis_value120 = [](void*, wl_pointer*, uint32_t, int32_t) {},
-    };
+    static constexpr wl_pointer_listener Pointer = FilledTable<wl_pointer_listener>([](auto& on) {
+        on.enter
+            = [](void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t x, wl_fixed_t y) {
+                  SeatInput& seat = input(data);
+                  seat.m_enterSerial = serial;
+                  seat.applyPointerImage(pointer);
+                  seat.m_origin = seat.m_surfaceOrigin(surface);
+                  moved(seat, x, y);
+              };
+        on.leave = [](void* data, wl_pointer*, uint32_t, wl_surface*) { input(data).m_enterSerial.reset(); };
+        on.motion = [](void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) { moved(input(data), x, y); };
+        on.button = [](void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
+            SeatInput& seat = input(data);
+            if (button == BTN_LEFT && seat.m_events.leftButton)
+                seat.m_events.leftButton(state == WL_POINTER_BUTTON_STATE_PRESSED);
+        };
+        on.axis = [](void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {};
+        on.frame = [](void*, wl_pointer*) {};
+        on.axis_source = [](void*, wl_pointer*, uint32_t) {};
+        on.axis_stop = [](void*, wl_pointer*, uint32_t, uint32_t) {};
+        on.axis_discrete = [](void*, wl_pointer*, uint32_t, int32_t) {};
+        on.axis_value120 = [](void*, wl_pointer*, uint32_t, int32_t) {};
+    });
 
-    static constexpr wl_keyboard_listener Keyboard = {
-        .keymap =
-            [](void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
-                SeatInput::Keys& keys = *input(data).m_keys;
-                if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
-                    close(fd);
-                    return;
-                }
-                keys.keymap.reset(readKeymap(keys.context.get(), fd, size));
-                keys.state.reset(keys.keymap ? xkb_state_new(keys.keymap.get()) : nullptr);
-            },
-        .enter = [](void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {},
-        .leave = [](void*, wl_keyboard*, uint32_t, wl_surface*) {},
-        .key =
-            [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
-                SeatInput& seat = input(data);
-                if (state != WL_KEYBOARD_KEY_STATE_PRESSED || !seat.m_events.keyPressed)
-                    return;
-                KeyPress press;
-                if (xkb_state* keys = seat.m_keys->state.get()) {
-                    // Wayland sends evdev codes; xkb counts from 8, as X does.
-                    press.f4 = xkb_state_key_get_one_sym(keys, key + 8) == XKB_KEY_F4;
-                    press.alt = xkb_state_mod_name_is_active(keys, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
-                }
-                seat.m_events.keyPressed(press);
-            },
-        .modifiers =
-            [](void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
-                uint32_t group) {
-                if (xkb_state* keys = input(data).m_keys->state.get())
-                    xkb_state_update_mask(keys, depressed, latched, locked, 0, 0, group);
-            },
-        .repeat_info = [](void*, wl_keyboard*, int32_t, int32_t) {},
-    };
+    static constexpr wl_keyboard_listener Keyboard = FilledTable<wl_keyboard_listener>([](auto& on) {
+        on.keymap = [](void* data, wl_keyboard*, uint32_t format, int32_t fd, uint32_t size) {
+            SeatInput::Keys& keys = *input(data).m_keys;
+            if (format != WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1) {
+                close(fd);
+                return;
+            }
+            keys.keymap.reset(readKeymap(keys.context.get(), fd, size));
+            keys.state.reset(keys.keymap ? xkb_state_new(keys.keymap.get()) : nullptr);
+        };
+        on.enter = [](void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {};
+        on.leave = [](void*, wl_keyboard*, uint32_t, wl_surface*) {};
+        on.key = [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
+            SeatInput& seat = input(data);
+            if (state != WL_KEYBOARD_KEY_STATE_PRESSED || !seat.m_events.keyPressed)
+                return;
+            KeyPress press;
+            if (xkb_state* keys = seat.m_keys->state.get()) {
+                // Wayland sends evdev codes; xkb counts from 8, as X does.
+                press.f4 = xkb_state_key_get_one_sym(keys, key + 8) == XKB_KEY_F4;
+                press.alt = xkb_state_mod_name_is_active(keys, XKB_MOD_NAME_ALT, XKB_STATE_MODS_EFFECTIVE) > 0;
+            }
+            seat.m_events.keyPressed(press);
+        };
+        on.modifiers = [](void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
+                           uint32_t group) {
+            if (xkb_state* keys = input(data).m_keys->state.get())
+                xkb_state_update_mask(keys, depressed, latched, locked, 0, 0, group);
+        };
+        on.repeat_info = [](void*, wl_keyboard*, int32_t, int32_t) {};
+    });
 };
 
 SeatInput::SeatInput(const WaylandConnection& connection, const Global& seat,
@@ -123,10 +120,10 @@ SeatInput::SeatInput(const WaylandConnection& connection, const Global& seat,
     , m_keys(std::make_unique<Keys>())
     , m_pointerImage(pointerImage)
 {
-    static const wl_seat_listener listener = {
-        .capabilities = &SeatInput::onCapabilities,
-        .name = [](void*, wl_seat*, const char*) {},
-    };
+    static constexpr wl_seat_listener listener = FilledTable<wl_seat_listener>([](auto& on) {
+        on.capabilities = &SeatInput::onCapabilities;
+        on.name = [](void*, wl_seat*, const char*) {};
+    });
     wl_seat_add_listener(m_seat.get(), &listener, this);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/wayland/wayland_connection.h"
 
+#include "platform/wayland/wayland_table.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
@@ -37,7 +39,10 @@ namespace {
 
 std::unique_ptr<WaylandConnection> WaylandConnection::open(const char* display, std::chrono::milliseconds timeout)
 {
-    static const wl_registry_listener listener = { &WaylandConnection::onGlobal, &WaylandConnection::onGlobalRemove };
+    static constexpr wl_registry_listener listener = FilledTable<wl_registry_listener>([](auto& on) {
+        on.global = &WaylandConnection::onGlobal;
+        on.global_remove = &WaylandConnection::onGlobalRemove;
+    });
     std::unique_ptr<WaylandConnection> connection(new WaylandConnection);
     connection->m_display.reset(wl_display_connect(display));
     if (!connection->m_display)
@@ -83,8 +88,8 @@ bool WaylandConnection::dispatchUntil(const std::function<bool()>& done, std::ch
 
 bool WaylandConnection::roundtrip(std::chrono::milliseconds timeout)
 {
-    static const wl_callback_listener listener
-        = { [](void* data, wl_callback*, uint32_t) { *static_cast<bool*>(data) = true; } };
+    static constexpr wl_callback_listener listener = FilledTable<wl_callback_listener>(
+        [](auto& on) { on.done = [](void* data, wl_callback*, uint32_t) { *static_cast<bool*>(data) = true; }; });
     bool answered = false;
     Owned<wl_callback> sync(wl_display_sync(m_display.get()));
     wl_callback_add_listener(sync.get(), &listener, &answered);

@@ -1,5 +1,7 @@
 #include "platform/wayland/wayland_outputs.h"
 
+#include "platform/wayland/wayland_table.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -35,47 +37,44 @@ namespace {
 
     using Output = WaylandOutputs::Output;
 
-    const wl_output_listener OutputListener = {
-        .geometry =
-            [](void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*, const char*,
-                int32_t) {
+    constexpr wl_output_listener OutputListener = FilledTable<wl_output_listener>([](auto& on) {
+        on.geometry = [](void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*,
+                          const char*, int32_t) {
+            auto* output = static_cast<Output*>(data);
+            if (!output->xdgOutput) {
+                output->pending.logical.Left = x;
+                output->pending.logical.Top = y;
+            }
+        };
+        on.mode = [](void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
+            if (flags & WL_OUTPUT_MODE_CURRENT) {
                 auto* output = static_cast<Output*>(data);
-                if (!output->xdgOutput) {
-                    output->pending.logical.Left = x;
-                    output->pending.logical.Top = y;
-                }
-            },
-        .mode =
-            [](void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
-                if (flags & WL_OUTPUT_MODE_CURRENT) {
-                    auto* output = static_cast<Output*>(data);
-                    output->modeWidth = width;
-                    output->modeHeight = height;
-                }
-            },
-        .done = [](void* data, wl_output*) { static_cast<Output*>(data)->apply(); },
-        .scale = [](void* data, wl_output*, int32_t factor) { static_cast<Output*>(data)->pending.scale = factor; },
-        .name = [](void* data, wl_output*, const char* name) { static_cast<Output*>(data)->pending.name = name; },
-        .description = [](void*, wl_output*, const char*) {},
-    };
+                output->modeWidth = width;
+                output->modeHeight = height;
+            }
+        };
+        on.done = [](void* data, wl_output*) { static_cast<Output*>(data)->apply(); };
+        on.scale = [](void* data, wl_output*, int32_t factor) { static_cast<Output*>(data)->pending.scale = factor; };
+        on.name = [](void* data, wl_output*, const char* name) { static_cast<Output*>(data)->pending.name = name; };
+        on.description = [](void*, wl_output*, const char*) {};
+    });
 
-    const zxdg_output_v1_listener XdgOutputListener = {
-        .logical_position =
-            [](void* data, zxdg_output_v1*, int32_t x, int32_t y) {
-                TRect& logical = static_cast<Output*>(data)->pending.logical;
-                logical = { x, y, x + logical.width(), y + logical.height() };
-            },
-        .logical_size =
-            [](void* data, zxdg_output_v1*, int32_t width, int32_t height) {
-                TRect& logical = static_cast<Output*>(data)->pending.logical;
-                logical.Right = logical.Left + width;
-                logical.Bottom = logical.Top + height;
-            },
+    constexpr zxdg_output_v1_listener XdgOutputListener = FilledTable<zxdg_output_v1_listener>([](auto& on) {
+        on.logical_position = [](void* data, zxdg_output_v1*, int32_t x, int32_t y) {
+            TRect& logical = static_cast<Output*>(data)->pending.logical;
+            logical = { x, y, x + logical.width(), y + logical.height() };
+        };
+        on.logical_size = [](void* data, zxdg_output_v1*, int32_t width, int32_t height) {
+            TRect& logical = static_cast<Output*>(data)->pending.logical;
+            logical.Right = logical.Left + width;
+            logical.Bottom = logical.Top + height;
+        };
         // From version 3 on, wl_output's done closes each change instead.
-        .done = [](void* data, zxdg_output_v1*) { static_cast<Output*>(data)->apply(); },
-        .name = [](void* data, zxdg_output_v1*, const char* name) { static_cast<Output*>(data)->pending.name = name; },
-        .description = [](void*, zxdg_output_v1*, const char*) {},
-    };
+        on.done = [](void* data, zxdg_output_v1*) { static_cast<Output*>(data)->apply(); };
+        on.name
+            = [](void* data, zxdg_output_v1*, const char* name) { static_cast<Output*>(data)->pending.name = name; };
+        on.description = [](void*, zxdg_output_v1*, const char*) {};
+    });
 
 } // namespace
 

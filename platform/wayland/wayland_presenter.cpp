@@ -1,5 +1,7 @@
 #include "platform/wayland/wayland_presenter.h"
 
+#include "platform/wayland/wayland_table.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -97,7 +99,8 @@ namespace {
             slot->owner->presenter->flush();
     }
 
-    const wl_buffer_listener BufferListener = { &onRelease };
+    constexpr wl_buffer_listener BufferListener
+        = FilledTable<wl_buffer_listener>([](auto& on) { on.release = &onRelease; });
 
     void onFrameDone(void* data, wl_callback*, uint32_t)
     {
@@ -107,7 +110,8 @@ namespace {
             output->presenter->flush();
     }
 
-    const wl_callback_listener FrameListener = { &onFrameDone };
+    constexpr wl_callback_listener FrameListener
+        = FilledTable<wl_callback_listener>([](auto& on) { on.done = &onFrameDone; });
 
     // Brings the slot's buffer up to date with the canvas.
     void copyStale(BufferSlot& slot, const Surface& canvas, TPoint offset)

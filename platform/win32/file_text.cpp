@@ -222,3 +222,13 @@ bool FileIsWritable(const std::string& path)
         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return file.valid();
 }
+
+bool FileTooLargeForText(const std::string& path)
+{
+    std::optional<std::wstring> wide = win32::WidePath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!wide || !::GetFileAttributesExW(wide->c_str(), GetFileExInfoStandard, &data)
+        || (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    return ((uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow) > MaxFileTextBytes;
+}

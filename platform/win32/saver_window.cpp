@@ -84,7 +84,9 @@ namespace {
         int32_t width() const override { return clientRect().right; }
         int32_t height() const override { return clientRect().bottom; }
 
-        TPoint pictureSize() const override { return TPoint { ScreenWidth(), ScreenHeight() }; }
+        // The screen's size at the start: the window alone follows a new
+        // one (WM_DISPLAYCHANGE), and the picture stays as it was made.
+        TPoint pictureSize() const override { return m_pictureSize; }
 
         void setBounds(int32_t left, int32_t top, int32_t width, int32_t height) override
         {
@@ -282,6 +284,7 @@ namespace {
         }
 
         SaverWindowEvents& m_events;
+        TPoint m_pictureSize { ScreenWidth(), ScreenHeight() };
         win32::FineTimerPeriod m_timerPeriod; // frames wait to the millisecond
         HWND m_parent;
         HWND m_window = nullptr;

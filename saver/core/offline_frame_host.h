@@ -17,6 +17,7 @@ public:
     int32_t Width() override { return m_width; }
     int32_t Height() override { return m_height; }
     void waitForMessages(int) override { }
+    bool endingNow() override { return false; }
     void playMeetingSound(const char*) override { }
 
 private:

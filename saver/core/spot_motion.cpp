@@ -94,13 +94,17 @@ void RunFrame(SaverFields& f, FrameHost& host, FrameDrawingHooks& hooks, bool& d
 
     // The wait ends only by time. The elapsed time is read as a signed number
     // so that it stays right across the wrap of the tick count. Instead of
-    // polling, it blocks until the next message or the frame's deadline.
+    // polling, it blocks until the next message or the frame's deadline. A
+    // process told to end does not wait out a long frame (a hand-edited
+    // Speed may make one last minutes).
     for (;;) {
         int32_t elapsed = int32_t(host.tickCount() - start);
         if (elapsed >= f.SpeedMs)
             break;
         int64_t remaining = int64_t(f.SpeedMs) - elapsed;
         host.waitForMessages(int(remaining > 0x7FFFFFFF ? 0x7FFFFFFF : remaining));
+        if (host.endingNow())
+            break;
     }
 
     if (f.FrameCount < 10)

@@ -21,6 +21,11 @@ public:
     // timeoutMs passes. Never runs a frame.
     virtual void waitForMessages(int timeoutMs) = 0;
 
+    // Whether the process has been told to end at once (a termination
+    // signal): the frame stops waiting then. A close asked by input is not
+    // this; the frame waits on to its end.
+    virtual bool endingNow() = 0;
+
     // Starts the meeting sound unless a sound still plays; returns at once.
     virtual void playMeetingSound(const char* waveName) = 0;
 };

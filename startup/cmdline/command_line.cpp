@@ -89,6 +89,18 @@ std::string CommandLineArgument(std::string_view commandLine, int index)
     return argument;
 }
 
+std::vector<std::string> CommandLineArguments(std::string_view commandLine)
+{
+    commandLine = commandLine.substr(0, commandLine.find('\0'));
+    std::vector<std::string> arguments;
+    size_t pos = skipToArgument(commandLine, 0);
+    // Argument 0 is there even when empty, as CommandLineArgument gives it.
+    arguments.push_back(takeArgument(commandLine, pos));
+    for (pos = skipToArgument(commandLine, pos); pos < commandLine.size(); pos = skipToArgument(commandLine, pos))
+        arguments.push_back(takeArgument(commandLine, pos));
+    return arguments;
+}
+
 SaverMode RoleFromArgument(std::string_view firstArgument)
 {
     for (const auto& [literal, mode] : RoleLiterals) {

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The command line as one text: the arguments joined by single blanks, each
 // one that is empty or holds a blank or control character in double quotes,
@@ -16,6 +17,11 @@ std::string ProcessCommandLine(int argc, char** argv);
 // double quotes standing alone is no argument; double quotes keep blanks
 // inside an argument and are dropped. An argument past the end is empty.
 std::string CommandLineArgument(std::string_view commandLine, int index);
+
+// Every argument of the command line, cut as CommandLineArgument cuts them,
+// in one pass: element 0 is the program. What walks many arguments takes
+// them from here, since each CommandLineArgument call cuts from the start.
+std::vector<std::string> CommandLineArguments(std::string_view commandLine);
 
 enum class SaverMode { Configure, Saver, Preview, Password };
 

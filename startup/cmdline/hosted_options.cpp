@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -89,9 +90,9 @@ const std::array<Option, 19>& options()
 }
 
 // Where the options begin: after "--root", or after "--window-id ID".
-int firstOptionIndex(std::string_view commandLine)
+size_t firstOptionIndex(const std::vector<std::string>& arguments)
 {
-    std::string first = CommandLineArgument(commandLine, 1);
+    const std::string first = arguments.size() > 1 ? arguments[1] : std::string();
     if (first == "--window-id" || first == "-window-id")
         return 3;
     if (first == "--root" || first == "-root")
@@ -118,8 +119,11 @@ const char* const HostedOptionsUsage = "  --speed N        frame time in millise
 HostedOptions ParseHostedOptions(std::string_view commandLine)
 {
     HostedOptions result;
-    for (int i = firstOptionIndex(commandLine);; ++i) {
-        std::string argument = CommandLineArgument(commandLine, i);
+    // Cut once: a daemon may pass any number of options.
+    const std::vector<std::string> arguments = CommandLineArguments(commandLine);
+    auto argumentAt = [&](size_t i) { return i < arguments.size() ? arguments[i] : std::string(); };
+    for (size_t i = firstOptionIndex(arguments);; ++i) {
+        const std::string argument = argumentAt(i);
         if (argument.empty())
             return result;
         const Option* option = nullptr;
@@ -133,7 +137,7 @@ HostedOptions ParseHostedOptions(std::string_view commandLine)
         }
         std::string value;
         if (option->takesValue) {
-            value = CommandLineArgument(commandLine, ++i);
+            value = argumentAt(++i);
             if (value.empty()) {
                 result.error = argument + " needs a value";
                 return result;

@@ -3,6 +3,7 @@
 #include "startup/cmdline/command_line.h"
 
 #include <charconv>
+#include <vector>
 
 namespace {
 
@@ -12,18 +13,18 @@ bool isWindowIdOption(std::string_view argument) { return argument == "--window-
 
 std::optional<std::string> HostWindowText(std::string_view commandLine, const char* xscreensaverWindow)
 {
-    std::string first = CommandLineArgument(commandLine, 1);
+    // Cut once: a daemon may pass any number of options.
+    const std::vector<std::string> arguments = CommandLineArguments(commandLine);
+    auto argumentAt = [&](size_t i) { return i < arguments.size() ? arguments[i] : std::string(); };
+    const std::string first = argumentAt(1);
     if (isWindowIdOption(first))
-        return CommandLineArgument(commandLine, 2);
+        return argumentAt(2);
     if (first == "--root" || first == "-root") {
         // xscreensaver's settings program runs its preview pane's saver as
         // the programs: line followed by "--window-id ID".
-        for (int i = 2;; ++i) {
-            std::string argument = CommandLineArgument(commandLine, i);
-            if (argument.empty())
-                break;
-            if (isWindowIdOption(argument))
-                return CommandLineArgument(commandLine, i + 1);
+        for (size_t i = 2; !argumentAt(i).empty(); ++i) {
+            if (isWindowIdOption(arguments[i]))
+                return argumentAt(i + 1);
         }
     }
     bool daemonWindow = xscreensaverWindow && *xscreensaverWindow;

@@ -10,4 +10,12 @@ std::string DefaultApplicationTitle(std::string_view fileName)
     return name;
 }
 
-std::string NotAnIntegerMessage(std::string_view text) { return "'" + std::string(text) + "' は整数ではありません"; }
+std::string NotAnIntegerMessage(std::string_view text)
+{
+    // Appended in turn: GCC 12 at -O3 reports a false overlap (-Wrestrict)
+    // inside "'" + std::string, which inserts before the string (GCC bug 105651).
+    std::string message(1, '\'');
+    message += text;
+    message += "' は整数ではありません";
+    return message;
+}

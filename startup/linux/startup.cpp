@@ -51,7 +51,7 @@ void useUtf8Characters()
 int runHosted(platform::Application& app, const std::string& windowText, const SettingsOverrides& overrides)
 {
     // A daemon may end the saver at any moment, even while it starts.
-    platform::InstallTerminationSignals([] { platform::Application::terminate(); });
+    platform::InstallTerminationSignals([] { platform::Application::terminateNow(); });
     std::optional<uint32_t> host = ParseWindowId(windowText);
     if (!host)
         throw PlatformError(NotAnIntegerMessage(windowText));

@@ -7,14 +7,18 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -100,30 +104,55 @@ std::string readFile(const fs::path& path)
     return text.str();
 }
 
+// Whether the display's input focus is on the window: until then a key would
+// go elsewhere.
+bool waitForFocus(const std::string& window)
+{
+    for (int i = 0; i < 100; ++i) {
+        std::string focus = run("xdotool getwindowfocus 2>/dev/null");
+        if (focus.substr(0, focus.find('\n')) == window)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
+
 struct KeyCase {
     const char* name;
-    const char* key;
+    const char* keys;
     bool writes;
 };
 
-class DialogEndToEnd : public ::testing::TestWithParam<KeyCase> { };
+void PrintTo(const KeyCase& keys, std::ostream* out) { *out << keys.name; }
+
+// The desktop's value picks the toolkit's platform theme; nullptr: unset.
+const char* const Desktops[] = { nullptr, "KDE", "XFCE", "GNOME" };
+
+class DialogEndToEnd : public ::testing::TestWithParam<std::tuple<KeyCase, const char*>> { };
 
 } // namespace
 
 TEST_P(DialogEndToEnd, KeyClosesTheDialogAndTheProgram)
 {
+    const auto& [keys, desktop] = GetParam();
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     setenv("DISPLAY", display.name().c_str(), 1);
+    if (desktop != nullptr)
+        setenv("XDG_CURRENT_DESKTOP", desktop, 1);
+    else
+        unsetenv("XDG_CURRENT_DESKTOP");
     ProgramCopy copy;
     const pid_t child = start(copy.program(), "/c");
+    unsetenv("XDG_CURRENT_DESKTOP");
     const std::string window = dialogWindow();
     ASSERT_FALSE(window.empty()) << "the dialog did not appear";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    run("xdotool windowfocus --sync " + window + " key " + GetParam().key);
+    // The dialog takes the focus itself once it shows (no window manager runs).
+    ASSERT_TRUE(waitForFocus(window)) << "the dialog never took the input focus";
+    run(std::string("xdotool key ") + keys.keys);
 
     EXPECT_EQ(waitForExit(child, std::chrono::seconds(10)), 0);
-    if (GetParam().writes) {
+    if (keys.writes) {
         std::string text = readFile(copy.settings());
         std::erase(text, '\r');
         EXPECT_EQ(text,
@@ -134,7 +163,87 @@ TEST_P(DialogEndToEnd, KeyClosesTheDialogAndTheProgram)
     }
 }
 
+// Enter on the Speed bar (the focus when the dialog opens) and on the first
+// stop check box, eight Tabs on; Esc.
 INSTANTIATE_TEST_SUITE_P(Keys, DialogEndToEnd,
-    ::testing::Values(
-        KeyCase { "EnterStoresTheDefaults", "Return", true }, KeyCase { "EscStoresNothing", "Escape", false }),
+    ::testing::Combine(
+        ::testing::Values(KeyCase { "EnterStoresTheDefaults", "Return", true },
+            KeyCase { "EnterOnACheckBoxStoresTheDefaults", "Tab Tab Tab Tab Tab Tab Tab Tab Return", true },
+            KeyCase { "EscStoresNothing", "Escape", false }),
+        ::testing::ValuesIn(Desktops)),
+    [](const auto& info) {
+        const char* desktop = std::get<1>(info.param);
+        return std::string(std::get<0>(info.param).name) + "_" + (desktop ? desktop : "unset");
+    });
+
+namespace {
+
+struct ScaleCase {
+    const char* name;
+    const char* screen;
+    const char* xftDpi; // nullptr: no resource
+    const char* scaleVariable; // QT_SCALE_FACTOR, nullptr: unset
+    int width; // 0: only the fit is checked
+    int height;
+};
+
+void PrintTo(const ScaleCase& scale, std::ostream* out) { *out << scale.name; }
+
+class DialogScale : public ::testing::TestWithParam<ScaleCase> { };
+
+} // namespace
+
+// The desktop's Xft.dpi sets the dialog's scale, down to the largest that
+// fits the screen; a scaling variable of the toolkit's own rules alone.
+TEST_P(DialogScale, DialogTakesTheDesktopsScaleAsFarAsItFits)
+{
+    const ScaleCase& scale = GetParam();
+    PrivateDisplay display(scale.screen);
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    setenv("DISPLAY", display.name().c_str(), 1);
+    if (scale.xftDpi != nullptr)
+        run(std::string("echo 'Xft.dpi: ") + scale.xftDpi + "' | xrdb -merge");
+    if (scale.scaleVariable != nullptr)
+        setenv("QT_SCALE_FACTOR", scale.scaleVariable, 1);
+    ProgramCopy copy;
+    const pid_t child = start(copy.program(), "/c");
+    unsetenv("QT_SCALE_FACTOR");
+    const std::string window = dialogWindow();
+    ASSERT_FALSE(window.empty()) << "the dialog did not appear";
+    ASSERT_TRUE(waitForFocus(window)) << "the dialog never took the input focus";
+
+    int x = 0, y = 0, width = 0, height = 0;
+    std::istringstream geometry(run("xdotool getwindowgeometry --shell " + window));
+    for (std::string line; std::getline(geometry, line);) {
+        const auto value = [&line](const char* key) { return std::stoi(line.substr(std::strlen(key))); };
+        if (line.rfind("X=", 0) == 0)
+            x = value("X=");
+        else if (line.rfind("Y=", 0) == 0)
+            y = value("Y=");
+        else if (line.rfind("WIDTH=", 0) == 0)
+            width = value("WIDTH=");
+        else if (line.rfind("HEIGHT=", 0) == 0)
+            height = value("HEIGHT=");
+    }
+    int screenWidth = 0, screenHeight = 0;
+    ASSERT_EQ(std::sscanf(scale.screen, "%dx%d", &screenWidth, &screenHeight), 2);
+    if (scale.width != 0) {
+        EXPECT_EQ(width, scale.width);
+        EXPECT_EQ(height, scale.height);
+    } else {
+        EXPECT_GT(width, 471 * 5 / 4) << "scaled up, if not all the way";
+        EXPECT_LE(x + width, screenWidth);
+        EXPECT_LE(y + height, screenHeight);
+        EXPECT_GE(x, 0);
+        EXPECT_GE(y, 0);
+    }
+    run("xdotool key Escape");
+    EXPECT_EQ(waitForExit(child, std::chrono::seconds(10)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DialogScale,
+    ::testing::Values(ScaleCase { "NoResourceKeepsTheFormsSize", "1280x800x24", nullptr, nullptr, 471, 476 },
+        ScaleCase { "TwiceWhereItFits", "2560x1600x24", "192", nullptr, 942, 952 },
+        ScaleCase { "AsMuchAsFitsOnASmallScreen", "1280x800x24", "192", nullptr, 0, 0 },
+        ScaleCase { "TheToolkitsVariableRules", "1280x800x24", "192", "0.5", 471, 476 }),
     [](const auto& info) { return std::string(info.param.name); });

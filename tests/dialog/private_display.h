@@ -1,6 +1,6 @@
 #pragma once
 
-// An X server of the test's own (Xvfb, 1024 x 768), so that no saver or
+// An X server of the test's own (Xvfb, 1024 x 768 unless asked otherwise), so that no saver or
 // dialog of another test on a shared display gets in the way, optionally with
 // a window manager (openbox) on it.
 
@@ -11,7 +11,7 @@
 
 class PrivateDisplay {
 public:
-    PrivateDisplay()
+    explicit PrivateDisplay(const char* screen = "1024x768x24")
     {
         int fds[2];
         if (pipe(fds) != 0)
@@ -21,7 +21,7 @@ public:
             close(fds[0]);
             if (fds[1] != 3)
                 dup2(fds[1], 3);
-            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0", "1024x768x24",
+            execlp("Xvfb", "Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp", "-screen", "0", screen,
                 static_cast<char*>(nullptr));
             _exit(127);
         }

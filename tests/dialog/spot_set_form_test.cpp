@@ -128,7 +128,7 @@ TEST_F(SpotSetFormTest, TabVisitsTheControlsInLayoutOrder)
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     QStringList visited;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 11; ++i) {
         const QWidget* focus = QApplication::focusWidget();
         ASSERT_NE(focus, nullptr);
         // Radio buttons have no names of their own; their group stands for them.
@@ -137,7 +137,7 @@ TEST_F(SpotSetFormTest, TabVisitsTheControlsInLayoutOrder)
     }
     EXPECT_EQ(visited,
         (QStringList { "SpeedSet", "SizeSet", "OkButton", "BitBtn1", "RadioGroupCh", "RadioGroup1", "RadioGroup2",
-            "CheckKey", "CheckMouseMove", "CheckMouseClick" }));
+            "WavSelectButton", "CheckKey", "CheckMouseMove", "CheckMouseClick" }));
     EXPECT_EQ(QApplication::focusWidget()->parentWidget()->objectName(), "RadioGroup3");
     dialog.close();
 }

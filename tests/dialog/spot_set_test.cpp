@@ -5,6 +5,7 @@
 #include "dialog/qt/radio_group.h"
 #include "dialog_fixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
+#include <functional>
 
 using platform::MessageAnswer;
 using platform::MessageKind;
@@ -275,13 +277,70 @@ TEST_F(SpotSetTest, EveryWayOfCancellingLeavesTheFileAsItWas)
     }
 }
 
+// Enter presses OK wherever the focus is, unless it is on another button,
+// and leaves the focused control as it was: some platform themes let check
+// boxes, radio items and scroll bars take Enter for themselves.
 TEST_F(SpotSetTest, EnterPressesOkUnlessAnotherButtonHasTheFocus)
 {
+    const std::vector<std::pair<const char*, std::function<QWidget*(TSpotSet&)>>> places {
+        { "Speed bar", [](TSpotSet& d) { return d.SpeedSet; } },
+        { "Size bar", [](TSpotSet& d) { return d.SizeSet; } },
+        { "Action item", [](TSpotSet& d) { return d.RadioGroupCh->item(0); } },
+        { "image mode item", [](TSpotSet& d) { return d.RadioGroup1->item(2); } },
+        { "sound item", [](TSpotSet& d) { return d.RadioGroup2->item(0); } },
+        { "Key Input box", [](TSpotSet& d) { return d.CheckKey; } },
+        { "Mouse Click box", [](TSpotSet& d) { return d.CheckMouseClick; } },
+        { "control item", [](TSpotSet& d) { return d.RadioGroup3->item(0); } },
+        { "OK", [](TSpotSet& d) { return d.OkButton; } },
+    };
+    for (const Qt::Key key : { Qt::Key_Return, Qt::Key_Enter }) {
+        for (const auto& [name, place] : places) {
+            SCOPED_TRACE(std::string(name) + (key == Qt::Key_Enter ? " (keypad Enter)" : ""));
+            std::filesystem::remove(iniPath());
+            auto dialog = openDialog();
+            QWidget* focus = place(*dialog);
+            focus->setFocus();
+            ASSERT_TRUE(focus->hasFocus());
+            const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+            QTest::keyClick(focus, key, modifiers);
+            EXPECT_TRUE(closed(*dialog));
+            EXPECT_EQ(iniKeys().size(), 11u);
+            EXPECT_EQ(iniValue("Speed"), "20");
+            EXPECT_EQ(iniValue("StopOnKey"), "1");
+            EXPECT_EQ(iniValue("StopOnMouseClick"), "1");
+            EXPECT_EQ(iniValue("RGBorBmp"), "2");
+        }
+    }
+}
+
+// Tab reaches each picker right after its group, as the panels stand in the
+// tab order; Space or Enter on a picker opens it and OK stays unpressed.
+TEST_F(SpotSetTest, TabReachesThePickersAndTheirKeysOpenThem)
+{
+    writeIni(iniWith("RGBorBmp=1\r\nBackBmpFile=/pics/a.bmp\r\n"));
     auto dialog = openDialog();
-    dialog->RadioGroup2->item(0)->setFocus();
-    QTest::keyClick(dialog->RadioGroup2->item(0), Qt::Key_Return);
-    EXPECT_TRUE(closed(*dialog));
-    EXPECT_EQ(iniKeys().size(), 11u);
+    dialog->RadioGroup1->item(1)->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        visited << (focus->objectName().isEmpty() ? focus->parentWidget()->objectName() : focus->objectName());
+    }
+    EXPECT_EQ(visited, (QStringList { "BmpSelectButton", "RadioGroup2", "WavSelectButton", "CheckKey" }));
+
+    picks = { "/pics/b.bmp", "/snd/b.wav" };
+    dialog->BmpSelectButton->setFocus();
+    QTest::keyClick(dialog->BmpSelectButton, Qt::Key_Space);
+    dialog->WavSelectButton->setFocus();
+    QTest::keyClick(dialog->WavSelectButton, Qt::Key_Return);
+    ASSERT_EQ(pickers.size(), 2u);
+    EXPECT_EQ(pickers[0].filter, "*.BMP|*.BMP");
+    EXPECT_EQ(pickers[1].filter, "*.WAV|*.WAV");
+    EXPECT_FALSE(closed(*dialog));
+    EXPECT_EQ(iniValue("Speed"), "(missing)") << "OK was not pressed";
+    EXPECT_EQ(dialog->BMPLabel->path(), "/pics/b.bmp");
+    EXPECT_EQ(dialog->WaveLabel->path(), "/snd/b.wav");
 }
 
 TEST_F(SpotSetTest, FailedWriteShowsErrorAndKeepsDialogOpen)
@@ -400,4 +459,31 @@ TEST_F(SpotSetTest, PathsThatAreNotUtf8AreStoredByteForByte)
     QTest::mouseClick(again->OkButton, Qt::LeftButton);
     EXPECT_EQ(iniValue("BackBmpFile"), "/pics/new.bmp");
     EXPECT_EQ(iniValue("WaveFile"), sound) << "a cancelled picker keeps the bytes";
+}
+
+// A path too long for its panel is shortened in the middle: the start of the
+// folder and the file's name stay in sight, the tooltip holds it whole, and
+// OK stores it whole.
+TEST_F(SpotSetTest, LongPathIsShortenedInTheMiddleAndStoredWhole)
+{
+    const std::string picture = "/home/someone/Pictures/holidays/2026/a-rather-long-folder-name/and-another-one/"
+                                "and-a-third-level/beach-at-sunset.bmp";
+    const std::string sound = "/usr/share/sounds/a-folder-with-a-long-name/another-folder-with-a-long-name/bell.wav";
+    writeIni(iniWith("RGBorBmp=1\r\nBackBmpFile=" + picture + "\r\nWaveFile=" + sound + "\r\n"));
+    auto dialog = openDialog();
+    for (const PathLabel* label : { dialog->BMPLabel, dialog->WaveLabel }) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        const QString whole = label->fullText();
+        const QString shown = label->text();
+        EXPECT_NE(shown, whole);
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(whole.left(8))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(whole.mid(whole.lastIndexOf('/')))) << shown.toStdString();
+        EXPECT_LE(label->geometry().right(), label->parentWidget()->width()) << "the label ends inside its panel";
+        EXPECT_EQ(label->toolTip(), whole);
+    }
+    EXPECT_EQ(dialog->BMPLabel->fullText().toStdString(), picture);
+    QTest::mouseClick(dialog->OkButton, Qt::LeftButton);
+    EXPECT_EQ(iniValue("BackBmpFile"), picture);
+    EXPECT_EQ(iniValue("WaveFile"), sound);
 }

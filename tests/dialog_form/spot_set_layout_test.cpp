@@ -2,6 +2,7 @@
 // that every front end relies on when it builds its widgets from it.
 
 #include "dialog/form/spot_set_layout.h"
+#include "dialog/form/text_colours.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -97,7 +98,8 @@ TEST(SpotSetLayout, TabVisitsEveryFocusableControlOnceInTheFormsOrder)
         visited.push_back(nameOf(control));
     EXPECT_EQ(visited,
         (std::vector<std::string> { "SpeedSet", "SizeSet", "OkButton", "BitBtn1", "RadioGroupCh", "RadioGroup1",
-            "RadioGroup2", "CheckKey", "CheckMouseMove", "CheckMouseClick", "RadioGroup3" }));
+            "BmpSelectButton", "RadioGroup2", "WavSelectButton", "CheckKey", "CheckMouseMove", "CheckMouseClick",
+            "RadioGroup3" }));
 
     std::multiset<std::string> focusable;
     for (const Control& control : form.controls)
@@ -210,4 +212,23 @@ TEST(SpotSetLayout, ALookupByANameTheFormLacksThrows)
     EXPECT_EQ(ControlNamed(form, names::SpeedSet).name, "SpeedSet");
     EXPECT_EQ(ParentOf(form, ControlNamed(form, names::GroupBox1)), nullptr);
     EXPECT_EQ(ParentOf(form, ControlNamed(form, names::CheckKey)), &ControlNamed(form, names::GroupBox2));
+}
+
+TEST(TextColours, BlackGivesWayToTheThemesTextOnlyWhereTheGroundIsTooDark)
+{
+    using spot_set_layout::ContrastRatio;
+    using spot_set_layout::TextColourOn;
+    constexpr spot_set_layout::Rgb White { 255, 255, 255 }, LightGrey { 0xef, 0xef, 0xef },
+        DarkGrey { 0x35, 0x35, 0x35 }, PaleText { 0xee, 0xee, 0xee };
+    EXPECT_NEAR(ContrastRatio(spot_set_layout::Black, White), 21.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(DarkGrey, DarkGrey), 1.0, 1e-9);
+    EXPECT_NEAR(ContrastRatio(spot_set_layout::Black, DarkGrey), 1.71, 0.01);
+
+    EXPECT_EQ(TextColourOn(spot_set_layout::Black, LightGrey, spot_set_layout::Black), spot_set_layout::Black);
+    EXPECT_EQ(TextColourOn(spot_set_layout::Black, LightGrey, DarkGrey), spot_set_layout::Black)
+        << "black stays on a light window whatever the theme's text";
+    EXPECT_EQ(TextColourOn(spot_set_layout::Black, DarkGrey, PaleText), PaleText);
+    EXPECT_EQ(TextColourOn(spot_set_layout::Black, DarkGrey, spot_set_layout::Black), spot_set_layout::Black)
+        << "a theme text no better than black changes nothing";
+    EXPECT_EQ(TextColourOn(spot_set_layout::Red, DarkGrey, PaleText), spot_set_layout::Red);
 }

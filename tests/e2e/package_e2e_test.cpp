@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <fstream>
 #include <set>
 #include <sstream>
 
@@ -42,6 +43,21 @@ std::set<std::string> filesOf(const fs::path& package)
     for (std::string line; std::getline(listing, line);)
         files.insert(line);
     return files;
+}
+
+// A field of this machine's /etc/os-release, without quotes; empty when missing.
+std::string osRelease(const std::string& field)
+{
+    std::ifstream file("/etc/os-release");
+    for (std::string line; std::getline(file, line);) {
+        if (!line.starts_with(field + "="))
+            continue;
+        std::string value = line.substr(field.size() + 1);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        return value;
+    }
+    return {};
 }
 
 class PackageTest : public testing::Test {
@@ -86,7 +102,9 @@ TEST_F(PackageTest, HoldsTheProgramItsSoundManPageIconsAndEntries)
     // An X11 user installs nothing of Wayland: its library comes in a
     // package of its own, which this one recommends.
     EXPECT_EQ(depends.find("wayland"), std::string::npos) << depends;
-    EXPECT_EQ(fieldOf(package, "Recommends"), "lumero32-wayland");
+    // The sound reaches the desktop's sound server with the program's name
+    // and role through libcanberra's PulseAudio backend, which PipeWire serves too.
+    EXPECT_EQ(fieldOf(package, "Recommends"), "libcanberra-pulse, pulseaudio | pipewire-pulse, lumero32-wayland");
 }
 
 TEST_F(PackageTest, TheWaylandPackageHoldsTheWaylandLibraryForThisVersion)
@@ -100,6 +118,24 @@ TEST_F(PackageTest, TheWaylandPackageHoldsTheWaylandLibraryForThisVersion)
     EXPECT_NE(depends.find("lumero32 (= " + fieldOf(package, "Version") + ")"), std::string::npos) << depends;
     EXPECT_NE(depends.find("libwayland-client0"), std::string::npos) << depends;
     EXPECT_EQ(fieldOf(wayland, "Recommends"), "qt6-wayland");
+}
+
+// A package depends on the library versions of the release it was built on,
+// so each release's packages carry it in their version and file names.
+TEST_F(PackageTest, BothPackagesNameTheReleaseTheyWereBuiltFor)
+{
+    const std::string version = fieldOf(package, "Version");
+    if (osRelease("ID") == "debian" && !osRelease("VERSION_ID").empty()) {
+        EXPECT_TRUE(version.ends_with("~deb" + osRelease("VERSION_ID"))) << version;
+    }
+    for (const char* name : { "lumero32", "lumero32-wayland" }) {
+        SCOPED_TRACE(name);
+        const fs::path built = builtPackage(name);
+        ASSERT_FALSE(built.empty());
+        EXPECT_EQ(fieldOf(built, "Version"), version);
+        EXPECT_EQ(built.filename().string(),
+            std::string(name) + "_" + version + "_" + fieldOf(built, "Architecture") + ".deb");
+    }
 }
 
 TEST_F(PackageTest, TheInstalledTreeIsValidAndRunsHostedUnderTheDaemon)

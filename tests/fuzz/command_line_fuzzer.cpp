@@ -3,6 +3,7 @@
 
 #include "startup/cmdline/command_line.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 

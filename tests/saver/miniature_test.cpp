@@ -27,6 +27,7 @@ public:
     int32_t Width() override { return m_size.X; }
     int32_t Height() override { return m_size.Y; }
     void waitForMessages(int timeoutMs) override { m_clock += uint32_t(timeoutMs); }
+    bool endingNow() override { return false; }
     void playMeetingSound(const char*) override { ++sounds; }
 
     int sounds = 0;

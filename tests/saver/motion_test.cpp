@@ -33,6 +33,7 @@ public:
             onWait();
         clock += uint32_t(timeoutMs);
     }
+    bool endingNow() override { return toldToEnd; }
     void playMeetingSound(const char* waveName) override { sounds.emplace_back(waveName); }
 
     uint32_t clock = 0;
@@ -40,6 +41,7 @@ public:
     std::vector<int> waits;
     std::vector<std::string> sounds;
     std::function<void()> onWait;
+    bool toldToEnd = false; // a termination signal
 
 private:
     int32_t m_width;
@@ -313,4 +315,49 @@ TEST(Wait, EarlyWakeUpsWaitAgainForTheRest)
     } host(1024, 768);
     runFrame(f, host);
     EXPECT_EQ(host.waits, (std::vector<int> { 20, 15, 10, 5 }));
+}
+
+// A termination signal, handled inside the wait, ends the longest frame at
+// once; input that asks to close (nothing here tells the host to end) waits
+// on. Either way the frame finishes its count.
+TEST(Wait, ATerminationSignalEndsTheWaitAtOnce)
+{
+    const struct {
+        const char* name;
+        int signalInWait; // 0 for none
+        std::vector<int> waits;
+    } cases[] = {
+        { "no signal: the whole frame", 0, { 100000, 99990, 99980 } },
+        { "signal in the first wait", 1, { 100000 } },
+        { "signal in the second wait", 2, { 100000, 99990 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaverFields f;
+        fillDefaults(f);
+        f.SpeedMs = 100000;
+        f.Spot1Pos = { 0, 0 };
+        f.Spot2Pos = { 500, 500 };
+        StartSteps(f);
+        // Each wait returns after 10 ms; three of them stand for the frame.
+        class SignalledHost : public RecordingHost {
+        public:
+            using RecordingHost::RecordingHost;
+            void waitForMessages(int timeoutMs) override
+            {
+                waits.push_back(timeoutMs);
+                if (int(waits.size()) == signalInWait)
+                    toldToEnd = true;
+                clock += waits.size() < 3 ? 10u : uint32_t(timeoutMs);
+            }
+            int signalInWait = 0;
+        } host(1024, 768);
+        host.signalInWait = c.signalInWait;
+        FrameDrawingHooks noDrawing;
+        bool done = true;
+        RunFrame(f, host, noDrawing, done);
+        EXPECT_EQ(host.waits, c.waits);
+        EXPECT_FALSE(done);
+        EXPECT_EQ(f.FrameCount, 1);
+    }
 }

@@ -1,6 +1,7 @@
 #include "settings/settings.h"
 
 #include "platform/error.h"
+#include "platform/files/file_text.h"
 #include "platform/files/profile_encoding.h"
 #include "temp_folder.h"
 
@@ -185,6 +186,24 @@ TEST_F(IniFileTest, WriteToAFolderThrowsTheMessageWithThePath)
         EXPECT_STREQ(error.what(), (iniPath() + " に書き込めません").c_str());
     }
     EXPECT_EQ(file.ReadIniBool("StopOnKey", false), false);
+}
+
+// A file beyond the size limit reads as no file, and the message of a save
+// says why it cannot be saved either; the file stays as it is.
+TEST_F(IniFileTest, AFileBeyondTheLimitIsNamedInTheMessage)
+{
+    writeFile(iniPath(), "[Lumero32]\nSpeed=1\n");
+    std::filesystem::resize_file(iniPath(), MaxFileTextBytes + 1); // sparse, costs no disk
+    TIniFile file(iniPath());
+    EXPECT_EQ(file.ReadIniInteger("Speed", 20), 20);
+    try {
+        file.WriteIniInteger("Speed", 2);
+        FAIL() << "no error";
+    } catch (const PlatformError& error) {
+        EXPECT_STREQ(
+            error.what(), (iniPath() + " に書き込めません (64 MB を超える設定ファイルは読み書きしません)").c_str());
+    }
+    EXPECT_EQ(std::filesystem::file_size(iniPath()), MaxFileTextBytes + 1);
 }
 
 } // namespace

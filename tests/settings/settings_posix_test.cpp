@@ -55,18 +55,43 @@ TEST_F(ProfileFilePosixTest, WriteThroughASymbolicLinkKeepsTheLink)
     EXPECT_EQ(readFile(target), "[Lumero32]\nSpeed=2\n");
 }
 
-// A pipe and a link that leads nowhere: reads give nothing at once, writes
-// fail and leave what is there.
-TEST_F(ProfileFilePosixTest, PipesAndDanglingLinksFailWithoutHarm)
+// A pipe and a link into a folder that does not exist: reads give nothing
+// at once, writes fail and leave what is there.
+TEST_F(ProfileFilePosixTest, PipesAndLinksIntoNoFolderFailWithoutHarm)
 {
     ASSERT_EQ(::mkfifo(pathOf("pipe.INI").c_str(), 0600), 0);
-    std::filesystem::create_symlink(pathOf("nowhere"), pathOf("dangling.INI"));
-    for (const char* name : { "pipe.INI", "dangling.INI" }) {
+    std::filesystem::create_symlink(pathOf("nowhere/SPOTS.INI"), pathOf("dangling.INI"));
+    std::filesystem::create_symlink("loop.INI", pathOf("loop.INI"));
+    for (const char* name : { "pipe.INI", "dangling.INI", "loop.INI" }) {
         SCOPED_TRACE(name);
         EXPECT_FALSE(ReadProfileEntry(pathOf(name), "Lumero32", "Speed"));
         EXPECT_FALSE(WriteProfileEntry(pathOf(name), "Lumero32", "Speed", "1"));
     }
-    EXPECT_EQ(folderNames(), (Names { "dangling.INI", "pipe.INI" }));
+    EXPECT_EQ(folderNames(), (Names { "dangling.INI", "loop.INI", "pipe.INI" }));
+}
+
+// A link to a settings file that does not exist yet, directly or through a
+// second link, absolute or relative: the save creates the file where the
+// links lead, and they stay links.
+TEST_F(ProfileFilePosixTest, ALinkToAFileNotYetThereIsSavedToItsTarget)
+{
+    std::filesystem::create_directory(pathOf("kept"));
+    std::filesystem::create_symlink(pathOf("kept/real.INI"), pathOf("direct.INI"));
+    std::filesystem::create_symlink("kept/second.INI", pathOf("relative.INI"));
+    std::filesystem::create_symlink("third.INI", pathOf("kept/second.INI"));
+    const struct {
+        const char* link;
+        const char* target;
+    } cases[] = { { "direct.INI", "kept/real.INI" }, { "relative.INI", "kept/third.INI" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        EXPECT_FALSE(ReadProfileEntry(pathOf(c.link), "Lumero32", "Speed"));
+        ASSERT_TRUE(WriteProfileEntry(pathOf(c.link), "Lumero32", "Speed", "7"));
+        EXPECT_TRUE(std::filesystem::is_symlink(pathOf(c.link)));
+        EXPECT_EQ(readFile(pathOf(c.target)), "[Lumero32]\nSpeed=7\n");
+        EXPECT_EQ(ReadProfileEntry(pathOf(c.link), "Lumero32", "Speed"), "7");
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(pathOf("kept/second.INI")));
 }
 
 TEST_F(ProfileFilePosixTest, WriteThatFailsMidwayLeavesTheOriginal)
@@ -227,6 +252,47 @@ TEST_F(ProfileFilePosixTest, AnotherUsersFolderIsLeftAloneUnlessItsFileIsWritabl
     EXPECT_TRUE(asUnprivilegedUser([&] { return SettingsPathForUser(beside) == beside; }));
     // Root itself owns the folder: the file beside the program.
     EXPECT_EQ(SettingsPathForUser(beside), beside);
+}
+
+// UTF-16 as Windows' profile calls write a file that holds text beyond its
+// code page, in either byte order after its mark: read as what it is, and
+// written back the same way, line ends included. A file whose UTF-16 is
+// broken reads as far as it can but is never written, so nothing in it is lost.
+TEST_F(ProfileFilePosixTest, Utf16FilesReadAndKeepTheirEncoding)
+{
+    auto utf16 = [](std::u16string_view text, bool bigEndian) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t unit : text) {
+            const char high = char(unit >> 8), low = char(unit & 0xFF);
+            bytes += bigEndian ? std::string { high, low } : std::string { low, high };
+        }
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::string before;
+        std::optional<std::string> wave; // WaveFile, as UTF-8
+        std::optional<std::string> after; // after Speed=2; none: refused
+    } cases[] = {
+        { "little-endian", utf16(u"[Lumero32]\r\nWaveFile=C:\\海.wav\r\n", false), "C:\\海.wav",
+            utf16(u"[Lumero32]\r\nWaveFile=C:\\海.wav\r\nSpeed=2\r\n", false) },
+        { "big-endian", utf16(u"[Lumero32]\nWaveFile=海\n", true), "海",
+            utf16(u"[Lumero32]\nWaveFile=海\nSpeed=2\n", true) },
+        { "beyond the first plane", utf16(u"[Lumero32]\r\nWaveFile=𝄞.wav\r\nSpeed=1\r\n", false), "𝄞.wav",
+            utf16(u"[Lumero32]\r\nWaveFile=𝄞.wav\r\nSpeed=2\r\n", false) },
+        { "a unit without its pair", utf16(u"[Lumero32]\r\nWaveFile=a.wav\r\n; \xD800 note\r\n", false), "a.wav",
+            std::nullopt },
+        { "half a unit at the end", utf16(u"[Lumero32]\r\nWaveFile=a.wav\r\n", false) + "\n", "a.wav", std::nullopt },
+        { "the mark alone", "\xFF\xFE", std::nullopt, utf16(u"[Lumero32]\nSpeed=2\n", false) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = pathOf("SPOTS.INI");
+        writeFile(path, c.before);
+        EXPECT_EQ(ReadProfileEntry(path, "Lumero32", "WaveFile"), c.wave);
+        EXPECT_EQ(WriteProfileEntry(path, "Lumero32", "Speed", "2"), c.after.has_value());
+        EXPECT_EQ(readFile(path), c.after.value_or(c.before));
+    }
 }
 
 } // namespace

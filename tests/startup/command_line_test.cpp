@@ -42,6 +42,10 @@ TEST(CommandLineTest, CutsArguments)
     for (const ArgumentCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(CommandLineArgument(c.line, c.index), c.expected);
+        // Cut in one pass, the same arguments; none past the end.
+        const std::vector<std::string> all = CommandLineArguments(c.line);
+        EXPECT_EQ(size_t(c.index) < all.size() ? all[size_t(c.index)] : ""s, c.expected);
+        EXPECT_EQ(CommandLineArgument(c.line, int(all.size())), "");
     }
 }
 

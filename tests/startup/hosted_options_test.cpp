@@ -1,4 +1,5 @@
 #include "startup/cmdline/hosted_options.h"
+#include "startup/cmdline/hosted_role.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,20 @@ TEST(HostedOptionsTest, EachOptionOverridesItsSetting)
         EXPECT_EQ(options.error, "");
         EXPECT_EQ(options.overrides, c.expected);
     }
+}
+
+// A daemon may pass any number of options: ten thousand are all taken, in
+// order, and a window id after them is found.
+TEST(HostedOptionsTest, ManyOptionsAreTakenInOrder)
+{
+    std::string line = "lumero32 --root";
+    for (int i = 0; i < 10000; ++i)
+        line += i % 2 ? " --size " + std::to_string(20 + i % 161) : " --reflection --cross";
+    line += " --window-id 0x2a";
+    HostedOptions options = ParseHostedOptions(line);
+    EXPECT_EQ(options.error, "");
+    EXPECT_EQ(options.overrides, (SettingsOverrides { .Size = 20 + 9999 % 161, .Action = 0 }));
+    EXPECT_EQ(HostWindowText(line, nullptr), "0x2a");
 }
 
 TEST(HostedOptionsTest, OverridesReplaceOnlyTheValuesGiven)

@@ -1,5 +1,6 @@
 #include "tests/wayland/capture_compositor.h"
 
+#include "platform/wayland/wayland_table.h"
 #include "protocols/ext-image-capture-source-v1-server-protocol.h"
 #include "protocols/ext-image-copy-capture-v1-server-protocol.h"
 
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 namespace {
+
+using platform::wayland::FilledTable;
 
 using OutputGlobal = CaptureCompositor::OutputGlobal;
 
@@ -53,56 +56,60 @@ void fill(wl_resource* frame, const Capture& capture)
     ext_image_copy_capture_frame_v1_send_ready(frame);
 }
 
-const struct ext_image_copy_capture_frame_v1_interface FrameRequests = {
-    .destroy = destroyResource,
-    .attach_buffer
-    = [](wl_client*, wl_resource* frame,
-          wl_resource* buffer) { static_cast<Capture*>(wl_resource_get_user_data(frame))->buffer = buffer; },
-    .damage_buffer = [](wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {},
-    .capture
-    = [](wl_client*, wl_resource* frame) { fill(frame, *static_cast<Capture*>(wl_resource_get_user_data(frame))); },
-};
+constexpr struct ext_image_copy_capture_frame_v1_interface FrameRequests
+    = FilledTable<struct ext_image_copy_capture_frame_v1_interface>([](auto& on) {
+          on.destroy = destroyResource;
+          on.attach_buffer = [](wl_client*, wl_resource* frame, wl_resource* buffer) {
+              static_cast<Capture*>(wl_resource_get_user_data(frame))->buffer = buffer;
+          };
+          on.damage_buffer = [](wl_client*, wl_resource*, int32_t, int32_t, int32_t, int32_t) {};
+          on.capture = [](wl_client*, wl_resource* frame) {
+              fill(frame, *static_cast<Capture*>(wl_resource_get_user_data(frame)));
+          };
+      });
 
-const struct ext_image_copy_capture_session_v1_interface SessionRequests = {
-    .create_frame =
-        [](wl_client* client, wl_resource* session, uint32_t id) {
-            wl_resource* frame = wl_resource_create(client, &ext_image_copy_capture_frame_v1_interface, 1, id);
-            auto* capture = new Capture { static_cast<Capture*>(wl_resource_get_user_data(session))->output };
-            wl_resource_set_implementation(frame, &FrameRequests, capture, deleteCapture);
-        },
-    .destroy = destroyResource,
-};
+constexpr struct ext_image_copy_capture_session_v1_interface SessionRequests
+    = FilledTable<struct ext_image_copy_capture_session_v1_interface>([](auto& on) {
+          on.create_frame = [](wl_client* client, wl_resource* session, uint32_t id) {
+              wl_resource* frame = wl_resource_create(client, &ext_image_copy_capture_frame_v1_interface, 1, id);
+              auto* capture = new Capture { static_cast<Capture*>(wl_resource_get_user_data(session))->output };
+              wl_resource_set_implementation(frame, &FrameRequests, capture, deleteCapture);
+          };
+          on.destroy = destroyResource;
+      });
 
-const struct ext_image_copy_capture_manager_v1_interface CopyRequests = {
-    .create_session =
-        [](wl_client* client, wl_resource*, uint32_t id, wl_resource* source, uint32_t) {
-            wl_resource* session = wl_resource_create(client, &ext_image_copy_capture_session_v1_interface, 1, id);
-            const OutputGlobal* output = outputOf(source);
-            wl_resource_set_implementation(session, &SessionRequests, new Capture { output }, deleteCapture);
-            // A format we cannot read first: the client takes one it can.
-            ext_image_copy_capture_session_v1_send_buffer_size(
-                session, uint32_t(output->output.place.width()), uint32_t(output->output.place.height()));
-            ext_image_copy_capture_session_v1_send_shm_format(session, WL_SHM_FORMAT_RGB565);
-            ext_image_copy_capture_session_v1_send_shm_format(session, WL_SHM_FORMAT_XRGB8888);
-            ext_image_copy_capture_session_v1_send_done(session);
-        },
-    .create_pointer_cursor_session = [](wl_client*, wl_resource*, uint32_t, wl_resource*, wl_resource*) {},
-    .destroy = destroyResource,
-};
+constexpr struct ext_image_copy_capture_manager_v1_interface CopyRequests
+    = FilledTable<struct ext_image_copy_capture_manager_v1_interface>([](auto& on) {
+          on.create_session = [](wl_client* client, wl_resource*, uint32_t id, wl_resource* source, uint32_t) {
+              wl_resource* session = wl_resource_create(client, &ext_image_copy_capture_session_v1_interface, 1, id);
+              const OutputGlobal* output = outputOf(source);
+              wl_resource_set_implementation(session, &SessionRequests, new Capture { output }, deleteCapture);
+              // A format we cannot read first: the client takes one it can.
+              ext_image_copy_capture_session_v1_send_buffer_size(
+                  session, uint32_t(output->output.place.width()), uint32_t(output->output.place.height()));
+              ext_image_copy_capture_session_v1_send_shm_format(session, WL_SHM_FORMAT_RGB565);
+              ext_image_copy_capture_session_v1_send_shm_format(session, WL_SHM_FORMAT_XRGB8888);
+              ext_image_copy_capture_session_v1_send_done(session);
+          };
+          on.create_pointer_cursor_session = [](wl_client*, wl_resource*, uint32_t, wl_resource*, wl_resource*) {};
+          on.destroy = destroyResource;
+      });
 
-const struct ext_image_capture_source_v1_interface SourceRequests = { .destroy = destroyResource };
+constexpr struct ext_image_capture_source_v1_interface SourceRequests
+    = FilledTable<struct ext_image_capture_source_v1_interface>([](auto& on) { on.destroy = destroyResource; });
 
-const struct ext_output_image_capture_source_manager_v1_interface SourceManagerRequests = {
-    .create_source =
-        [](wl_client* client, wl_resource*, uint32_t id, wl_resource* output) {
-            wl_resource* source = wl_resource_create(client, &ext_image_capture_source_v1_interface, 1, id);
-            wl_resource_set_implementation(
-                source, &SourceRequests, const_cast<OutputGlobal*>(outputOf(output)), nullptr);
-        },
-    .destroy = destroyResource,
-};
+constexpr struct ext_output_image_capture_source_manager_v1_interface SourceManagerRequests
+    = FilledTable<struct ext_output_image_capture_source_manager_v1_interface>([](auto& on) {
+          on.create_source = [](wl_client* client, wl_resource*, uint32_t id, wl_resource* output) {
+              wl_resource* source = wl_resource_create(client, &ext_image_capture_source_v1_interface, 1, id);
+              wl_resource_set_implementation(
+                  source, &SourceRequests, const_cast<OutputGlobal*>(outputOf(output)), nullptr);
+          };
+          on.destroy = destroyResource;
+      });
 
-const struct wl_output_interface OutputRequests = { .release = destroyResource };
+constexpr struct wl_output_interface OutputRequests
+    = FilledTable<struct wl_output_interface>([](auto& on) { on.release = destroyResource; });
 
 template <typename Requests>
 void bindTo(wl_client* client, void* data, uint32_t version, uint32_t id, const wl_interface* interface,

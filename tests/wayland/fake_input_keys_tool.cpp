@@ -11,6 +11,7 @@
 // compositor took every request.
 
 #include "fake-input-client-protocol.h"
+#include "platform/wayland/wayland_table.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,8 @@
 #include <wayland-client.h>
 
 namespace {
+
+using platform::wayland::FilledTable;
 
 struct Registry {
     uint32_t fakeInputName = 0;
@@ -35,7 +38,10 @@ void announced(void* data, wl_registry*, uint32_t name, const char* interface, u
 
 void withdrawn(void*, wl_registry*, uint32_t) { }
 
-const wl_registry_listener RegistryListener = { announced, withdrawn };
+constexpr wl_registry_listener RegistryListener = FilledTable<wl_registry_listener>([](auto& on) {
+    on.global = announced;
+    on.global_remove = withdrawn;
+});
 
 // Keys came with version 4 of the protocol.
 constexpr uint32_t KeysSince = 4;

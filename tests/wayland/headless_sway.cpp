@@ -92,7 +92,7 @@ std::string firstEntry(const std::string& directory, const std::string& prefix, 
 
 } // namespace
 
-HeadlessSway::HeadlessSway(const HeadlessSway* host, bool xwayland)
+HeadlessSway::HeadlessSway(const HeadlessSway* host, bool xwayland, const std::string& extraConfig)
 {
     char pattern[] = "/tmp/lumero32-sway-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -105,6 +105,7 @@ HeadlessSway::HeadlessSway(const HeadlessSway* host, bool xwayland)
         config << (xwayland ? "xwayland enable\n" : "xwayland disable\n");
         if (!host)
             config << "output HEADLESS-1 resolution 640x480 position 0 0\n";
+        config << extraConfig;
     }
     if (asRoot()) {
         fs::permissions(m_directory, fs::perms::owner_all);
@@ -165,6 +166,8 @@ std::vector<std::string> HeadlessSway::asSwayUser(const std::vector<std::string>
         full = { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups" };
     full.insert(
         full.end(), { "env", "-i", "HOME=" + m_directory, "XDG_RUNTIME_DIR=" + m_directory, "PATH=/usr/bin:/bin" });
+    for (const std::string& option : sanitizerOptions())
+        full.push_back(option);
     if (!m_socketName.empty())
         full.push_back("WAYLAND_DISPLAY=" + m_socketName);
     if (!m_ipcSocket.empty())
@@ -283,6 +286,15 @@ platform::Surface HeadlessSway::surfaceFromPpm(const std::string& ppm)
         for (int32_t x = 0; x < width; ++x, bytes += 3)
             pixels.setPixel(x, y, platform::PixelFromColour(PackColour(bytes[0], bytes[1], bytes[2])));
     return pixels;
+}
+
+std::vector<std::string> HeadlessSway::sanitizerOptions()
+{
+    std::vector<std::string> options;
+    for (const char* name : { "ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS" })
+        if (const char* value = std::getenv(name))
+            options.push_back(std::string(name) + "=" + value);
+    return options;
 }
 
 bool HeadlessSway::waitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout)

@@ -19,10 +19,12 @@
 // to disable them).
 //
 // With `xwayland`, sway serves X clients too (its XWayland, started at the
-// first X client); xDisplay() names the X display for them.
+// first X client); xDisplay() names the X display for them. `config` goes at
+// the end of sway's configuration, where it wins over what stands before it
+// (another size for HEADLESS-1, say).
 class HeadlessSway {
 public:
-    explicit HeadlessSway(const HeadlessSway* host = nullptr, bool xwayland = false);
+    explicit HeadlessSway(const HeadlessSway* host = nullptr, bool xwayland = false, const std::string& config = {});
     ~HeadlessSway();
     HeadlessSway(const HeadlessSway&) = delete;
     HeadlessSway& operator=(const HeadlessSway&) = delete;
@@ -71,6 +73,12 @@ public:
     platform::Surface screenshot(const std::string& grimOptions) const;
     // A binary PPM (P6, 8 bits) as a surface; empty when it is not one.
     static platform::Surface surfaceFromPpm(const std::string& ppm);
+
+    // The sanitizers' options of this process's environment, NAME=value each,
+    // for the compositors and whatever they start, which begin from an
+    // emptied environment: a sanitized program that they start runs with
+    // the options (and suppressions) of the suite too.
+    static std::vector<std::string> sanitizerOptions();
 
     // Checks `condition` until it holds, at most `timeout`; false on a time-out.
     static bool waitFor(

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <linux/input-event-codes.h>
 #include <memory>
 #include <sys/wait.h>
@@ -150,16 +151,30 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SaverKWin,
     [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
 // The README's line for KDE Plasma: swayidle starts it once KWin's seat has
-// been idle for its timeout, and a key ends it.
+// been idle for its timeout, and a key ends it. The line runs between two
+// notes in a file, so that each step is waited for on its own: the start
+// after the timeout, then the cover from that start on, then the end and its
+// status. Swayidle goes as soon as the saver has ended, so that no later
+// timeout can start it again while the test looks for the desktop.
 TEST_F(KWinDesktop, SwayidleStartsItAfterItsTimeoutAndAKeyEndsIt)
 {
-    const int swayidle = m_kwin->start("exec swayidle -w timeout 3 '" + m_folder + "/lumero32 /s'");
+    const std::string runs = m_folder + "/runs";
+    const auto noted = [&] {
+        std::ifstream file(runs);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    const int swayidle = m_kwin->start("exec swayidle -w timeout 3 'echo started >>" + runs + "; " + m_folder
+        + "/lumero32 /s; echo ended $? >>" + runs + "'");
     ASSERT_GT(swayidle, 0);
+    ASSERT_TRUE(HeadlessSway::waitFor([&] { return !noted().empty(); }))
+        << "swayidle did not start the saver after its timeout";
     expectCovered();
+    EXPECT_EQ(noted(), "started\n") << "the saver ended before the key";
     EXPECT_EQ(typeKey(), 0);
-    // Before the next timeout starts it again.
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return showsTheDesktop(); }, std::chrono::milliseconds(2500)))
-        << "the key did not end the saver";
+    const bool ended = HeadlessSway::waitFor([&] { return noted().find("ended") != std::string::npos; });
     kill(swayidle, SIGTERM);
+    EXPECT_TRUE(ended) << "the key did not end the saver";
+    EXPECT_EQ(noted(), "started\nended 0\n");
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return showsTheDesktop(); })) << "the overlay stayed after the saver ended";
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(swayidle); }));
 }

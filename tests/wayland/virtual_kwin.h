@@ -1,17 +1,26 @@
 #pragma once
 
 #include "platform/raster/surface.h"
+#include "tests/wayland/headless_sway.h"
 
+#include <memory>
 #include <string>
 
-// KDE Plasma's compositor of the test's own: `kwin_wayland --virtual` with
-// outputs of 640x480 side by side (Virtual-0 at 0,0, the next at 640,0, ...),
-// no XWayland, its own session bus (dbus-run-session) and
-// folder (its HOME, XDG_RUNTIME_DIR and TMPDIR). Under root it runs as the
-// unprivileged user 65534, as a desktop's compositor runs as its user. It runs
-// with KWin's permission checks off, so that clients of its user get its
-// fake-input protocol and its screenshot interface. The compositor ends and
-// the folder goes with the object.
+// KDE Plasma's compositor of the test's own: kwin_wayland with outputs of
+// 640x480 side by side (the first at 0,0, the next at 640,0, ...), each a
+// window of a headless sway that holds them (KWin's windowed mode), no
+// XWayland, its own session bus (dbus-run-session) and folder (its HOME,
+// XDG_RUNTIME_DIR and TMPDIR). Under root it runs as the unprivileged user
+// 65534, as a desktop's compositor runs as its user. It runs with KWin's
+// permission checks off, so that clients of its user get its fake-input
+// protocol and its screenshot interface.
+//
+// Its screen is seen through KWin's own interface (org.kde.KWin.ScreenShot2,
+// Plasma 5.27 and 6) where KWin runs its screenshot effect, else through the
+// holding sway's copy of its screen: KWin 6 runs that effect only with
+// OpenGL, which needs a GPU. Where neither gives a picture of the whole
+// layout, the fixture fails. The compositors end and the folders go with the
+// object.
 //
 // Debian installs kwin_wayland with a file capability (CAP_SYS_RESOURCE), which
 // the kernel refuses to grant where the bounding set lacks it (a container):
@@ -43,11 +52,23 @@ public:
     int start(const std::string& command) const;
 
     // The whole screen through KWin's screenshot interface; an empty surface
-    // when KWin does not answer.
-    platform::Surface screenshot() const;
+    // when KWin does not answer, with the cause in `failure` when given.
+    platform::Surface screenshot(std::string* failure = nullptr) const;
 
 private:
+    // How screenshot() sees KWin's screen.
+    enum class SeenThrough { Unknown, KWin, Host };
+    enum class Start { Up, GaveUp, TimedOut, WithoutScreenshots };
+
+    void launch();
+    Start waitUntilUp(std::string& shotFailure);
+    void stop();
     std::string asKWinUser(const std::string& command) const;
+    SeenThrough chooseScreenshots(std::string& failure) const;
+    bool hostShowsAllOutputs(std::string& failure) const;
+
+    std::unique_ptr<HeadlessSway> m_host;
+    SeenThrough m_seenThrough = SeenThrough::Unknown;
 
     std::string m_directory;
     std::string m_bus;
