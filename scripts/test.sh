@@ -338,8 +338,8 @@ while read -r rc begin end name needed; do
   if [ "$rc" -ne 0 ]; then
     status=1
     echo
-    echo "==== $name failed; its output ($logs/$name.log):"
-    cat "$logs/$name.log"
+    echo "==== $name failed; its output without the tests that passed ($logs/$name.log has all):"
+    grep -v -E '^ *(Start +[0-9]+: |[0-9]+/[0-9]+ Test +#[0-9]+: .* +Passed +[0-9.]+ sec$)' "$logs/$name.log"
   fi
   summary+=("$(printf '%-14s %+6ds %5ds %7d %7d %7d  %s' "$name" $(( begin - started )) $(( end - begin )) \
     "$passed" "$failed" "$skipped" "$( [ "$rc" -eq 0 ] && echo ok || echo FAILED)")")
