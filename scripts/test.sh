@@ -21,8 +21,8 @@
 # output of the phases that failed is printed before the summary.
 #
 # Adding a phase is one line where it belongs: `phase NAME COMMAND...` (its
-# counts come from the CTest runs it makes through run_ctest, else it counts
-# as one check), `phase --after=OTHER NAME COMMAND...` to wait for a phase of
+# counts come from the CTest runs it makes through run_ctest, else from the
+# "N passed, N failed[, N skipped]" it prints, else it counts as one check), `phase --after=OTHER NAME COMMAND...` to wait for a phase of
 # another lane first, `lane phase NAME COMMAND...` to run it beside the rest.
 #
 # LUMERO_TEST_JOBS, LUMERO_BUILD_JOBS: override the job counts derived from
@@ -219,9 +219,10 @@ asan_tests() {
   LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
     run_ctest build-asan -L 'fast|x11|wayland' -E '_NOT_BUILT|package|mate'
 }
+# Not the dialog's key runs either: their program is not built here.
 tsan_tests() {
   TSAN_OPTIONS="suppressions=$root/tests/sanitizers/tsan.supp:halt_on_error=1:exitcode=66:second_deadlock_stack=1" \
-    run_ctest build-tsan -E '_NOT_BUILT|package|mate'
+    run_ctest build-tsan -E '_NOT_BUILT|package|mate|dialog_keys_'
 }
 
 # The Windows tests run in a private Wine prefix in a temporary folder, on
@@ -287,13 +288,15 @@ for pid in "${lane_pids[@]}"; do wait "$pid"; done
 # ---- The summary ----
 
 # passed failed skipped of one phase: from its CTest runs' JUnit reports,
-# else the phase as one check.
+# else from the last "N passed, N failed[, N skipped]" that it printed, else
+# the phase as one check.
 counts_of() {
   local name=$1 rc=$2
-  python3 - "$rc" "$logs/$name".*.junit.xml <<'PY'
+  python3 - "$rc" "$logs/$name.log" "$logs/$name".*.junit.xml <<'PY'
+import re
 import sys
 import xml.etree.ElementTree as ET
-rc, files = int(sys.argv[1]), sys.argv[2:]
+rc, log, files = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
 passed = failed = skipped = 0
 for f in files:
     try:
@@ -311,7 +314,20 @@ for f in files:
             skipped += 1
         else:
             failed += 1
+printed = None
 if not files:
+    try:
+        with open(log, errors="replace") as text:
+            for line in text:
+                found = re.search(r"(\d+) passed, (\d+) failed(?:, (\d+) skipped)?", line)
+                printed = found or printed
+    except OSError:
+        pass
+if printed:
+    passed, failed, skipped = int(printed[1]), int(printed[2]), int(printed[3] or 0)
+    if rc != 0 and failed == 0:
+        failed = 1
+elif not files:
     passed, failed = (1, 0) if rc == 0 else (0, 1)
 elif rc != 0 and failed == 0:
     failed = 1  # CTest itself failed: no test, a discovery error
