@@ -32,6 +32,7 @@ TEST_PACKAGES=(
   sway swaybg swayidle grim wtype
   xwayland kwin-wayland dbus-daemon plasma-wayland-protocols qt6-wayland
   debootstrap
+  mate-screensaver ccache
 )
 
 PACKAGES=("${RUN_PACKAGES[@]}")

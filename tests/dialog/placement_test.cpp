@@ -33,12 +33,20 @@ struct Frame {
     bool operator==(const Frame&) const = default;
 };
 
+// A window can go between being listed and being asked about (a box that
+// closes, a frame that the window manager replaces): its BadWindow is an
+// answer here (the calls return 0 or an error status), not a reason for
+// Xlib's default handler to end the test program, which would leave its X
+// server, window manager and probe running and CTest waiting for them.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 // A connection to the private display, and what the test reads through it.
 class ServerView {
 public:
     explicit ServerView(const std::string& name)
         : m_display(XOpenDisplay(name.c_str()))
     {
+        XSetErrorHandler(ignoreXError);
     }
     ~ServerView()
     {

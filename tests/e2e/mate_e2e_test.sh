@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# MATE's screen saver end to end: installs mate-screensaver and our Debian
-# package, runs mate-screensaver as an unprivileged user in a D-Bus session
-# of its own with our program as its one theme, activates it, checks that our
-# spots show in its window, deactivates it and checks that our process ends.
+# MATE's screen saver end to end: installs our Debian package (the product
+# under test; mate-screensaver itself comes with scripts/setup.sh), runs
+# mate-screensaver as an unprivileged user in a D-Bus session of its own with
+# our program as its one theme, activates it, checks that our spots show in
+# its window, deactivates it and checks that our process ends.
 # Then once more in SCREEN mode, the default, with a wallpaper on the root
 # window as a file manager sets it: MATE keeps no screenshot, so the spots
 # show the wallpaper. Last, the preview pane of MATE's preferences shows a
-# miniature: spots scaled by the pane's share of the screen. Everything
-# installed here is removed again. Exit 77: skipped.
+# miniature: spots scaled by the pane's share of the screen. Our package is
+# removed again unless it was there before. Exit 77: skipped.
 #
 #   mate_e2e_test.sh PACKAGE_FOLDER
 set -uo pipefail
@@ -16,13 +17,11 @@ package=$(ls "$1"/lumero32_*.deb 2>/dev/null | head -n1)
 [ -n "${DISPLAY:-}" ] || { echo "needs an X display"; exit 1; }
 [ "$(id -u)" -eq 0 ] || { echo "skipped: installing packages needs root"; exit 77; }
 [ -z "${LUMERO_SKIP_MATE:-}" ] || { echo "skipped: LUMERO_SKIP_MATE is set"; exit 77; }
-
-apt_get() { DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 -q "$@"; }
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+installed mate-screensaver || { echo "skipped: mate-screensaver is not installed (scripts/setup.sh installs it)"; exit 77; }
 
 work=$(mktemp -d /tmp/lumero-mate-XXXXXX)
 chmod 755 "$work"
-had_mate=0; installed mate-screensaver && had_mate=1
 had_ours=0; installed lumero32 && had_ours=1
 session_pid=""
 wallpaper_pid=""
@@ -35,19 +34,11 @@ cleanup() {
   [ -s "$work/out/pid" ] && kill "$(cat "$work/out/pid")" 2>/dev/null
   [ -n "$session_pid" ] && wait "$session_pid" 2>/dev/null
   [ $had_ours -eq 1 ] || dpkg -r lumero32 >/dev/null 2>&1
-  [ $had_mate -eq 1 ] || apt_get purge -y --autoremove mate-screensaver >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-started=$(date +%s)
-if [ $had_mate -eq 0 ]; then
-  apt_get install -y --no-install-recommends mate-screensaver >/dev/null 2>&1 \
-    || { apt_get update >/dev/null 2>&1 && apt_get install -y --no-install-recommends mate-screensaver >/dev/null; } \
-    || { echo "cannot install mate-screensaver"; exit 1; }
-fi
 dpkg -i "$package" >/dev/null || { echo "cannot install $package"; exit 1; }
-echo "packages installed in $(( $(date +%s) - started )) s"
 
 mkdir -p "$work/home/.config/lumero32" "$work/run" "$work/out"
 printf '[Lumero32]\nRGBorBmp=0\nWaveYesorNo=1\n' > "$work/home/.config/lumero32/lumero32.INI"

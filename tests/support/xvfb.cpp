@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -30,6 +31,9 @@ Xvfb::Xvfb(const std::string& screen, long limitKb, const std::vector<std::strin
     }
     m_pid = fork();
     if (m_pid == 0) {
+        // The server goes with the test program, however that ends (a
+        // CTest timeout kills only the program).
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         close(fds[0]);
         if (fds[1] != 3) {
             dup2(fds[1], 3);
