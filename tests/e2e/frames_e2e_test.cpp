@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <memory>
@@ -67,7 +69,8 @@ std::vector<Screenshot> renderSheets(const Installation& install, const std::str
 // `fromFrame` on: the bands of frame 3 and later have covered the circles of
 // every earlier frame, so a frame that leaves something behind never matches.
 // Its frame number, or 0 with the fewest differing pixels in `closest`.
-int waitForMatchingFrame(const std::vector<Screenshot>& sheets, int fromFrame, long& closest)
+int waitForMatchingFrame(const std::vector<Screenshot>& sheets, int fromFrame, long& closest,
+    std::chrono::milliseconds deadline = std::chrono::seconds(30))
 {
     int matched = 0;
     WaitUntil(
@@ -83,7 +86,7 @@ int waitForMatchingFrame(const std::vector<Screenshot>& sheets, int fromFrame, l
                 }
             return matched > 0;
         },
-        "a frame of the renderer on the screen", std::chrono::seconds(30));
+        "a frame of the renderer on the screen", deadline);
     return matched;
 }
 
@@ -233,17 +236,24 @@ private:
     std::string m_previous;
 };
 
-// Starts an RGB saver at Speed 1000 on `server` and waits until its screen
-// shows a frame of the renderer from frame 3 on (0 if none came, with the
-// fewest differing pixels in `closest`); the saver is ended afterwards.
-int frameOfSaverOn(const Installation& install, const test_support::Xvfb& server, int width, int height, long& closest)
+// Starts an RGB saver at Speed `frameMs` on `server` and waits until its
+// screen shows a frame of the renderer from frame 3 on (0 if none came, with
+// the fewest differing pixels in `closest`); the saver is ended afterwards.
+// A look at a large screen costs its reading and a comparison with every
+// frame of five sheets, which under a sanitizer can take longer than a frame
+// at Speed 1000: slower frames keep frames 3 to 6 on the screen long enough
+// for a look to find one.
+int frameOfSaverOn(const Installation& install, const test_support::Xvfb& server, int width, int height, long& closest,
+    int frameMs = 1000)
 {
     const std::vector<Screenshot> sheets = renderSheets(install, "rgb", width, height, "rgb");
-    install.writeSettings("[Lumero32]\nSpeed=1000\nRGBorBmp=0\nStopOnMouseMove=0\n");
+    install.writeSettings("[Lumero32]\nSpeed=" + std::to_string(frameMs) + "\nRGBorBmp=0\nStopOnMouseMove=0\n");
     DisplaySwitch onServer(server.display());
     Process saver(install.program(), { "/s" });
     EXPECT_TRUE(WaitForVisibleWindowOfClass("TDesktopWindow", 5000)) << saver.standardError();
-    const int frame = waitForMatchingFrame(sheets, 3, closest);
+    const auto lastSheetFrameGone = std::chrono::milliseconds((SheetFrames + 2) * frameMs);
+    const int frame = waitForMatchingFrame(
+        sheets, 3, closest, std::max<std::chrono::milliseconds>(lastSheetFrameGone, std::chrono::seconds(30)));
     kill(saver.pid(), SIGTERM);
     EXPECT_EQ(saver.waitForExit(5000), 0);
     return frame;
@@ -273,7 +283,7 @@ TEST(ServerFramesFallback, AServerThatCannotHoldThePictureStillShowsTheFrames)
     ASSERT_TRUE(server.started()) << "with a memory limit: " << server.error();
 
     long closest = -1;
-    const int frame = frameOfSaverOn(install, server, Width, Height, closest);
+    const int frame = frameOfSaverOn(install, server, Width, Height, closest, 4000);
     ASSERT_TRUE(server.running()) << "the server with the memory limit died";
     EXPECT_LT(server.sizeKb() - startKb, PictureKb) << "the server holds the picture after all";
     EXPECT_GT(frame, 0) << "no frame of the renderer matches the screen; the closest differs in " << closest

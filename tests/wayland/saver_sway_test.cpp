@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,9 +160,11 @@ TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
     const double spotArea = M_PI * SpotSize * SpotSize / 4;
     const auto spotPixels = [&](const Coverage& seen) { return test.spotsShowTheDesktop ? seen.desktop : seen.other; };
     std::optional<Coverage> shown;
+    // In SCREEN mode an output that the saver has not covered yet shows the
+    // desktop too: covered means no more of it than two spots show.
     const bool covered = HeadlessSway::waitFor([&] {
         shown = coverageOf(sway.screenshot(""), outputs);
-        return shown && shown->black > 0 && spotPixels(*shown) > spotArea
+        return shown && shown->black > 0 && spotPixels(*shown) > spotArea && spotPixels(*shown) < 2.1 * spotArea
             && (test.spotsShowTheDesktop ? shown->other : shown->desktop) == 0;
     });
     ASSERT_TRUE(shown.has_value());
@@ -349,10 +352,37 @@ TEST(SaverIdle, SwayidleStartsItAfterItsTimeoutAndAKeyEndsIt)
 // A new output of the nested sway, once it is there, with the desktop's
 // background; `place` is swaymsg's for it ("position 3000 0 scale 2"), or
 // empty for where sway puts it (beside the others, at the right).
-void addNestedOutput(const HeadlessSway& sway, const std::string& name, const std::string& place)
+// The names of sway's outputs, as its output list gives them.
+std::set<std::string> outputNames(const HeadlessSway& sway)
 {
+    std::set<std::string> names;
+    std::string outputs;
+    if (!sway.swaymsg("-t get_outputs", &outputs))
+        return names;
+    const std::string key = "\"name\": \"";
+    for (size_t at = outputs.find(key); at != std::string::npos; at = outputs.find(key, at)) {
+        at += key.size();
+        names.insert(outputs.substr(at, outputs.find('"', at) - at));
+    }
+    return names;
+}
+
+// A new output of the nested sway, placed as `place` says; its name in
+// `name`. The Wayland backend numbers its outputs on its own (wlroots 0.18
+// gives a gone output's number to the next), so the name is read, not
+// assumed.
+void addNestedOutput(const HeadlessSway& sway, const std::string& place, std::string& name)
+{
+    const std::set<std::string> before = outputNames(sway);
     ASSERT_TRUE(sway.swaymsg("create_output"));
-    ASSERT_TRUE(HeadlessSway::waitFor([&] { return sway.hasOutput(name); })) << "no output " << name;
+    ASSERT_TRUE(HeadlessSway::waitFor([&] {
+        for (const std::string& seen : outputNames(sway))
+            if (!before.contains(seen)) {
+                name = seen;
+                return true;
+            }
+        return false;
+    })) << "no new output";
     if (!place.empty()) {
         ASSERT_TRUE(sway.swaymsg("output " + name + " " + place));
     }
@@ -361,8 +391,8 @@ void addNestedOutput(const HeadlessSway& sway, const std::string& name, const st
 
 struct OutputsCase {
     const char* name;
-    bool oneGoes; // WL-2 goes before WL-3 comes
-    const char* place; // WL-3's, as addNestedOutput takes it
+    bool oneGoes; // the second output goes before the third comes
+    const char* place; // the third's, as addNestedOutput takes it
 };
 
 void PrintTo(const OutputsCase& test, std::ostream* out) { *out << test.name; }
@@ -370,8 +400,8 @@ void PrintTo(const OutputsCase& test, std::ostream* out) { *out << test.name; }
 class SaverOutputs : public testing::TestWithParam<OutputsCase> { };
 
 // A sway nested in another, whose outputs are windows there: closing one
-// takes an output away (see headless_sway.h). The saver starts over WL-1 and
-// WL-2; an output that goes takes its overlay along, and one that comes,
+// takes an output away (see headless_sway.h). The saver starts over two
+// outputs; an output that goes takes its overlay along, and one that comes,
 // wherever it lies, is covered too, the saver running on.
 TEST_P(SaverOutputs, AnOutputThatGoesTakesItsOverlayAlongAndOneThatComesIsCovered)
 {
@@ -381,9 +411,10 @@ TEST_P(SaverOutputs, AnOutputThatGoesTakesItsOverlayAlongAndOneThatComesIsCovere
     const HeadlessSway sway(&host);
     ASSERT_EQ(sway.failure(), "");
     ASSERT_TRUE(HeadlessSway::waitFor([&] { return sway.hasOutput("WL-1"); })) << "no output WL-1";
-    ASSERT_NO_FATAL_FAILURE(addNestedOutput(sway, "WL-2", ""));
+    std::string second, third;
+    ASSERT_NO_FATAL_FAILURE(addNestedOutput(sway, "", second));
     ASSERT_TRUE(
-        HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-1") > 0 && desktopPixels(sway, "WL-2") > 0; }));
+        HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-1") > 0 && desktopPixels(sway, second) > 0; }));
 
     const Installation install(sway, "RGBorBmp=0\n");
     int input = -1;
@@ -391,22 +422,22 @@ TEST_P(SaverOutputs, AnOutputThatGoesTakesItsOverlayAlongAndOneThatComesIsCovere
     ASSERT_GT(saver, 0);
     close(input);
     EXPECT_TRUE(
-        HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-1") == 0 && desktopPixels(sway, "WL-2") == 0; }));
+        HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-1") == 0 && desktopPixels(sway, second) == 0; }));
 
     if (test.oneGoes) {
-        ASSERT_TRUE(host.swaymsg("'[title=\"wlroots - WL-2\"]' kill"));
-        EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-2") < 0; }));
+        ASSERT_TRUE(host.swaymsg("'[title=\"wlroots - " + second + "\"]' kill"));
+        EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, second) < 0; }));
     }
     // Held while the output comes, so that its desktop is seen first.
     kill(saver, SIGSTOP);
-    ASSERT_NO_FATAL_FAILURE(addNestedOutput(sway, "WL-3", test.place));
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-3") > 0; }));
+    ASSERT_NO_FATAL_FAILURE(addNestedOutput(sway, test.place, third));
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, third) > 0; }));
     kill(saver, SIGCONT);
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-3") == 0; }))
-        << "the new output shows " << desktopPixels(sway, "WL-3") << " pixels of the desktop";
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, third) == 0; }))
+        << "the new output shows " << desktopPixels(sway, third) << " pixels of the desktop";
     EXPECT_EQ(desktopPixels(sway, "WL-1"), 0);
     if (!test.oneGoes) {
-        EXPECT_EQ(desktopPixels(sway, "WL-2"), 0);
+        EXPECT_EQ(desktopPixels(sway, second), 0);
     }
 
     EXPECT_FALSE(HeadlessSway::ended(saver)) << "the saver ended as the output came";
@@ -414,7 +445,7 @@ TEST_P(SaverOutputs, AnOutputThatGoesTakesItsOverlayAlongAndOneThatComesIsCovere
     EXPECT_EQ(exitStatus(saver), std::optional(0));
 }
 
-// Beside the layout (the right of WL-2: on the first layout's rows, past its
+// Beside the layout (the right of the second output: on the first layout's rows, past its
 // edge, as a docked laptop's monitor), apart from it, below it at scale 2.
 INSTANTIATE_TEST_SUITE_P(Wayland, SaverOutputs,
     testing::Values(OutputsCase { "OneGoesAndOneComes", true, "" }, OutputsCase { "OneComesBeside", false, "" },
