@@ -10,6 +10,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <sys/wait.h>
@@ -191,6 +192,12 @@ TEST_P(SaverEndCase, CoversEveryOutputLetsNoSecondStartAndEndsAsAsked)
         int status = 0;
         bool endedByPointer = false;
         if (test.end == EndCase::End::Click) {
+            // sway 1.10 gives a surface that maps under a pointer standing
+            // still no pointer focus until the pointer moves, and sends the
+            // first press to the surface it had before (sway's issue 8146):
+            // one step first, which these settings let end nothing.
+            ASSERT_NO_FATAL_FAILURE(
+                send("move " + std::to_string(test.pointerAt.X + 1) + " " + std::to_string(test.pointerAt.Y) + "\n"));
             ASSERT_NO_FATAL_FAILURE(send("click\n"));
             endedByPointer = HeadlessSway::waitFor([&] { return HeadlessSway::reaped(saver, status); });
         }
@@ -391,7 +398,7 @@ void addNestedOutput(const HeadlessSway& sway, const std::string& place, std::st
 
 struct OutputsCase {
     const char* name;
-    bool oneGoes; // the second output goes before the third comes
+    bool oneGoes; // the second output goes after the third came
     const char* place; // the third's, as addNestedOutput takes it
 };
 
@@ -424,21 +431,36 @@ TEST_P(SaverOutputs, AnOutputThatGoesTakesItsOverlayAlongAndOneThatComesIsCovere
     EXPECT_TRUE(
         HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-1") == 0 && desktopPixels(sway, second) == 0; }));
 
-    if (test.oneGoes) {
-        ASSERT_TRUE(host.swaymsg("'[title=\"wlroots - " + second + "\"]' kill"));
-        EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, second) < 0; }));
-    }
     // Held while the output comes, so that its desktop is seen first.
     kill(saver, SIGSTOP);
     ASSERT_NO_FATAL_FAILURE(addNestedOutput(sway, test.place, third));
-    EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, third) > 0; }));
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, third) > 0; })) << [&] {
+        std::string outputs;
+        sway.swaymsg("-t get_outputs", &outputs);
+        const Surface shot = sway.screenshot("-o " + third);
+        std::map<uint32_t, int> colours;
+        for (int32_t y = 0; y < shot.height(); ++y)
+            for (int32_t x = 0; x < shot.width(); ++x)
+                ++colours[shot.pixel(x, y)];
+        std::string census;
+        for (auto [colour, n] : colours)
+            census += std::to_string(colour) + ":" + std::to_string(n) + " ";
+        return "the new output " + third + " shows no desktop (" + census + "); sway's outputs: " + outputs;
+    }();
     kill(saver, SIGCONT);
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, third) == 0; }))
         << "the new output shows " << desktopPixels(sway, third) << " pixels of the desktop";
-    EXPECT_EQ(desktopPixels(sway, "WL-1"), 0);
-    if (!test.oneGoes) {
+    // The second goes after the third came: sway 1.10 shows an output that
+    // comes after one went black before any client draws on it, so the
+    // desktop that proves the cover would never show first.
+    if (test.oneGoes) {
+        ASSERT_TRUE(host.swaymsg("'[title=\"wlroots - " + second + "\"]' kill"));
+        EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, second) < 0; }));
+        EXPECT_EQ(desktopPixels(sway, third), 0);
+    } else {
         EXPECT_EQ(desktopPixels(sway, second), 0);
     }
+    EXPECT_EQ(desktopPixels(sway, "WL-1"), 0);
 
     EXPECT_FALSE(HeadlessSway::ended(saver)) << "the saver ended as the output came";
     kill(saver, SIGTERM);
