@@ -20,7 +20,16 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cp -a "$template" "$WINEPREFIX" || { echo "cannot copy the Wine prefix $template"; exit 1; }
+# Other tests run in the template itself meanwhile: their files in the
+# users' Temp folders, and the server's registry saves (written beside the
+# registry, then renamed over it), may come and go while it is copied, and
+# are none of this copy's business.
+mkdir -p "$WINEPREFIX"
+tar -C "$template" --exclude='./drive_c/users/*/Temp/*' --exclude='./*.tmp' \
+  --warning=no-file-changed --warning=no-file-removed -cf - . | tar -C "$WINEPREFIX" -xf -
+copied=("${PIPESTATUS[@]}")
+# tar's 1 is "a file changed while read": only the excluded ones do.
+[ "${copied[0]}" -le 1 ] && [ "${copied[1]}" -eq 0 ] || { echo "cannot copy the Wine prefix $template"; exit 1; }
 wineserver -p && "$run" wineboot >"$work/wineboot.log" 2>&1 || {
   echo "Wine did not start in the copy of $template:"
   cat "$work/wineboot.log"
