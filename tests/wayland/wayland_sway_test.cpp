@@ -339,14 +339,10 @@ TEST_F(SwayTest, SeatReportsThePointerInLayoutPixelsAndItsClicks)
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(pointer); }));
 }
 
-// Frames sent faster than the compositor gives buffers back: whatever it
-// holds, each output ends up showing the presenter's canvas exactly, the
-// spots' trail wiped and the spot crossing from one output to the other.
-TEST_F(SwayTest, PresenterLeavesEveryOutputShowingItsCanvasWhateverBuffersTheCompositorHolds)
+// The presenter over every output of `desk` with a 960x480 canvas, whose
+// picture differs at every pixel, so that a misplaced copy shows.
+void showPatternOnEveryOutput(const Desk& desk, WaylandPresenter& presenter)
 {
-    Desk desk(sway);
-    ASSERT_NO_FATAL_FAILURE(desk.cover());
-    WaylandPresenter presenter(desk.shm.get());
     presenter.resize(960, 480);
     for (size_t at = 0; at < desk.overlays.size(); ++at)
         presenter.addOutput(*desk.overlays[at], desk.origins[at]);
@@ -355,6 +351,17 @@ TEST_F(SwayTest, PresenterLeavesEveryOutputShowingItsCanvasWhateverBuffersTheCom
         for (int32_t x = 0; x < 960; ++x)
             picture.setPixel(x, y, PixelFromColour(PackColour(uint8_t(x), uint8_t(y), uint8_t(x ^ y))));
     presenter.setPicture(std::move(picture));
+}
+
+// Frames sent faster than the compositor gives buffers back: whatever it
+// holds, each output ends up showing the presenter's canvas exactly, the
+// spots' trail wiped and the spot crossing from one output to the other.
+TEST_F(SwayTest, PresenterLeavesEveryOutputShowingItsCanvasWhateverBuffersTheCompositorHolds)
+{
+    Desk desk(sway);
+    ASSERT_NO_FATAL_FAILURE(desk.cover());
+    WaylandPresenter presenter(desk.shm.get());
+    showPatternOnEveryOutput(desk, presenter);
 
     constexpr int32_t Size = 60;
     // The first spot ends on the second output, the second on the first.
@@ -405,14 +412,7 @@ TEST_F(SwayTest, PresenterFollowsAnOutputThatGrowsBeyondTheCanvasAndChangesItsSc
     Desk desk(sway);
     ASSERT_NO_FATAL_FAILURE(desk.cover());
     WaylandPresenter presenter(desk.shm.get());
-    presenter.resize(960, 480);
-    for (size_t at = 0; at < desk.overlays.size(); ++at)
-        presenter.addOutput(*desk.overlays[at], desk.origins[at]);
-    Surface picture(960, 480);
-    for (int32_t y = 0; y < 480; ++y)
-        for (int32_t x = 0; x < 960; ++x)
-            picture.setPixel(x, y, PixelFromColour(PackColour(uint8_t(x), uint8_t(y), uint8_t(x ^ y))));
-    presenter.setPicture(std::move(picture));
+    showPatternOnEveryOutput(desk, presenter);
     // One spot on each output, so that both show the picture somewhere.
     const auto presentSpotsAt = [&](int32_t x) {
         const std::vector<TPoint> spots = { { 400, 300 }, { x, 100 } };
