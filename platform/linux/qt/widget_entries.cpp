@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QSocketNotifier>
 
@@ -29,6 +30,17 @@ std::unique_ptr<platform::Application> toolkitForOneBox()
     return std::make_unique<platform::Application>(argc, argv);
 }
 
+// On Wayland the toolkit's display connection, once made, stays until the
+// process ends: taking it down waits for the plugin's event thread, which
+// may wait in its turn for a read that the main thread prepared and will not
+// finish, and the program would hang after the box (seen now and then on a
+// loaded machine). The application object then serves every later box too.
+void keepOnWayland(std::unique_ptr<platform::Application>& toolkit)
+{
+    if (toolkit && QGuiApplication::platformName() == QLatin1String("wayland"))
+        (void)toolkit.release();
+}
+
 } // namespace
 
 extern "C" {
@@ -39,7 +51,7 @@ extern "C" {
 __attribute__((visibility("default"))) platform::MessageAnswer lumero32_show_message(
     const platform::MessageForm& form, const platform::ForeignWatches& watches)
 {
-    const std::unique_ptr<platform::Application> toolkit = toolkitForOneBox();
+    std::unique_ptr<platform::Application> toolkit = toolkitForOneBox();
     std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
     for (int fd : watches.descriptors) {
         auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
@@ -51,6 +63,7 @@ __attribute__((visibility("default"))) platform::MessageAnswer lumero32_show_mes
     }
     const platform::MessageAnswer answer = platform::ShowNativeMessage(form);
     notifiers.clear();
+    keepOnWayland(toolkit);
     return answer;
 }
 
