@@ -259,8 +259,12 @@ std::string VirtualKWin::asKWinUser(const std::string& command) const
     line += "env -i HOME=" + m_directory + " XDG_RUNTIME_DIR=" + m_directory + " TMPDIR=" + m_directory
         + " PATH=/usr/bin:/bin KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1"
         + " WAYLAND_DISPLAY=" + SocketName;
-    for (const std::string& option : HeadlessSway::sanitizerOptions())
-        line += " " + quoted(option);
+    // Appended in turn: GCC 12 at -O3 reports a false overlap (-Wrestrict)
+    // inside " " + std::string, which inserts before the string (GCC bug 105651).
+    for (const std::string& option : HeadlessSway::sanitizerOptions()) {
+        line += ' ';
+        line += quoted(option);
+    }
     if (!m_bus.empty())
         line += " DBUS_SESSION_BUS_ADDRESS=" + quoted(m_bus);
     return line + " sh -c " + quoted(command);
