@@ -1,7 +1,6 @@
 #include "platform/wayland/wayland_library.h"
 
 #include "platform/linux/program_library.h"
-#include "platform/ui/program_services.h"
 
 namespace platform {
 
@@ -25,10 +24,11 @@ namespace {
 
 WaylandProbe ProbeWaylandCompositor() { return entry<WaylandProbeEntry>(WaylandProbeEntryName)(nullptr); }
 
-std::unique_ptr<SaverWindow> CreateWaylandSaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events)
+std::unique_ptr<SaverWindow> CreateSaverWindowFromWaylandLibrary(
+    const SaverWindowPlace& place, SaverWindowEvents& events, ProgramServices& program)
 {
     auto* create = entry<CreateWaylandSaverWindowEntry>(CreateWaylandSaverWindowEntryName);
-    return std::unique_ptr<SaverWindow>(create(place, events, TheProgramServices()));
+    return std::unique_ptr<SaverWindow>(create(place, events, program));
 }
 
 } // namespace platform
