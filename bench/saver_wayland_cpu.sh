@@ -89,6 +89,9 @@ measure() { # server mode
 
 convert -size 800x600 gradient:red-blue "BMP3:$work/picture.bmp"
 cp "${LUMERO_PROGRAM:-build/lumero32}" "$work/lumero32"
+# The saver window on Wayland is in the library that the program loads from
+# beside itself.
+cp "$(dirname "${LUMERO_PROGRAM:-build/lumero32}")/lumero32-wayland.so" "$work/"
 printf '%-8s %-7s %9s %8s %9s %8s %10s %7s\n' server mode screen saver% server% total% median_ms rss_MB
 for server in sway Xvfb; do
   if [ "$server" = sway ]; then start_sway; else start_xvfb; fi
