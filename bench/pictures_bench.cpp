@@ -25,7 +25,7 @@ void BM_GradientPicture(benchmark::State& state)
     const auto pattern = int32_t(state.range(0));
     for (auto _ : state) {
         SaverFields f;
-        f.ImageMode = 0;
+        f.ImageMode = modes::Rgb;
         CreatePictures(f, Width, Height);
         PaintBackgroundGradient(f, pattern);
         benchmark::DoNotOptimize(f.BackBitmap->surface().data());
@@ -65,7 +65,7 @@ void BM_StretchedBmpPicture(benchmark::State& state)
     std::string path = writeBmpFile(int32_t(state.range(0)), int32_t(state.range(1)));
     for (auto _ : state) {
         SaverFields f;
-        f.ImageMode = 1;
+        f.ImageMode = modes::Bmp;
         f.BackBmpPath = path;
         EarlyLoadBackground(f);
         CreatePictures(f, Width, Height);

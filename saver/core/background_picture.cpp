@@ -7,11 +7,7 @@
 
 namespace {
 
-constexpr int32_t RgbMode = 0;
-constexpr int32_t BmpMode = 1;
-constexpr int32_t ScreenMode = 2;
-
-bool hasFile(const SaverFields& f) { return f.ImageMode == BmpMode && !f.BackBmpPath.empty(); }
+bool hasFile(const SaverFields& f) { return f.ImageMode == modes::Bmp && !f.BackBmpPath.empty(); }
 
 } // namespace
 
@@ -29,7 +25,7 @@ void CreatePictures(SaverFields& f, int32_t screenWidth, int32_t screenHeight)
 {
     f.FileBitmap = std::make_unique<platform::TBitmap>();
     f.BackBitmap = std::make_unique<platform::TBitmap>();
-    if (f.ImageMode == ScreenMode) {
+    if (f.ImageMode == modes::Screen) {
         f.BackBitmap->claimSize(screenWidth, screenHeight);
         return;
     }
@@ -50,7 +46,7 @@ void LoadBackgroundFile(SaverFields& f)
 
 void PaintBackgroundGradient(SaverFields& f, int32_t pattern)
 {
-    if (f.ImageMode != RgbMode || !f.BackBitmap)
+    if (f.ImageMode != modes::Rgb || !f.BackBitmap)
         return;
     PaintGradient(f.BackBitmap->surface(), pattern);
 }
