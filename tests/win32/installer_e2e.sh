@@ -7,16 +7,19 @@
 #   installed programs;
 # - the uninstaller, silent too, removes the files, the registry values and
 #   itself, and leaves a screen saver of another program chosen;
+# - the 32-bit saver, when the installer holds it, goes into SysWOW64, the
+#   system folder of 32-bit programs;
 # - the zip holds exactly the saver and its sound.
-# Usage: installer_e2e.sh <setup.exe> <zip> <Lumero32.scr> <Tada.wav>
+# Usage: installer_e2e.sh <setup.exe> <zip> <Lumero32.scr> <Tada.wav> [<32-bit Lumero32.scr>]
 set -euo pipefail
 run="$(cd "$(dirname "$0")/../../cmake" && pwd)/wine-run.sh"
-setup=$1 zip=$2 scr=$3 wav=$4
+setup=$1 zip=$2 scr=$3 wav=$4 scr32=${5:-}
 fail() { echo "FAIL: $*"; exit 1; }
 
 # The prefix's folders as Linux paths.
 prefix=${WINEPREFIX:-$HOME/.wine}
 system32="$prefix/drive_c/windows/system32"
+syswow64="$prefix/drive_c/windows/syswow64"
 program_dir="$prefix/drive_c/Program Files/Lumero32"
 desktop_key='HKCU\Control Panel\Desktop'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumero32'
@@ -36,6 +39,10 @@ echo "silent install"
 for _ in $(seq 100); do [ -f "$program_dir/Uninstall.exe" ] && break; sleep 0.1; done
 cmp -s "$scr" "$system32/Lumero32.scr" || fail "Lumero32.scr is not in the system folder as built"
 cmp -s "$wav" "$system32/Tada.wav" || fail "Tada.wav is not in the system folder as built"
+if [ -n "$scr32" ]; then
+  cmp -s "$scr32" "$syswow64/Lumero32.scr" || fail "the 32-bit Lumero32.scr is not in SysWOW64 as built"
+  cmp -s "$wav" "$syswow64/Tada.wav" || fail "Tada.wav is not in SysWOW64"
+fi
 [ -f "$program_dir/Uninstall.exe" ] || fail "no uninstaller"
 [ "$(reg_value "$desktop_key" SCRNSAVE.EXE)" = 'C:\windows\system32\Lumero32.scr' ] ||
   fail "SCRNSAVE.EXE is '$(reg_value "$desktop_key" SCRNSAVE.EXE)'"
@@ -57,6 +64,7 @@ for _ in $(seq 300); do
 done
 [ ! -e "$system32/Lumero32.scr" ] || fail "Lumero32.scr is still there"
 [ ! -e "$system32/Tada.wav" ] || fail "Tada.wav is still there"
+[ ! -e "$syswow64/Lumero32.scr" ] || fail "the 32-bit Lumero32.scr is still there"
 [ ! -e "$program_dir" ] || fail "the uninstaller's folder is still there"
 [ -z "$(reg_value "$desktop_key" SCRNSAVE.EXE)" ] || fail "SCRNSAVE.EXE is still set"
 "$run" reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall entry is still there"
