@@ -95,9 +95,20 @@ Section "Lumero32 screen saver" SaverSection
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
 SectionEnd
 
-; The offer: a choice on the components page, taken by default.
+; The offer: a choice on the components page, taken by default. Windows
+; starts a saver only when one is named and savers are on; the time before
+; it starts stays as the user set it, and is Windows' usual ten minutes
+; where none is set.
 Section "Make Lumero32 the current screen saver" CurrentSection
   WriteRegStr HKCU "${DESKTOP_KEY}" "SCRNSAVE.EXE" "$SYSDIR\Lumero32.scr"
+  ReadRegStr $0 HKCU "${DESKTOP_KEY}" "ScreenSaveTimeOut"
+  ${If} $0 == ""
+    WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveTimeOut" "600"
+  ${EndIf}
+  ; SPI_SETSCREENSAVEACTIVE with SPIF_UPDATEINIFILE | SPIF_SENDCHANGE: the
+  ; running session takes it now, and ScreenSaveActive is stored as 1.
+  System::Call 'user32::SystemParametersInfoW(i 17, i 1, p 0, i 3)'
+  WriteRegStr HKCU "${DESKTOP_KEY}" "ScreenSaveActive" "1"
   ; Running programs (the Screen Saver Settings among them) hear of it now.
   SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:${DESKTOP_KEY}" /TIMEOUT=2000
 SectionEnd
