@@ -31,6 +31,7 @@ TEST_PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nsis
   sway swaybg swayidle grim wtype
   xwayland kwin-wayland dbus-daemon plasma-wayland-protocols qt6-wayland
+  gnome-shell
   debootstrap
   mate-screensaver ccache
 )
