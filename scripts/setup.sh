@@ -15,6 +15,7 @@ RUN_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libx11-dev libxext-dev libxss-dev libxrender-dev libxrandr-dev
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
+  libglib2.0-dev libgdk-pixbuf-2.0-dev
   libcanberra-dev libcanberra0 libcanberra-pulse
   fonts-ipafont-gothic sound-theme-freedesktop
 )

@@ -14,6 +14,7 @@
 #include "platform/wayland/pointer_image.h"
 #include "platform/wayland/saver_lock.h"
 #include "platform/wayland/seat_input.h"
+#include "platform/wayland/wallpaper_source.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_outputs.h"
 #include "platform/wayland/wayland_presenter.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -145,9 +147,27 @@ namespace {
 
         FramePresenter& presenter() override { return *m_presenter; }
 
+        // Where the compositor gives no copy of the screen (GNOME, KWin),
+        // the desktop's wallpaper stands in for it, as the desktop lays it
+        // out; without one the spots show black. Which one is said in one
+        // line, since SCREEN mode then shows no windows.
         void takeScreenPicture(bool) override
         {
             std::optional<Surface> picture = CaptureLayout(*m_connection, *m_outputs, CaptureTimeout, m_scale);
+            if (!picture) {
+                std::string source;
+                picture = DesktopWallpaper(m_outputs->layout(), m_scale, source);
+                if (picture)
+                    std::fprintf(stderr,
+                        "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop's "
+                        "wallpaper (%s)\n",
+                        source.c_str());
+                else
+                    std::fprintf(stderr,
+                        "lumero32: the compositor gives no copy of the screen and the wallpaper cannot be read (%s); "
+                        "SCREEN mode's spots show black\n",
+                        source.c_str());
+            }
             m_presenter->setPicture(picture ? std::move(*picture) : Surface());
         }
 

@@ -158,8 +158,9 @@ std::string HeadlessGnome::environment() const
 {
     std::string line = geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
     line += "env -i HOME=" + m_directory + " XDG_RUNTIME_DIR=" + m_directory + " TMPDIR=" + m_directory
-        + " PATH=/usr/bin:/bin WAYLAND_DISPLAY=" + SocketName + " DBUS_SESSION_BUS_ADDRESS=unix:path=" + m_directory
-        + "/bus DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + m_directory + "/system_bus";
+        + " PATH=/usr/bin:/bin XDG_CURRENT_DESKTOP=GNOME WAYLAND_DISPLAY=" + SocketName
+        + " DBUS_SESSION_BUS_ADDRESS=unix:path=" + m_directory + "/bus DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + m_directory
+        + "/system_bus";
     for (const std::string& option : HeadlessSway::sanitizerOptions()) {
         line += ' ';
         line += quoted(option);

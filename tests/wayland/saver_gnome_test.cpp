@@ -172,6 +172,12 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
     EXPECT_EQ(line,
         "lumero32: the Wayland compositor offers no layer-shell (zwlr_layer_shell_v1); running as fullscreen "
         "xdg-shell windows, one on each output");
+    if (test.picture == GnomeCase::Picture::Wallpaper) {
+        std::getline(errors, line);
+        EXPECT_EQ(line,
+            "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop's wallpaper ("
+                + m_folder + "/wallpaper.bmp)");
+    }
 
     // Movements count from the tenth frame on: they go on, each a new one,
     // until one ends the saver.
@@ -198,5 +204,6 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
 INSTANTIATE_TEST_SUITE_P(Wayland, SaverGnome,
     testing::Values(GnomeCase { "BlackPictureKey", 1, GnomeCase::Picture::BlackBmp, GnomeCase::End::Key },
         GnomeCase { "BlackPictureTwoMonitorsMovement", 2, GnomeCase::Picture::BlackBmp, GnomeCase::End::Movement },
-        GnomeCase { "RgbTwoMonitorsKey", 2, GnomeCase::Picture::Rgb, GnomeCase::End::Key }),
+        GnomeCase { "RgbTwoMonitorsKey", 2, GnomeCase::Picture::Rgb, GnomeCase::End::Key },
+        GnomeCase { "ScreenShowsTheWallpaper", 1, GnomeCase::Picture::Wallpaper, GnomeCase::End::Key }),
     [](const testing::TestParamInfo<GnomeCase>& info) { return std::string(info.param.name); });
