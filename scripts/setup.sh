@@ -32,7 +32,7 @@ TEST_PACKAGES=(
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nsis
   sway swaybg swayidle grim wtype
   xwayland kwin-wayland dbus-daemon plasma-wayland-protocols qt6-wayland
-  gnome-shell
+  gnome-shell xdg-desktop-portal xdg-desktop-portal-gnome
   debootstrap
   mate-screensaver ccache
 )

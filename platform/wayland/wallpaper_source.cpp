@@ -193,51 +193,50 @@ namespace {
         return std::nullopt;
     }
 
-    // The picture file as pixels, any transparency over `background`.
-    std::optional<Surface> decoded(const std::string& path, uint32_t background, std::string& failure)
-    {
-        int width = 0;
-        int height = 0;
-        if (!gdk_pixbuf_get_file_info(path.c_str(), &width, &height)) {
-            failure = "cannot read the picture " + path;
-            return std::nullopt;
-        }
-        if (!SurfaceSizeAllowed(width, height)) {
-            failure = "the picture " + path + " is too large";
-            return std::nullopt;
-        }
-        GError* error = nullptr;
-        std::unique_ptr<GdkPixbuf, GObjectRelease> pixbuf(gdk_pixbuf_new_from_file(path.c_str(), &error));
-        if (!pixbuf) {
-            failure = "cannot read the picture " + path + (error ? std::string(": ") + error->message : "");
-            g_clear_error(&error);
-            return std::nullopt;
-        }
-        const int channels = gdk_pixbuf_get_n_channels(pixbuf.get());
-        const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf.get());
-        if (gdk_pixbuf_get_bits_per_sample(pixbuf.get()) != 8 || channels < (alpha ? 4 : 3)) {
-            failure = "the picture " + path + " has a pixel format this program does not read";
-            return std::nullopt;
-        }
-        Surface surface(gdk_pixbuf_get_width(pixbuf.get()), gdk_pixbuf_get_height(pixbuf.get()));
-        const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf.get());
-        const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
-        const auto over = [](uint32_t value, uint32_t under, uint32_t opacity) {
-            return (value * opacity + under * (255 - opacity) + 127) / 255;
-        };
-        for (int32_t y = 0; y < surface.height(); ++y) {
-            const guchar* from = pixels + int64_t(y) * stride;
-            uint32_t* to = surface.row(y);
-            for (int32_t x = 0; x < surface.width(); ++x, from += channels) {
-                const uint32_t opacity = alpha ? from[3] : 255;
-                to[x] = 0xFF000000u | over(from[0], (background >> 16) & 0xFF, opacity) << 16
-                    | over(from[1], (background >> 8) & 0xFF, opacity) << 8 | over(from[2], background & 0xFF, opacity);
-            }
-        }
-        return surface;
-    }
-
 } // namespace
+
+std::optional<Surface> DecodePictureFile(const std::string& path, uint32_t background, std::string& failure)
+{
+    int width = 0;
+    int height = 0;
+    if (!gdk_pixbuf_get_file_info(path.c_str(), &width, &height)) {
+        failure = "cannot read the picture " + path;
+        return std::nullopt;
+    }
+    if (!SurfaceSizeAllowed(width, height)) {
+        failure = "the picture " + path + " is too large";
+        return std::nullopt;
+    }
+    GError* error = nullptr;
+    std::unique_ptr<GdkPixbuf, GObjectRelease> pixbuf(gdk_pixbuf_new_from_file(path.c_str(), &error));
+    if (!pixbuf) {
+        failure = "cannot read the picture " + path + (error ? std::string(": ") + error->message : "");
+        g_clear_error(&error);
+        return std::nullopt;
+    }
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf.get());
+    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf.get());
+    if (gdk_pixbuf_get_bits_per_sample(pixbuf.get()) != 8 || channels < (alpha ? 4 : 3)) {
+        failure = "the picture " + path + " has a pixel format this program does not read";
+        return std::nullopt;
+    }
+    Surface surface(gdk_pixbuf_get_width(pixbuf.get()), gdk_pixbuf_get_height(pixbuf.get()));
+    const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf.get());
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf.get());
+    const auto over = [](uint32_t value, uint32_t under, uint32_t opacity) {
+        return (value * opacity + under * (255 - opacity) + 127) / 255;
+    };
+    for (int32_t y = 0; y < surface.height(); ++y) {
+        const guchar* from = pixels + int64_t(y) * stride;
+        uint32_t* to = surface.row(y);
+        for (int32_t x = 0; x < surface.width(); ++x, from += channels) {
+            const uint32_t opacity = alpha ? from[3] : 255;
+            to[x] = 0xFF000000u | over(from[0], (background >> 16) & 0xFF, opacity) << 16
+                | over(from[1], (background >> 8) & 0xFF, opacity) << 8 | over(from[2], background & 0xFF, opacity);
+        }
+    }
+    return surface;
+}
 
 std::optional<Surface> DesktopWallpaper(const OutputLayout& layout, int32_t scale, std::string& source)
 {
@@ -259,7 +258,7 @@ std::optional<Surface> DesktopWallpaper(const OutputLayout& layout, int32_t scal
         wallpaper->path = StaticPictureOfBackgroundXml(fileText(wallpaper->path), firstSize).value_or("");
     Surface image;
     if (wallpaper->fit != WallpaperFit::None && !wallpaper->path.empty()) {
-        std::optional<Surface> read = decoded(wallpaper->path, wallpaper->background, source);
+        std::optional<Surface> read = DecodePictureFile(wallpaper->path, wallpaper->background, source);
         if (!read)
             return std::nullopt;
         image = std::move(*read);

@@ -17,4 +17,9 @@ namespace platform::wayland {
 // or cannot be read; `source` then says why, else names the picture.
 std::optional<Surface> DesktopWallpaper(const OutputLayout& layout, int32_t scale, std::string& source);
 
+// A picture file of any format gdk-pixbuf reads, any transparency over
+// `background`; nullopt, with the cause in `failure`, when it cannot be read
+// or exceeds MaxSurfacePixels.
+std::optional<Surface> DecodePictureFile(const std::string& path, uint32_t background, std::string& failure);
+
 } // namespace platform::wayland

@@ -12,6 +12,7 @@
 #include "platform/wayland/output_capture.h"
 #include "platform/wayland/overlay_surface.h"
 #include "platform/wayland/pointer_image.h"
+#include "platform/wayland/portal_screenshot.h"
 #include "platform/wayland/saver_lock.h"
 #include "platform/wayland/seat_input.h"
 #include "platform/wayland/wallpaper_source.h"
@@ -40,6 +41,9 @@ namespace {
           "so only the full-screen saver runs there (lumero32 /s)";
 
     constexpr auto ConnectTimeout = 2s;
+    // The portal's screenshot, from the question to the picture file: it
+    // comes in a fraction of a second where it comes at all.
+    constexpr auto PortalTimeout = 2s;
 
     // What the saver shows on one output.
     struct Screen {
@@ -148,12 +152,22 @@ namespace {
         FramePresenter& presenter() override { return *m_presenter; }
 
         // Where the compositor gives no copy of the screen (GNOME, KWin),
-        // the desktop's wallpaper stands in for it, as the desktop lays it
-        // out; without one the spots show black. Which one is said in one
-        // line, since SCREEN mode then shows no windows.
+        // the desktop portal's screenshot where the user has allowed this
+        // program one and it comes promptly, else the desktop's wallpaper as
+        // the desktop lays it out; without either the spots show black.
+        // Which one is said in one line, since SCREEN mode then may show no
+        // windows.
         void takeScreenPicture(bool) override
         {
             std::optional<Surface> picture = CaptureLayout(*m_connection, *m_outputs, CaptureTimeout, m_scale);
+            if (!picture) {
+                std::string refused;
+                picture = PortalScreenshot(m_outputs->layout(), m_scale, PortalTimeout, refused);
+                if (picture)
+                    std::fprintf(stderr,
+                        "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop "
+                        "portal's screenshot\n");
+            }
             if (!picture) {
                 std::string source;
                 picture = DesktopWallpaper(m_outputs->layout(), m_scale, source);

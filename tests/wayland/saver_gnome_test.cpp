@@ -53,7 +53,9 @@ void writeBmp(const std::string& path, uint32_t colour)
 struct GnomeCase {
     const char* name;
     int monitors;
-    enum class Picture { BlackBmp, Rgb, Wallpaper } picture;
+    // Wallpaper: SCREEN mode, where the portal may not take screenshots;
+    // PortalScreenshot: SCREEN mode, where the user has let it.
+    enum class Picture { BlackBmp, Rgb, Wallpaper, PortalScreenshot } picture;
     enum class End { Key, Movement } end;
 };
 
@@ -133,6 +135,16 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
         desktop = Wallpaper;
         settings << "RGBorBmp=2\n";
         break;
+    case GnomeCase::Picture::PortalScreenshot:
+        // As the portal's own dialog stores the user's yes for a program
+        // outside a sandbox.
+        ASSERT_EQ(m_gnome->run("gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore "
+                               "--object-path /org/freedesktop/impl/portal/PermissionStore --method "
+                               "org.freedesktop.impl.portal.PermissionStore.SetPermission screenshot true screenshot "
+                               "'' \"['yes']\" >/dev/null"),
+            0);
+        settings << "RGBorBmp=2\n";
+        break;
     }
     std::ofstream(m_folder + "/lumero32.INI") << settings.str();
     ASSERT_NO_FATAL_FAILURE(handOver());
@@ -163,6 +175,12 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
             return s.other == 0 && s.desktop > 1.2 * spotArea && s.desktop < 2.1 * spotArea;
         });
         break;
+    case GnomeCase::Picture::PortalScreenshot:
+        // Two spots of the desktop as it was, top bar and all.
+        covered = screenUntil(desktop, seen, [&](const ScreenCoverage& s) {
+            return s.desktop > 0.8 * spotArea && s.desktop < 2.1 * spotArea && s.other < 0.3 * spotArea;
+        });
+        break;
     }
     EXPECT_TRUE(covered) << "not covered: black " << seen.black << ", desktop " << seen.desktop << ", other "
                          << seen.other << "; the shell's windows: " << windows();
@@ -172,12 +190,14 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
     EXPECT_EQ(line,
         "lumero32: the Wayland compositor offers no layer-shell (zwlr_layer_shell_v1); running as fullscreen "
         "xdg-shell windows, one on each output");
-    if (test.picture == GnomeCase::Picture::Wallpaper) {
-        std::getline(errors, line);
-        EXPECT_EQ(line,
-            "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop's wallpaper ("
-                + m_folder + "/wallpaper.bmp)");
-    }
+    std::getline(errors, line);
+    const std::string screenLine = test.picture == GnomeCase::Picture::Wallpaper
+        ? "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop's wallpaper (" + m_folder
+            + "/wallpaper.bmp)"
+        : test.picture == GnomeCase::Picture::PortalScreenshot
+        ? "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop portal's screenshot"
+        : "";
+    EXPECT_EQ(line, screenLine);
 
     // Movements count from the tenth frame on: they go on, each a new one,
     // until one ends the saver.
@@ -205,5 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SaverGnome,
     testing::Values(GnomeCase { "BlackPictureKey", 1, GnomeCase::Picture::BlackBmp, GnomeCase::End::Key },
         GnomeCase { "BlackPictureTwoMonitorsMovement", 2, GnomeCase::Picture::BlackBmp, GnomeCase::End::Movement },
         GnomeCase { "RgbTwoMonitorsKey", 2, GnomeCase::Picture::Rgb, GnomeCase::End::Key },
-        GnomeCase { "ScreenShowsTheWallpaper", 1, GnomeCase::Picture::Wallpaper, GnomeCase::End::Key }),
+        GnomeCase { "ScreenShowsTheWallpaper", 1, GnomeCase::Picture::Wallpaper, GnomeCase::End::Key },
+        GnomeCase { "ScreenShowsThePortalsScreenshotWhereAllowed", 1, GnomeCase::Picture::PortalScreenshot,
+            GnomeCase::End::Movement }),
     [](const testing::TestParamInfo<GnomeCase>& info) { return std::string(info.param.name); });
