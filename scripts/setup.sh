@@ -15,6 +15,7 @@ RUN_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libx11-dev libxext-dev libxss-dev libxrender-dev libxrandr-dev
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
+  libglib2.0-dev libgdk-pixbuf-2.0-dev
   libcanberra-dev libcanberra0 libcanberra-pulse
   fonts-ipafont-gothic sound-theme-freedesktop
 )
@@ -32,6 +33,7 @@ TEST_PACKAGES=(
   g++-mingw-w64-i686-posix mingw-w64-i686-dev wine32:i386
   sway swaybg swayidle grim wtype
   xwayland kwin-wayland dbus-daemon plasma-wayland-protocols qt6-wayland
+  gnome-shell xdg-desktop-portal xdg-desktop-portal-gnome
   debootstrap
   mate-screensaver ccache
 )
