@@ -15,7 +15,7 @@ RUN_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libx11-dev libxext-dev libxss-dev libxrender-dev libxrandr-dev
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
-  libcanberra-dev libcanberra0 libcanberra-pulse
+  libcanberra-dev libcanberra0 libcanberra-pulse libsystemd-dev
   fonts-ipafont-gothic sound-theme-freedesktop
 )
 # Tests, benchmarks, fuzzers and the Debian package besides. The names are

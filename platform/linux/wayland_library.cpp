@@ -1,5 +1,6 @@
 #include "platform/linux/wayland_library.h"
 
+#include "platform/linux/idle_source.h"
 #include "platform/linux/program_library.h"
 #include "platform/linux/program_services.h"
 
@@ -29,6 +30,12 @@ std::unique_ptr<SaverWindow> CreateWaylandSaverWindow(const SaverWindowPlace& pl
 {
     auto* create = entry<CreateWaylandSaverWindowEntry>(CreateWaylandSaverWindowEntryName);
     return std::unique_ptr<SaverWindow>(create(place, events, TheProgramServices()));
+}
+
+std::unique_ptr<IdleSource> CreateWaylandIdleSource(IdleEvents& events, std::string& why)
+{
+    auto* create = entry<CreateWaylandIdleSourceEntry>(CreateWaylandIdleSourceEntryName);
+    return std::unique_ptr<IdleSource>(create(events, why));
 }
 
 } // namespace platform

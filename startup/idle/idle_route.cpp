@@ -42,11 +42,11 @@ IdleRouteChoice ChooseIdleRoute(const IdleSession& session)
     return choice;
 }
 
-std::string IdleRouteDescription(IdleRoute route)
+std::string IdleRouteDescription(IdleRoute route, std::string_view waylandProtocol)
 {
     switch (route) {
     case IdleRoute::WaylandNotifier:
-        return "the Wayland compositor's ext_idle_notifier_v1";
+        return "the Wayland compositor's " + std::string(waylandProtocol);
     case IdleRoute::GnomeIdleMonitor:
         return "GNOME's idle monitor (org.gnome.Mutter.IdleMonitor) and the session's inhibitors";
     case IdleRoute::X11Server:
@@ -67,8 +67,8 @@ IdleTime ChooseIdleTime(
     return { DefaultIdleSeconds, "five minutes, the default" };
 }
 
-std::string IdleLauncherLine(IdleRoute route, const IdleTime& time)
+std::string IdleLauncherLine(std::string_view routeDescription, const IdleTime& time)
 {
-    return "idle launcher: watching " + IdleRouteDescription(route) + "; the saver starts after "
+    return "idle launcher: watching " + std::string(routeDescription) + "; the saver starts after "
         + std::to_string(time.seconds) + " s idle (" + time.origin + ")";
 }

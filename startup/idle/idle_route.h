@@ -50,8 +50,9 @@ std::optional<std::string> ScreenSaverDaemonName(std::string_view processName);
 // monitor, an X server outside a Wayland session; else none.
 IdleRouteChoice ChooseIdleRoute(const IdleSession& session);
 
-// The route in one phrase, for the launcher's line and --enable's answer.
-std::string IdleRouteDescription(IdleRoute route);
+// The route in one phrase, for the launcher's line and --enable's answer;
+// the Wayland route names the protocol the compositor offers.
+std::string IdleRouteDescription(IdleRoute route, std::string_view waylandProtocol = "ext_idle_notifier_v1");
 
 // The idle time and where it came from: --after, else the desktop's own
 // (`desktopSeconds`, named `desktopSetting`), else five minutes. A desktop's
@@ -65,4 +66,4 @@ IdleTime ChooseIdleTime(
     std::optional<uint32_t> afterSeconds, std::optional<uint32_t> desktopSeconds, std::string_view desktopSetting);
 
 // The one line the launcher says at its start: route and idle time.
-std::string IdleLauncherLine(IdleRoute route, const IdleTime& time);
+std::string IdleLauncherLine(std::string_view routeDescription, const IdleTime& time);

@@ -1,3 +1,4 @@
+#include "startup/idle/idle_autostart.h"
 #include "startup/idle/idle_launcher.h"
 #include "startup/idle/idle_request.h"
 #include "startup/idle/idle_route.h"
@@ -101,9 +102,30 @@ TEST(IdleRouteTest, IdleTimeFromTheCommandLineTheDesktopOrTheDefault)
     EXPECT_EQ(off.seconds, DefaultIdleSeconds);
     EXPECT_NE(off.origin.find("GNOME's idle-delay is 0"), std::string::npos);
     EXPECT_EQ(ChooseIdleTime(std::nullopt, std::nullopt, "x").seconds, DefaultIdleSeconds);
-    EXPECT_EQ(IdleLauncherLine(IdleRoute::X11Server, { 2, "--after" }),
+    EXPECT_EQ(IdleLauncherLine(IdleRouteDescription(IdleRoute::X11Server), { 2, "--after" }),
         "idle launcher: watching the X server's idle time (MIT-SCREEN-SAVER); the saver starts after 2 s idle "
         "(--after)");
+    EXPECT_EQ(IdleRouteDescription(IdleRoute::WaylandNotifier, "org_kde_kwin_idle"),
+        "the Wayland compositor's org_kde_kwin_idle");
+}
+
+TEST(IdleAutostartTest, EntryStartsTheLauncherWhereTheDesktopReadsEntries)
+{
+    EXPECT_EQ(IdleExecLine("/usr/bin/lumero32", std::nullopt), "/usr/bin/lumero32 --idle");
+    EXPECT_EQ(
+        IdleExecLine("/home/u/my \"saver\"/lumero32", 60), "\"/home/u/my \\\"saver\\\"/lumero32\" --idle --after 60");
+    const std::string entry = IdleAutostartEntry("/usr/bin/lumero32 --idle");
+    EXPECT_NE(entry.find("\nExec=/usr/bin/lumero32 --idle\n"), std::string::npos);
+    EXPECT_NE(entry.find("\nHidden=false\n"), std::string::npos);
+    EXPECT_EQ(IdleUnitDropIn("/a/lumero32 --idle --after 5"),
+        "[Service]\nExecStart=\nExecStart=/a/lumero32 --idle --after 5\n");
+
+    for (const char* desktop : { "GNOME", "ubuntu:GNOME", "KDE", "XFCE", "MATE", "X-Cinnamon", "LXQt" })
+        EXPECT_TRUE(DesktopRunsAutostart(desktop)) << desktop;
+    for (const char* desktop : { "sway", "Hyprland", "niri", "", "GNOMEish", "wlroots" })
+        EXPECT_FALSE(DesktopRunsAutostart(desktop)) << desktop;
+    EXPECT_EQ(CompositorStartHint("sway", "/usr/bin/lumero32 --idle"),
+        "add 'exec /usr/bin/lumero32 --idle' to sway's configuration (~/.config/sway/config)");
 }
 
 // One saver per idle period, none while inhibited, the next after input.
