@@ -4,7 +4,7 @@
 // of, asked before each start. Through sd-bus, whose descriptor the
 // launcher's loop waits on.
 
-#include "platform/linux/idle_source.h"
+#include "platform/ui/idle_source.h"
 
 #include <cstdio>
 #include <cstring>

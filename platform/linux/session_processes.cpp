@@ -2,7 +2,7 @@
 // word of /proc/PID/cmdline without its folder (the kernel's own name of a
 // process, comm, is cut at 15 characters, shorter than "xfce4-screensaver").
 
-#include "platform/linux/idle_source.h"
+#include "platform/ui/idle_source.h"
 
 #include <dirent.h>
 #include <fstream>

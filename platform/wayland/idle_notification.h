@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/linux/idle_source.h"
+#include "platform/ui/idle_source.h"
 
 namespace platform::wayland {
 

@@ -3,7 +3,7 @@
 #include "platform/error.h"
 #include "platform/files/file_text.h"
 #include "platform/files/program_file.h"
-#include "platform/linux/idle_source.h"
+#include "platform/ui/idle_source.h"
 #include "startup/idle/idle_autostart.h"
 #include "startup/idle/idle_launcher.h"
 #include "startup/idle/idle_request.h"

@@ -1,8 +1,8 @@
-#include "platform/linux/wayland_library.h"
+#include "platform/wayland/wayland_library.h"
 
-#include "platform/linux/idle_source.h"
 #include "platform/linux/program_library.h"
-#include "platform/linux/program_services.h"
+#include "platform/ui/idle_source.h"
+#include "platform/ui/program_services.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 // XResetScreenSaver, `xset s reset`) reset this time, so they hold the
 // launcher off too.
 
-#include "platform/linux/idle_source.h"
+#include "platform/ui/idle_source.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
