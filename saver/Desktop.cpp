@@ -166,6 +166,10 @@ void TDesktopWindow::preparePictures(int32_t width, int32_t height)
         m_window->takeScreenPicture(miniature);
         return std::nullopt;
     };
+    // The gradient is one line repeated: the presenter builds the picture
+    // from it where it keeps the picture.
+    choices.tiled
+        = [this](platform::Surface tile, int32_t w, int32_t h) { m_window->presenter().setTiledPicture(tile, w, h); };
     if (std::optional<platform::Surface> picture = PrepareSpotPicture(*this, width, height, choices))
         m_window->presenter().setPicture(std::move(*picture));
 

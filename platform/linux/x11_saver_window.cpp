@@ -249,6 +249,10 @@ namespace {
 
     private:
         void setPicture(Surface picture) override { activePresenter().setPicture(std::move(picture)); }
+        void setTiledPicture(const Surface& tile, int32_t width, int32_t height) override
+        {
+            activePresenter().setTiledPicture(tile, width, height);
+        }
         void paintBlack(const TRect& rect) override { activePresenter().paintBlack(rect); }
         void present(const Frame& frame) override
         {
