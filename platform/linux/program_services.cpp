@@ -1,4 +1,4 @@
-#include "platform/linux/program_services.h"
+#include "platform/ui/program_services.h"
 
 #include "platform/linux/cursor_listener.h"
 #include "platform/linux/event_loop.h"

@@ -1,8 +1,8 @@
 // What the Wayland library exports: its only entries, by the names and types
 // that the program looks them up by.
 
-#include "platform/linux/wayland_library.h"
 #include "platform/wayland/compositor_probe.h"
+#include "platform/wayland/wayland_library.h"
 #include "platform/wayland/wayland_saver_window.h"
 
 #include <type_traits>

@@ -5,8 +5,8 @@
 #include "platform/wayland/wayland_saver_window.h"
 
 #include "platform/error.h"
-#include "platform/linux/program_services.h"
 #include "platform/raster/surface.h"
+#include "platform/ui/program_services.h"
 #include "platform/wayland/output_capture.h"
 #include "platform/wayland/overlay_surface.h"
 #include "platform/wayland/pointer_image.h"

@@ -36,7 +36,7 @@ constexpr const char* FilesAndExit = "\n"
 std::optional<std::string> TerminalAnswer(std::string_view firstArgument, std::string_view version)
 {
     if (firstArgument == "--help")
-        return std::string(Roles) + HostedOptionsUsage + FilesAndExit;
+        return std::string(Roles) + HostedOptionsUsage() + FilesAndExit;
     if (firstArgument == "--version")
         return "lumero32 " + std::string(version) + "\n";
     return std::nullopt;

@@ -4,9 +4,9 @@
 
 #include "platform/ui/native_windows.h"
 
-#include "platform/linux/x11_connection.h"
-#include "platform/linux/x11_handles.h"
-#include "platform/linux/x11_saver_window.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_handles.h"
+#include "platform/x11/x11_saver_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "platform/linux/qt/modal_windows.h"
+#include "platform/qt/modal_windows.h"
 
 #include <QApplication>
 #include <QDialog>

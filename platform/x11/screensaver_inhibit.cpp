@@ -1,4 +1,4 @@
-#include "platform/linux/screensaver_inhibit.h"
+#include "platform/x11/screensaver_inhibit.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>

@@ -2,22 +2,22 @@
 // X server, its notices read by the process's loop, its frames drawn by the
 // presenter chosen for its visual.
 
-#include "platform/linux/x11_saver_window.h"
+#include "platform/x11/x11_saver_window.h"
 
 #include "platform/error.h"
 #include "platform/linux/event_loop.h"
-#include "platform/linux/hosted_snapshot.h"
 #include "platform/linux/modal_box_scope.h"
-#include "platform/linux/screen_snapshot.h"
-#include "platform/linux/screensaver_inhibit.h"
-#include "platform/linux/x11_connection.h"
-#include "platform/linux/x11_converting_presenter.h"
-#include "platform/linux/x11_cursor.h"
-#include "platform/linux/x11_presenter.h"
 #include "platform/raster/surface.h"
 #include "platform/ui/application.h"
 #include "platform/ui/native_windows.h"
 #include "platform/ui/termination_signals.h"
+#include "platform/x11/hosted_snapshot.h"
+#include "platform/x11/screen_snapshot.h"
+#include "platform/x11/screensaver_inhibit.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_converting_presenter.h"
+#include "platform/x11/x11_cursor.h"
+#include "platform/x11/x11_presenter.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

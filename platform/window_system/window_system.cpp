@@ -5,10 +5,10 @@
 #include "platform/ui/saver_window.h"
 
 #include "platform/error.h"
-#include "platform/linux/wayland_library.h"
-#include "platform/linux/x11_saver_window.h"
 #include "platform/wayland/saver_lock.h"
+#include "platform/wayland/wayland_library.h"
 #include "platform/wayland/window_system_choice.h"
+#include "platform/x11/x11_saver_window.h"
 
 #include <cstdio>
 #include <cstdlib>

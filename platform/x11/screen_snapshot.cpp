@@ -1,9 +1,9 @@
 #include "platform/ui/screen_snapshot.h"
 
-#include "platform/linux/screen_snapshot.h"
-#include "platform/linux/x11_connection.h"
-#include "platform/linux/x11_handles.h"
 #include "platform/raster/surface.h"
+#include "platform/x11/screen_snapshot.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_handles.h"
 
 #include <X11/Xutil.h>
 

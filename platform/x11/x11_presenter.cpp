@@ -1,12 +1,12 @@
-#include "platform/linux/x11_presenter.h"
+#include "platform/x11/x11_presenter.h"
 
-#include "platform/linux/screen_snapshot.h"
-#include "platform/linux/x11_connection.h"
-#include "platform/linux/x11_handles.h"
 #include "platform/raster/circle_bands.h"
 #include "platform/raster/software_presenter.h"
 #include "platform/raster/surface.h"
 #include "platform/raster/tile.h"
+#include "platform/x11/screen_snapshot.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_handles.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>

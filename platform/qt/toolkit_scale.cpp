@@ -1,7 +1,7 @@
-#include "platform/linux/qt/toolkit_scale.h"
+#include "platform/qt/toolkit_scale.h"
 
-#include "platform/linux/x11_connection.h"
-#include "platform/linux/x11_handles.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_handles.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrandr.h>

@@ -1,7 +1,7 @@
-#include "platform/linux/wayland_library.h"
+#include "platform/wayland/wayland_library.h"
 
 #include "platform/linux/program_library.h"
-#include "platform/linux/program_services.h"
+#include "platform/ui/program_services.h"
 
 namespace platform {
 

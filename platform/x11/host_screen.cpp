@@ -1,7 +1,7 @@
 #include "platform/ui/host_screen.h"
 
-#include "platform/linux/x11_connection.h"
 #include "platform/ui/native_windows.h"
+#include "platform/x11/x11_connection.h"
 
 #include <X11/extensions/Xrandr.h>
 

@@ -1,4 +1,4 @@
-#include "platform/linux/x11_handles.h"
+#include "platform/x11/x11_handles.h"
 
 namespace platform {
 

@@ -1,9 +1,9 @@
-#include "platform/linux/x11_converting_presenter.h"
+#include "platform/x11/x11_converting_presenter.h"
 
-#include "platform/linux/x11_connection.h"
-#include "platform/linux/x11_handles.h"
 #include "platform/raster/software_presenter.h"
 #include "platform/raster/surface.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_handles.h"
 
 #include <bit>
 #include <cstdlib>

@@ -1,8 +1,8 @@
-#include "platform/linux/hosted_snapshot.h"
+#include "platform/x11/hosted_snapshot.h"
 
-#include "platform/linux/x11_connection.h"
-#include "platform/linux/x11_handles.h"
 #include "platform/ui/host_screen.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_handles.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrender.h>

@@ -5,8 +5,8 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "platform/linux/x11_connection.h"
-#include "platform/linux/x11_handles.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_handles.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

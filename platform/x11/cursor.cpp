@@ -1,8 +1,8 @@
 #include "platform/ui/cursor.h"
 
 #include "platform/linux/cursor_listener.h"
-#include "platform/linux/x11_connection.h"
-#include "platform/linux/x11_cursor.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_cursor.h"
 
 #include <algorithm>
 #include <vector>

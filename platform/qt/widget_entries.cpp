@@ -1,8 +1,8 @@
 // What the widget library exports for the program that loads it: the message
 // boxes, shown on a toolkit that is started for the first of them.
 
-#include "platform/linux/qt/modal_windows.h"
 #include "platform/linux/widget_library.h"
+#include "platform/qt/modal_windows.h"
 #include "platform/ui/application.h"
 #include "platform/ui/native_message_box.h"
 
