@@ -99,6 +99,12 @@ TEST_F(PackageTest, HoldsTheProgramItsSoundManPageIconsAndEntries)
     std::string depends = fieldOf(package, "Depends");
     for (const char* library : { "libqt6widgets6", "libcanberra0", "libx11-6", "libxss1", "libc6" })
         EXPECT_NE(depends.find(library), std::string::npos) << library << " missing in: " << depends;
+    // The dialog's Japanese text needs a font that no desktop brings: one
+    // group of font packages, the one with the dialog's first face first.
+    // Whether what apt picks shows every character is checked where the
+    // package installs into a root without such a font (the Debian 13 stage).
+    EXPECT_TRUE(depends.starts_with("fonts-ipafont-gothic | ")) << depends;
+    EXPECT_EQ(depends.find(", fonts-"), std::string::npos) << "one group of alternatives: " << depends;
     // An X11 user installs nothing of Wayland: its library comes in a
     // package of its own, which this one recommends.
     EXPECT_EQ(depends.find("wayland"), std::string::npos) << depends;
