@@ -87,6 +87,7 @@ TEST_F(PackageTest, HoldsTheProgramItsSoundManPageIconsAndEntries)
         "./usr/share/applications/lumero32.desktop",
         "./usr/share/applications/screensavers/lumero32.desktop",
         "./usr/share/xscreensaver/config/lumero32.xml",
+        "./usr/share/metainfo/invalid.lumero32.Lumero32.metainfo.xml",
         "./usr/share/doc/lumero32/copyright",
         "./usr/share/doc/lumero32/changelog.gz",
         "./usr/share/icons/hicolor/scalable/apps/lumero32.svg",
@@ -162,6 +163,12 @@ TEST_F(PackageTest, TheInstalledTreeIsValidAndRunsHostedUnderTheDaemon)
         SCOPED_TRACE(entry);
         EXPECT_EQ(std::system(("desktop-file-validate '" + (tree / entry).string() + "'").c_str()), 0);
     }
+    // What software centres read, as AppStream's own checker sees it
+    // (without the network: the screenshots' address need not answer here).
+    EXPECT_EQ(std::system(("appstreamcli validate --no-net --explain '"
+                  + (tree / "usr/share/metainfo/invalid.lumero32.Lumero32.metainfo.xml").string() + "'")
+                              .c_str()),
+        0);
     std::string saverEntry
         = Capture("cat '" + (tree / "usr/share/applications/screensavers/lumero32.desktop").string() + "'");
     EXPECT_NE(saverEntry.find("Exec=/usr/libexec/xscreensaver/lumero32 --root\n"), std::string::npos) << saverEntry;
