@@ -28,7 +28,7 @@ TEST_PACKAGES=(
   pulseaudio pulseaudio-utils
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
   fonts-liberation bc openbox
-  xscreensaver desktop-file-utils dpkg-dev file python3 procps libglib2.0-bin lintian
+  xscreensaver desktop-file-utils appstream dpkg-dev file python3 procps libglib2.0-bin lintian
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nsis
   g++-mingw-w64-i686-posix mingw-w64-i686-dev wine32:i386
   sway swaybg swayidle grim wtype
