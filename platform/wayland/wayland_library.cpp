@@ -1,6 +1,8 @@
 #include "platform/wayland/wayland_library.h"
 
 #include "platform/linux/program_library.h"
+#include "platform/ui/idle_source.h"
+#include "platform/ui/program_services.h"
 
 namespace platform {
 
@@ -29,6 +31,12 @@ std::unique_ptr<SaverWindow> CreateSaverWindowFromWaylandLibrary(
 {
     auto* create = entry<CreateWaylandSaverWindowEntry>(CreateWaylandSaverWindowEntryName);
     return std::unique_ptr<SaverWindow>(create(place, events, program));
+}
+
+std::unique_ptr<IdleSource> CreateWaylandIdleSource(IdleEvents& events, std::string& why)
+{
+    auto* create = entry<CreateWaylandIdleSourceEntry>(CreateWaylandIdleSourceEntryName);
+    return std::unique_ptr<IdleSource>(create(events, why));
 }
 
 } // namespace platform

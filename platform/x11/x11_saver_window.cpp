@@ -209,6 +209,19 @@ namespace {
             }
         }
 
+        // Black over the whole screen before the picture is made; the
+        // rest of showing it (staying on top, taking the input) waits for
+        // show(), so that a box about a picture that cannot be read comes up
+        // above it and gets the keys.
+        void showBeforePicture() override
+        {
+            if (!fullScreen())
+                return;
+            setBounds(0, 0, ScreenWidth(), ScreenHeight());
+            XMapRaised(m_dpy, m_window);
+            XFlush(m_dpy);
+        }
+
         FramePresenter& presenter() override { return *this; }
 
         void takeScreenPicture(bool miniature) override
@@ -249,6 +262,10 @@ namespace {
 
     private:
         void setPicture(Surface picture) override { activePresenter().setPicture(std::move(picture)); }
+        void setTiledPicture(const Surface& tile, int32_t width, int32_t height) override
+        {
+            activePresenter().setTiledPicture(tile, width, height);
+        }
         void paintBlack(const TRect& rect) override { activePresenter().paintBlack(rect); }
         void present(const Frame& frame) override
         {
@@ -292,6 +309,11 @@ namespace {
                 // unmoved and above everything, with or without one running.
                 a.override_redirect = True;
                 mask |= CWOverrideRedirect;
+                // Black from the moment it is mapped, which is before the
+                // picture is made and before the loop paints anything: the
+                // server clears it, and the desktop is never left showing.
+                mask = (mask & ~CWBackPixmap) | CWBackPixel;
+                a.background_pixel = visual == DefaultVisual(m_dpy, screen) ? BlackPixel(m_dpy, screen) : 0;
                 bounds = TRect { 0, 0, ScreenWidth(), ScreenHeight() };
             } else {
                 parent = m_place.host;
@@ -360,7 +382,9 @@ namespace {
                 break;
             }
             case MapNotify:
-                if (fullScreen())
+                // A box of ours that came up while the window was being
+                // mapped keeps the keys until it is answered.
+                if (fullScreen() && m_stayOnTop && !ModalBoxScope::active())
                     XSetInputFocus(m_dpy, m_window, RevertToParent, CurrentTime);
                 break;
             case KeyPress: {

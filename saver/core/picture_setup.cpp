@@ -31,6 +31,10 @@ std::optional<platform::Surface> PrepareSpotPicture(
         f.ScreenShot = std::make_unique<platform::Surface>(std::move(*screen));
     }
     LoadBackgroundFile(f);
+    if (f.ImageMode == modes::Rgb && choices.tiled) {
+        choices.tiled(GradientTile(choosePattern(choices), width, height), width, height);
+        return std::nullopt;
+    }
     if (f.ImageMode == modes::Rgb)
         PaintBackgroundGradient(f, choosePattern(choices));
     return TakeSpotPicture(f);
