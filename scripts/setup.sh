@@ -15,7 +15,8 @@ RUN_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
   libx11-dev libxext-dev libxss-dev libxrender-dev libxrandr-dev
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
-  libcanberra-dev libcanberra0 libcanberra-pulse
+  libglib2.0-dev libgdk-pixbuf-2.0-dev
+  libcanberra-dev libcanberra0 libcanberra-pulse libsystemd-dev
   fonts-ipafont-gothic sound-theme-freedesktop
 )
 # Tests, benchmarks, fuzzers and the Debian package besides. The names are
@@ -27,11 +28,12 @@ TEST_PACKAGES=(
   pulseaudio pulseaudio-utils
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick
   fonts-liberation bc openbox
-  xscreensaver desktop-file-utils dpkg-dev file python3 procps libglib2.0-bin lintian
+  xscreensaver desktop-file-utils appstream dpkg-dev file python3 procps libglib2.0-bin lintian
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 nsis
   g++-mingw-w64-i686-posix mingw-w64-i686-dev wine32:i386
   sway swaybg swayidle grim wtype
   xwayland kwin-wayland dbus-daemon plasma-wayland-protocols qt6-wayland
+  gnome-shell xdg-desktop-portal xdg-desktop-portal-gnome
   debootstrap
   mate-screensaver ccache
 )
