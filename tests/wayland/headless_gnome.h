@@ -29,8 +29,13 @@ public:
     // pointer made; else what went wrong.
     const std::string& failure() const { return m_failure; }
     const std::string& directory() const { return m_directory; }
-    // The whole layout, all monitors side by side.
-    TRect layout() const { return { 0, 0, 1280 * m_monitors, 720 }; }
+    // The whole layout, the monitors on side by side.
+    TRect layout() const { return { 0, 0, 1280 * m_monitorsOn, 720 }; }
+
+    // Only the first `count` of its monitors on, side by side, as the
+    // desktop's display settings turn one off or on again (mutter's
+    // org.gnome.Mutter.DisplayConfig); true once the shell has that many.
+    bool setMonitorsOn(int count);
 
     // Runs `command` with sh in the shell's session (its user, WAYLAND_DISPLAY,
     // the buses, HOME); its exit status (-1 when it failed to run or was
@@ -59,6 +64,7 @@ private:
     std::string m_directory;
     std::string m_failure;
     int m_monitors = 1;
+    int m_monitorsOn = 1;
     int m_pid = -1;
     mutable int m_shots = 0;
 };

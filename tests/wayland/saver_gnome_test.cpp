@@ -57,6 +57,8 @@ struct GnomeCase {
     // PortalScreenshot: SCREEN mode, where the user has let it.
     enum class Picture { BlackBmp, Rgb, Wallpaper, PortalScreenshot } picture;
     enum class End { Key, Movement } end;
+    // The second monitor is turned off while the saver runs, then on again.
+    bool secondGoesAndComes = false;
 };
 
 void PrintTo(const GnomeCase& test, std::ostream* out) { *out << test.name; }
@@ -199,6 +201,20 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
         : "";
     EXPECT_EQ(line, screenLine);
 
+    // The monitor that goes takes its window along; the one that comes is
+    // covered too, the saver running on.
+    if (test.secondGoesAndComes) {
+        ASSERT_TRUE(m_gnome->setMonitorsOn(1)) << "the second monitor did not go";
+        EXPECT_TRUE(screenUntil(desktop, seen, [&](const ScreenCoverage& s) { return s.black == area(); }))
+            << "one monitor left: black " << seen.black << ", desktop " << seen.desktop << ", other " << seen.other
+            << "; the shell's windows: " << windows();
+        ASSERT_TRUE(m_gnome->setMonitorsOn(2)) << "the second monitor did not come back";
+        EXPECT_TRUE(screenUntil(desktop, seen, [&](const ScreenCoverage& s) { return s.black == area(); }))
+            << "the monitor that came: black " << seen.black << ", desktop " << seen.desktop << ", other " << seen.other
+            << "; the shell's windows: " << windows();
+        EXPECT_FALSE(HeadlessSway::ended(saver)) << "the saver ended with the monitors' change";
+    }
+
     // Movements count from the tenth frame on: they go on, each a new one,
     // until one ends the saver.
     int status = 0;
@@ -225,6 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SaverGnome,
     testing::Values(GnomeCase { "BlackPictureKey", 1, GnomeCase::Picture::BlackBmp, GnomeCase::End::Key },
         GnomeCase { "BlackPictureTwoMonitorsMovement", 2, GnomeCase::Picture::BlackBmp, GnomeCase::End::Movement },
         GnomeCase { "RgbTwoMonitorsKey", 2, GnomeCase::Picture::Rgb, GnomeCase::End::Key },
+        GnomeCase { "BlackPictureMonitorGoesAndComesKey", 2, GnomeCase::Picture::BlackBmp, GnomeCase::End::Key, true },
         GnomeCase { "ScreenShowsTheWallpaper", 1, GnomeCase::Picture::Wallpaper, GnomeCase::End::Key },
         GnomeCase { "ScreenShowsThePortalsScreenshotWhereAllowed", 1, GnomeCase::Picture::PortalScreenshot,
             GnomeCase::End::Movement }),
