@@ -91,7 +91,7 @@ namespace {
             m_scale = LayoutScale(layout);
             m_width = bounds.width() * m_scale;
             m_height = bounds.height() * m_scale;
-            m_presenter = std::make_unique<WaylandPresenter>(m_shm.get(), m_scale);
+            m_presenter = std::make_unique<WaylandPresenter>(m_shm.get(), m_scale, bindLayers());
             m_pointerImage = std::make_unique<PointerImage>(m_compositor.get(), m_shm.get(), m_scale);
             m_presenter->resize(m_width, m_height);
 
@@ -266,6 +266,23 @@ namespace {
             WaylandSaverWindow* window;
             wl_surface* surface; // nullptr once its screen has gone
         };
+
+
+        // Subsurfaces and viewports let the spots move over one stretched
+        // black pixel; without either the presenter sends whole outputs.
+        LayerGlobals bindLayers()
+        {
+            if (const Global* subcompositor = m_connection->find(wl_subcompositor_interface.name))
+                m_subcompositor = m_connection->bind<wl_subcompositor>(*subcompositor, &wl_subcompositor_interface, 1);
+            if (const Global* viewporter = m_connection->find(wp_viewporter_interface.name))
+                m_viewporter = m_connection->bind<wp_viewporter>(*viewporter, &wp_viewporter_interface, 1);
+            if (const Global* single = m_connection->find(wp_single_pixel_buffer_manager_v1_interface.name))
+                m_singlePixel = m_connection->bind<wp_single_pixel_buffer_manager_v1>(
+                    *single, &wp_single_pixel_buffer_manager_v1_interface, 1);
+            if (std::getenv("LUMERO_WAYLAND_WHOLE_OUTPUTS"))
+                return {};
+            return { m_compositor.get(), m_subcompositor.get(), m_viewporter.get(), m_singlePixel.get() };
+        }
 
         // The socket is readable: read what came, as libwayland asks of a
         // program with a loop of its own, and handle it.
@@ -443,6 +460,9 @@ namespace {
         std::string m_startToken;
         std::vector<std::unique_ptr<FocusRequest>> m_focusRequests;
         Owned<wl_shm> m_shm;
+        Owned<wl_subcompositor> m_subcompositor;
+        Owned<wp_viewporter> m_viewporter;
+        Owned<wp_single_pixel_buffer_manager_v1> m_singlePixel;
         std::unique_ptr<WaylandOutputs> m_outputs;
         std::unique_ptr<WaylandPresenter> m_presenter;
         std::unique_ptr<PointerImage> m_pointerImage;
