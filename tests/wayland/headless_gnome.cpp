@@ -259,6 +259,8 @@ bool HeadlessGnome::setMonitorsOn(int count)
     });
 }
 
+std::string HeadlessGnome::logTail(size_t lines) const { return tail(fileText(m_directory + "/gnome.log"), lines); }
+
 bool HeadlessGnome::typeKey(int code) const
 {
     const std::string key = std::to_string(code);

@@ -55,6 +55,9 @@ public:
     // A press and release of the key with this evdev code, on the shell's
     // virtual keyboard, which has been there since the start.
     bool typeKey(int code) const;
+    // The last lines of the shell's log and of the services its session
+    // bus started, for a failure's message.
+    std::string logTail(size_t lines = 12) const;
     // The pointer moved by (dx, dy).
     bool movePointer(int dx, int dy) const;
 

@@ -7,10 +7,12 @@
 #include "tests/wayland/headless_gnome.h"
 #include "tests/wayland/headless_sway.h"
 #include "tests/wayland/screen_coverage.h"
+#include "tests/wayland/solid_bmp.h"
 
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -27,28 +29,6 @@ namespace fs = std::filesystem;
 constexpr uint32_t Desktop = 0xFF336699; // the shell's background colour
 constexpr uint32_t Wallpaper = 0xFFCC6633; // the picture set as wallpaper
 constexpr int32_t SpotSize = 100;
-
-// A 24-bit BMP of 4 x 4 pixels of one colour.
-void writeBmp(const std::string& path, uint32_t colour)
-{
-    std::string file(54 + 4 * 4 * 3, '\0');
-    const auto put = [&](size_t at, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            file[at + i] = char((value >> (8 * i)) & 0xFF);
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, uint32_t(file.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, 4, 4);
-    put(22, 4, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (size_t at = 54; at < file.size(); at += 3)
-        put(at, colour & 0xFFFFFF, 3); // blue, green, red: the low bytes first
-    std::ofstream(path, std::ios::binary) << file;
-}
 
 struct GnomeCase {
     const char* name;
@@ -121,16 +101,20 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
     std::ostringstream settings;
     settings << "[Lumero32]\nSize=" << SpotSize << "\n";
     uint32_t desktop = Desktop;
+    // Whether GNOME's portal backend takes screenshots in this session: the
+    // one of GNOME 48 headless takes none, and there the saver goes on to
+    // the wallpaper, here the shell's background colour.
+    bool portalScreenshots = false;
     switch (test.picture) {
     case GnomeCase::Picture::BlackBmp:
-        writeBmp(m_folder + "/black.bmp", 0);
+        WriteSolidBmp(m_folder + "/black.bmp", 0);
         settings << "RGBorBmp=1\nBackBmpFile=" << m_folder << "/black.bmp\n";
         break;
     case GnomeCase::Picture::Rgb:
         settings << "RGBorBmp=0\n";
         break;
     case GnomeCase::Picture::Wallpaper:
-        writeBmp(m_folder + "/wallpaper.bmp", Wallpaper);
+        WriteSolidBmp(m_folder + "/wallpaper.bmp", Wallpaper);
         ASSERT_EQ(m_gnome->run("gsettings set org.gnome.desktop.background picture-uri 'file://" + m_folder
                       + "/wallpaper.bmp' && gsettings set org.gnome.desktop.background picture-options stretched"),
             0);
@@ -146,6 +130,14 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
                                "'' \"['yes']\" >/dev/null"),
             0);
         settings << "RGBorBmp=2\n";
+        {
+            std::string offered;
+            m_gnome->run("gdbus introspect --session --dest org.freedesktop.impl.portal.desktop.gnome "
+                         "--object-path /org/freedesktop/portal/desktop 2>&1",
+                &offered);
+            portalScreenshots = offered.find("interface org.freedesktop.impl.portal.Screenshot") != std::string::npos;
+            std::printf("GNOME's portal backend %s screenshots here\n", portalScreenshots ? "takes" : "takes no");
+        }
         break;
     }
     std::ofstream(m_folder + "/lumero32.INI") << settings.str();
@@ -195,11 +187,15 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
     std::getline(errors, line);
     const std::string screenLine = test.picture == GnomeCase::Picture::Wallpaper
         ? "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop's wallpaper (" + m_folder
-            + "/wallpaper.bmp)"
-        : test.picture == GnomeCase::Picture::PortalScreenshot
+            + "/wallpaper.bmp; no portal screenshot: "
+        : test.picture == GnomeCase::Picture::PortalScreenshot && portalScreenshots
         ? "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop portal's screenshot"
+        : test.picture == GnomeCase::Picture::PortalScreenshot
+        ? "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop's wallpaper (the "
+          "background colour of gnome; no portal screenshot: "
         : "";
-    EXPECT_EQ(line, screenLine);
+    // What the portal said differs between releases.
+    EXPECT_EQ(line.substr(0, screenLine.size()), screenLine) << "the shell's log ends:\n" << m_gnome->logTail();
 
     // The monitor that goes takes its window along; the one that comes is
     // covered too, the saver running on.
