@@ -261,13 +261,16 @@ bool HeadlessGnome::setMonitorsOn(int count)
 
 std::string HeadlessGnome::logTail(size_t lines) const { return tail(fileText(m_directory + "/gnome.log"), lines); }
 
-bool HeadlessGnome::typeKey(int code) const
+bool HeadlessGnome::typeKeys(const std::vector<int>& codes) const
 {
-    const std::string key = std::to_string(code);
-    return eval("const Clutter = imports.gi.Clutter; const GLib = imports.gi.GLib; "
-                "global._lumeroKeys.notify_key(GLib.get_monotonic_time(), "
-        + key + ", Clutter.KeyState.PRESSED); global._lumeroKeys.notify_key(GLib.get_monotonic_time(), " + key
-        + ", Clutter.KeyState.RELEASED); 'typed'");
+    std::string presses;
+    for (const int code : codes)
+        presses += "k.notify_key(GLib.get_monotonic_time(), " + std::to_string(code) + ", Clutter.KeyState.PRESSED); ";
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        presses
+            += "k.notify_key(GLib.get_monotonic_time(), " + std::to_string(*code) + ", Clutter.KeyState.RELEASED); ";
+    return eval("const Clutter = imports.gi.Clutter; const GLib = imports.gi.GLib; const k = global._lumeroKeys; "
+        + presses + "'typed'");
 }
 
 bool HeadlessGnome::movePointer(int dx, int dy) const

@@ -3,6 +3,7 @@
 #include "platform/raster/surface.h"
 
 #include <string>
+#include <vector>
 
 // GNOME's compositor of the test's own: gnome-shell (on mutter) headless,
 // with virtual monitors of 1280x720 side by side, no X server, its own
@@ -52,9 +53,10 @@ public:
     // empty surface when the shell does not answer.
     platform::Surface screenshot() const;
 
-    // A press and release of the key with this evdev code, on the shell's
-    // virtual keyboard, which has been there since the start.
-    bool typeKey(int code) const;
+    // The keys with these evdev codes pressed in turn and released the other
+    // way round (a chord: Alt, F4), on the shell's virtual keyboard, which
+    // has been there since the start.
+    bool typeKeys(const std::vector<int>& codes) const;
     // The last lines of the shell's log and of the services its session
     // bus started, for a failure's message.
     std::string logTail(size_t lines = 12) const;

@@ -36,7 +36,8 @@ struct GnomeCase {
     // Wallpaper: SCREEN mode, where the portal may not take screenshots;
     // PortalScreenshot: SCREEN mode, where the user has let it.
     enum class Picture { BlackBmp, Rgb, Wallpaper, PortalScreenshot } picture;
-    enum class End { Key, Movement } end;
+    // AltF4: GNOME's close key, with settings that let no key end the saver.
+    enum class End { Key, Movement, AltF4 } end;
     // The second monitor is turned off while the saver runs, then on again.
     bool secondGoesAndComes = false;
 };
@@ -140,6 +141,8 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
         }
         break;
     }
+    if (test.end == GnomeCase::End::AltF4)
+        settings << "StopOnKey=0\n";
     std::ofstream(m_folder + "/lumero32.INI") << settings.str();
     ASSERT_NO_FATAL_FAILURE(handOver());
 
@@ -215,8 +218,9 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
     // until one ends the saver.
     int status = 0;
     bool ended = false;
-    if (test.end == GnomeCase::End::Key) {
-        EXPECT_TRUE(m_gnome->typeKey(KEY_X));
+    if (test.end != GnomeCase::End::Movement) {
+        EXPECT_TRUE(m_gnome->typeKeys(
+            test.end == GnomeCase::End::Key ? std::vector<int> { KEY_X } : std::vector<int> { KEY_LEFTALT, KEY_F4 }));
         ended = HeadlessSway::waitFor([&] { return HeadlessSway::reaped(saver, status); });
     }
     for (int i = 0; i < 20 && !ended && test.end == GnomeCase::End::Movement; ++i) {
@@ -226,7 +230,8 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
     }
     if (!ended)
         HeadlessSway::killAndReap(saver, status);
-    ASSERT_TRUE(ended) << (test.end == GnomeCase::End::Key ? "the key" : "the movements") << " did not end the saver";
+    ASSERT_TRUE(ended) << (test.end == GnomeCase::End::Movement ? "the movements" : "the keys")
+                       << " did not end the saver";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(screenUntil(desktop, seen, [&](const ScreenCoverage& s) { return s.desktop > area() * 9 / 10; }))
@@ -237,6 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SaverGnome,
     testing::Values(GnomeCase { "BlackPictureKey", 1, GnomeCase::Picture::BlackBmp, GnomeCase::End::Key },
         GnomeCase { "BlackPictureTwoMonitorsMovement", 2, GnomeCase::Picture::BlackBmp, GnomeCase::End::Movement },
         GnomeCase { "RgbTwoMonitorsKey", 2, GnomeCase::Picture::Rgb, GnomeCase::End::Key },
+        GnomeCase { "RgbAltF4WhenKeysMayNotStopIt", 1, GnomeCase::Picture::Rgb, GnomeCase::End::AltF4 },
         GnomeCase { "BlackPictureMonitorGoesAndComesKey", 2, GnomeCase::Picture::BlackBmp, GnomeCase::End::Key, true },
         GnomeCase { "ScreenShowsTheWallpaper", 1, GnomeCase::Picture::Wallpaper, GnomeCase::End::Key },
         GnomeCase { "ScreenShowsThePortalsScreenshotWhereAllowed", 1, GnomeCase::Picture::PortalScreenshot,
