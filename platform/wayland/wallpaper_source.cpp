@@ -255,7 +255,7 @@ std::optional<Surface> DesktopWallpaper(const OutputLayout& layout, int32_t scal
     std::string desktop;
     std::optional<Wallpaper> wallpaper = desktopWallpaper(firstSize, desktop);
     if (!wallpaper) {
-        source = desktop.empty() ? "no desktop this program knows the wallpaper of (XDG_CURRENT_DESKTOP)"
+        source = desktop.empty() ? "XDG_CURRENT_DESKTOP names no desktop whose wallpaper this program reads"
                                  : "no settings of " + desktop + "'s wallpaper";
         return std::nullopt;
     }

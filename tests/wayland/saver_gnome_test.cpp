@@ -35,7 +35,8 @@ struct GnomeCase {
     int monitors;
     // Wallpaper: SCREEN mode, where the portal may not take screenshots;
     // PortalScreenshot: SCREEN mode, where the user has let it.
-    enum class Picture { BlackBmp, Rgb, Wallpaper, PortalScreenshot } picture;
+    // BadBmp: a text file as the BMP, whose error box shows first.
+    enum class Picture { BlackBmp, Rgb, Wallpaper, PortalScreenshot, BadBmp } picture;
     // AltF4: GNOME's close key, with settings that let no key end the saver.
     enum class End { Key, Movement, AltF4 } end;
     // The second monitor is turned off while the saver runs, then on again.
@@ -54,7 +55,7 @@ protected:
         ASSERT_EQ(m_gnome->failure(), "");
         m_folder = m_gnome->directory() + "/saver";
         fs::create_directories(m_folder);
-        for (const char* file : { "lumero32", "lumero32-wayland.so" })
+        for (const char* file : { "lumero32", "lumero32-wayland.so", "lumero32-widgets.so" })
             fs::copy_file(std::string(LUMERO_BUILD_DIR "/") + file, m_folder + "/" + file);
     }
 
@@ -79,6 +80,16 @@ protected:
             seen = CoverageOf(shot, desktop);
             return shot.bounds() == m_gnome->layout() && done(seen);
         });
+    }
+
+    // Whether a window of ours that is not fullscreen (a box) has the focus.
+    bool boxFocused() const
+    {
+        std::string answer;
+        return m_gnome->eval("const w = global.display.focus_window; "
+                             "String(!!w && w.get_wm_class() === 'lumero32' && !w.is_fullscreen())",
+                   &answer)
+            && answer == "\"true\"";
     }
 
     // The shell's windows, for a failure's message: app id, place, fullscreen, focus.
@@ -107,6 +118,10 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
     // the wallpaper, here the shell's background colour.
     bool portalScreenshots = false;
     switch (test.picture) {
+    case GnomeCase::Picture::BadBmp:
+        std::ofstream(m_folder + "/text.bmp") << "not a picture\n";
+        settings << "RGBorBmp=1\nBackBmpFile=" << m_folder << "/text.bmp\n";
+        break;
     case GnomeCase::Picture::BlackBmp:
         WriteSolidBmp(m_folder + "/black.bmp", 0);
         settings << "RGBorBmp=1\nBackBmpFile=" << m_folder << "/black.bmp\n";
@@ -157,6 +172,13 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
     const double spotArea = M_PI * SpotSize * SpotSize / 4;
     bool covered = false;
     switch (test.picture) {
+    case GnomeCase::Picture::BadBmp:
+        // The box shows with the keys (through the toolkit's Wayland
+        // plugin); Return answers it, and the saver shows black, as no frame
+        // is drawn after a picture failed.
+        EXPECT_TRUE(HeadlessSway::waitFor([&] { return boxFocused(); })) << "no box: " << windows();
+        EXPECT_TRUE(m_gnome->typeKeys({ KEY_ENTER }));
+        [[fallthrough]];
     case GnomeCase::Picture::BlackBmp:
         // Every pixel of every monitor black: the top bar's too.
         covered = screenUntil(desktop, seen, [&](const ScreenCoverage& s) { return s.black == area(); });
@@ -244,6 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SaverGnome,
         GnomeCase { "RgbTwoMonitorsKey", 2, GnomeCase::Picture::Rgb, GnomeCase::End::Key },
         GnomeCase { "RgbAltF4WhenKeysMayNotStopIt", 1, GnomeCase::Picture::Rgb, GnomeCase::End::AltF4 },
         GnomeCase { "BlackPictureMonitorGoesAndComesKey", 2, GnomeCase::Picture::BlackBmp, GnomeCase::End::Key, true },
+        GnomeCase { "BadBmpBoxThenBlackKey", 1, GnomeCase::Picture::BadBmp, GnomeCase::End::Key },
         GnomeCase { "ScreenShowsTheWallpaper", 1, GnomeCase::Picture::Wallpaper, GnomeCase::End::Key },
         GnomeCase { "ScreenShowsThePortalsScreenshotWhereAllowed", 1, GnomeCase::Picture::PortalScreenshot,
             GnomeCase::End::Movement }),
