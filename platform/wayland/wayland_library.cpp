@@ -26,10 +26,11 @@ namespace {
 
 WaylandProbe ProbeWaylandCompositor() { return entry<WaylandProbeEntry>(WaylandProbeEntryName)(nullptr); }
 
-std::unique_ptr<SaverWindow> CreateWaylandSaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events)
+std::unique_ptr<SaverWindow> CreateSaverWindowFromWaylandLibrary(
+    const SaverWindowPlace& place, SaverWindowEvents& events, ProgramServices& program)
 {
     auto* create = entry<CreateWaylandSaverWindowEntry>(CreateWaylandSaverWindowEntryName);
-    return std::unique_ptr<SaverWindow>(create(place, events, TheProgramServices()));
+    return std::unique_ptr<SaverWindow>(create(place, events, program));
 }
 
 std::unique_ptr<IdleSource> CreateWaylandIdleSource(IdleEvents& events, std::string& why)

@@ -110,13 +110,9 @@ int RunLumero(int argc, char** argv)
     useUtf8Characters();
     useSessionRuntimeFolder();
     // The window system is chosen here (a Wayland compositor with
-    // layer-shell, else X11). The widget library's boxes are X windows, also
-    // under Wayland through XWayland; where Wayland has no XWayland the
-    // choice has named the toolkit's Wayland platform already.
-    const bool displayAvailable = platform::DisplayAvailable();
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    if (!displayAvailable) {
+    // layer-shell, else X11), and with it the toolkit's platform for the
+    // widget library's boxes.
+    if (!platform::DisplayAvailable()) {
         const char* x11 = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         std::fprintf(stderr,
