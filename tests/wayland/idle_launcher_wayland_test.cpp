@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <linux/input-event-codes.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -212,6 +213,8 @@ TEST_P(IdleLauncherWayland, StartsAfterTheIdleTimeAgainAfterAKeyAndEndsWithIt)
     ASSERT_TRUE(saver);
     EXPECT_NE(launcher.log().find("idle launcher: watching the Wayland compositor's "), std::string::npos)
         << launcher.log();
+    // Which protocol this compositor's version offers, for the test's log.
+    std::cout << launcher.log();
 
     ASSERT_TRUE(m_desk->typeKey());
     ASSERT_TRUE(HeadlessSway::waitFor([&] { return gone(*saver); })) << "a key did not end the saver";
