@@ -5,6 +5,7 @@
 
 #include "daemon_support.h"
 #include "e2e_support.h"
+#include "tests/support/process_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The launcher's saver: its child, while it has one.
-std::optional<int> childOf(int pid)
-{
-    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-    int child = 0;
-    if (children >> child)
-        return child;
-    return std::nullopt;
-}
-
-bool gone(int pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
-
 class IdleLauncherX11Test : public testing::Test {
 protected:
     void SetUp() override
@@ -44,8 +33,8 @@ protected:
     std::optional<int> waitForSaver(Process& launcher, const std::string& when)
     {
         std::optional<int> saver;
-        EXPECT_TRUE(
-            WaitUntil([&] { return (saver = childOf(launcher.pid())).has_value(); }, "the saver starting " + when))
+        EXPECT_TRUE(WaitUntil([&] { return (saver = test_support::FirstChildOf(launcher.pid())).has_value(); },
+            "the saver starting " + when))
             << launcher.standardError();
         EXPECT_TRUE(WaitForVisibleWindowOfClass("TDesktopWindow", 20000)) << "no saver window " << when;
         return saver;
@@ -69,13 +58,13 @@ TEST_F(IdleLauncherX11Test, StartsTheSaverAfterTheServersTimeoutAgainAfterAKeyAn
         << launcher.standardError();
 
     PressKey("a");
-    ASSERT_TRUE(WaitUntil([&] { return gone(*saver); }, "the saver ending on a key"));
+    ASSERT_TRUE(WaitUntil([&] { return test_support::ProcessGone(*saver); }, "the saver ending on a key"));
     saver = waitForSaver(launcher, "after the next idle time");
     ASSERT_TRUE(saver);
 
     kill(launcher.pid(), SIGTERM);
     EXPECT_EQ(launcher.waitForExit(test_support::DefaultDeadline), 0) << launcher.standardError();
-    EXPECT_TRUE(gone(*saver)) << "the saver outlived its launcher";
+    EXPECT_TRUE(test_support::ProcessGone(*saver)) << "the saver outlived its launcher";
 }
 
 // A program that holds the X screen saver off by resetting the server's idle
@@ -91,7 +80,7 @@ TEST_F(IdleLauncherX11Test, NotWhileAProgramResetsTheServersIdleTime)
         << launcher.standardError();
     // Three idle times, which would have started a saver three times over.
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    EXPECT_FALSE(childOf(launcher.pid())) << "a saver started while the idle time was being reset";
+    EXPECT_FALSE(test_support::FirstChildOf(launcher.pid())) << "a saver started while the idle time was being reset";
 
     kill(inhibitor.pid(), SIGKILL);
     ASSERT_TRUE(inhibitor.waitForExit(5000));
@@ -99,7 +88,7 @@ TEST_F(IdleLauncherX11Test, NotWhileAProgramResetsTheServersIdleTime)
     kill(launcher.pid(), SIGTERM);
     EXPECT_EQ(launcher.waitForExit(test_support::DefaultDeadline), 0) << launcher.standardError();
     if (saver) {
-        EXPECT_TRUE(gone(*saver));
+        EXPECT_TRUE(test_support::ProcessGone(*saver));
     }
 }
 

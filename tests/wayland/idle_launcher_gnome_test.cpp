@@ -2,6 +2,7 @@
 // whose mutter tells the idle time through org.gnome.Mutter.IdleMonitor.
 // It runs as the shell's user, as on a desktop.
 
+#include "tests/support/process_tree.h"
 #include "tests/wayland/headless_gnome.h"
 #include "tests/wayland/headless_sway.h"
 #include "tests/wayland/screen_coverage.h"
@@ -22,17 +23,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t Desktop = 0xFF336699; // the shell's background colour
-
-std::optional<int> childOf(int pid)
-{
-    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-    int child = 0;
-    if (children >> child)
-        return child;
-    return std::nullopt;
-}
-
-bool gone(int pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
 
 std::string fileText(const std::string& path)
 {
@@ -86,7 +76,7 @@ protected:
     std::optional<int> waitForSaver(const std::string& when) const
     {
         std::optional<int> saver;
-        EXPECT_TRUE(HeadlessSway::waitFor([&] { return (saver = childOf(m_launcher)).has_value(); }))
+        EXPECT_TRUE(HeadlessSway::waitFor([&] { return (saver = test_support::FirstChildOf(m_launcher)).has_value(); }))
             << "no saver started " << when << "; the launcher said: " << fileText(log());
         EXPECT_TRUE(HeadlessSway::waitFor([&] { return covered(); })) << "the saver did not cover the screen " << when;
         return saver;
@@ -122,12 +112,13 @@ TEST_F(IdleLauncherGnome, StartsAfterGnomesIdleDelayAgainAfterAKeyAndEndsWithIt)
         << fileText(log());
 
     ASSERT_TRUE(m_gnome->typeKey(KEY_X));
-    ASSERT_TRUE(HeadlessSway::waitFor([&] { return gone(*saver); })) << "a key did not end the saver";
+    ASSERT_TRUE(HeadlessSway::waitFor([&] { return test_support::ProcessGone(*saver); }))
+        << "a key did not end the saver";
     saver = waitForSaver("after the next idle period");
     ASSERT_TRUE(saver);
 
     EXPECT_EQ(terminateLauncher(), 0) << fileText(log());
-    EXPECT_TRUE(gone(*saver)) << "the saver outlived its launcher";
+    EXPECT_TRUE(test_support::ProcessGone(*saver)) << "the saver outlived its launcher";
 }
 
 // While the session manager says idle is inhibited, the idle period starts
@@ -145,13 +136,13 @@ TEST_F(IdleLauncherGnome, NotWhileTheSessionHoldsAnIdleInhibitor)
         << fileText(log());
     // Three idle times, which would have started a saver three times over.
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    EXPECT_FALSE(childOf(m_launcher)) << "a saver started while idle was inhibited";
+    EXPECT_FALSE(test_support::FirstChildOf(m_launcher)) << "a saver started while idle was inhibited";
 
     kill(m_inhibitor, SIGUSR1);
     const std::optional<int> saver = waitForSaver("once the inhibitor went");
     EXPECT_EQ(terminateLauncher(), 0) << fileText(log());
     if (saver) {
-        EXPECT_TRUE(gone(*saver));
+        EXPECT_TRUE(test_support::ProcessGone(*saver));
     }
 }
 

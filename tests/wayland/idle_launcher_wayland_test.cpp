@@ -3,6 +3,7 @@
 // ext_idle_notifier_v1) and KWin (both). It runs as the compositor's user,
 // as on a desktop, with an idle time of one second.
 
+#include "tests/support/process_tree.h"
 #include "tests/wayland/headless_sway.h"
 #include "tests/wayland/screen_coverage.h"
 #include "tests/wayland/virtual_kwin.h"
@@ -116,18 +117,6 @@ private:
     int m_background = -1;
 };
 
-// The launcher's saver: its child, while it has one.
-std::optional<int> childOf(int pid)
-{
-    std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
-    int child = 0;
-    if (children >> child)
-        return child;
-    return std::nullopt;
-}
-
-bool gone(int pid) { return kill(pid, 0) != 0 && errno == ESRCH; }
-
 std::string fileText(const std::string& path)
 {
     std::ifstream file(path);
@@ -193,8 +182,10 @@ protected:
     std::optional<int> waitForSaver(const Launcher& launcher, const std::string& when) const
     {
         std::optional<int> saver;
-        EXPECT_TRUE(HeadlessSway::waitFor([&] { return (saver = childOf(launcher.pid())).has_value(); }))
-            << "no saver started " << when << "; the launcher said: " << launcher.log();
+        EXPECT_TRUE(HeadlessSway::waitFor([&] {
+            return (saver = test_support::FirstChildOf(launcher.pid())).has_value();
+        })) << "no saver started "
+            << when << "; the launcher said: " << launcher.log();
         EXPECT_TRUE(HeadlessSway::waitFor([&] { return m_desk->covered(); }))
             << "the saver did not cover the screen " << when;
         return saver;
@@ -217,12 +208,13 @@ TEST_P(IdleLauncherWayland, StartsAfterTheIdleTimeAgainAfterAKeyAndEndsWithIt)
     std::cout << launcher.log();
 
     ASSERT_TRUE(m_desk->typeKey());
-    ASSERT_TRUE(HeadlessSway::waitFor([&] { return gone(*saver); })) << "a key did not end the saver";
+    ASSERT_TRUE(HeadlessSway::waitFor([&] { return test_support::ProcessGone(*saver); }))
+        << "a key did not end the saver";
     saver = waitForSaver(launcher, "after the next idle time");
     ASSERT_TRUE(saver);
 
     EXPECT_EQ(launcher.terminate(), 0) << launcher.log();
-    EXPECT_TRUE(gone(*saver)) << "the saver outlived its launcher";
+    EXPECT_TRUE(test_support::ProcessGone(*saver)) << "the saver outlived its launcher";
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return m_desk->showsTheDesktop(); })) << "the desktop did not come back";
 }
 
@@ -240,7 +232,7 @@ TEST_P(IdleLauncherWayland, NotWhileAnInhibitorIsHeld)
         << launcher.log();
     // Three idle times, which would have started a saver three times over.
     std::this_thread::sleep_for(std::chrono::seconds(3));
-    EXPECT_FALSE(childOf(launcher.pid())) << "a saver started while an inhibitor was held";
+    EXPECT_FALSE(test_support::FirstChildOf(launcher.pid())) << "a saver started while an inhibitor was held";
     EXPECT_TRUE(m_desk->showsTheDesktop());
 
     int status = 0;
@@ -248,7 +240,7 @@ TEST_P(IdleLauncherWayland, NotWhileAnInhibitorIsHeld)
     const std::optional<int> saver = waitForSaver(launcher, "once the inhibitor went");
     EXPECT_EQ(launcher.terminate(), 0) << launcher.log();
     if (saver) {
-        EXPECT_TRUE(gone(*saver));
+        EXPECT_TRUE(test_support::ProcessGone(*saver));
     }
 }
 
