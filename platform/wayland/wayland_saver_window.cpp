@@ -53,6 +53,14 @@ namespace {
         bool focusAsked = false;
     };
 
+    // The user's box says only that the window could not be made; which step
+    // failed goes to stderr, for whoever reads the session's log.
+    [[noreturn]] void failCreation(const char* why)
+    {
+        std::fprintf(stderr, "lumero32: %s\n", why);
+        throw PlatformError(CreateWindowFailedText);
+    }
+
     class WaylandSaverWindow : public SaverWindow {
     public:
         WaylandSaverWindow(SaverWindowEvents& events, ProgramServices& program)
@@ -61,13 +69,14 @@ namespace {
             , m_connection(WaylandConnection::open(nullptr, ConnectTimeout))
         {
             if (!m_connection)
-                throw PlatformError(CreateWindowFailedText);
+                failCreation("cannot connect to the Wayland compositor, or it did not answer within 2 s");
             const Global* compositor = m_connection->find(wl_compositor_interface.name);
             const Global* shell = m_connection->find(zwlr_layer_shell_v1_interface.name);
             const Global* windows = m_connection->find(xdg_wm_base_interface.name);
             const Global* shm = m_connection->find(wl_shm_interface.name);
             if (!compositor || !(shell || windows) || !shm)
-                throw PlatformError(CreateWindowFailedText);
+                failCreation("the compositor offers no wl_compositor, wl_shm, or window shell "
+                             "(zwlr_layer_shell_v1 or xdg_wm_base)");
             m_compositor = m_connection->bind<wl_compositor>(*compositor, &wl_compositor_interface, 4);
             if (shell)
                 m_shell = m_connection->bind<zwlr_layer_shell_v1>(*shell, &zwlr_layer_shell_v1_interface, 3);
@@ -77,11 +86,11 @@ namespace {
             m_outputs = std::make_unique<WaylandOutputs>(*m_connection);
             // The outputs' own events, then those of their xdg-output objects.
             if (!m_connection->roundtrip(ConnectTimeout) || !m_connection->roundtrip(ConnectTimeout))
-                throw PlatformError(CreateWindowFailedText);
+                failCreation("the compositor did not describe its outputs within 2 s");
             const OutputLayout layout = m_outputs->layout();
             const TRect bounds = LayoutBounds(layout);
             if (bounds.isEmpty())
-                throw PlatformError(CreateWindowFailedText);
+                failCreation("the compositor has no output to cover");
             // The spots move over the layout as it is now, in the pixels of
             // its largest scale, as over an X screen of that many pixels; an
             // output that comes later shows what of the layout it covers,
@@ -266,7 +275,6 @@ namespace {
             WaylandSaverWindow* window;
             wl_surface* surface; // nullptr once its screen has gone
         };
-
 
         // Subsurfaces and viewports let the spots move over one stretched
         // black pixel; without either the presenter sends whole outputs.
