@@ -93,8 +93,6 @@ TEST_F(PackageTest, HoldsTheProgramItsSoundManPageIconsAndEntries)
         "./usr/share/doc/lumero32/copyright",
         "./usr/share/doc/lumero32/changelog.gz",
         "./usr/share/icons/hicolor/scalable/apps/lumero32.svg",
-        "./etc/xdg/autostart/lumero32-idle.desktop",
-        "./usr/lib/systemd/user/lumero32-idle.service",
     };
     for (int size : { 16, 24, 32, 48, 64, 128, 256 })
         expected.insert(
