@@ -58,6 +58,10 @@ struct HeldBuffer {
     std::unique_ptr<ShmBuffer> buffer;
     bool held = false;
     std::vector<TRect> stale; // without layers: parts changed since it was last written, in buffer pixels
+    // With layers: where in the buffer the circle was last drawn, and cut
+    // to what; drawn the same way again, its corners are transparent still.
+    TRect circleAt;
+    TRect cutTo;
 };
 
 // One spot on one output: a subsurface above the output's black, with the
@@ -346,9 +350,15 @@ bool WaylandPresenter::sendSpots(Output& output)
             continue;
         }
         ShmBuffer& buffer = *free->buffer;
-        fillRows(buffer.row(0), buffer.stride(), width, height, Transparent);
-        CircleBands(at.X, at.Y, m_spotSize,
-            limit.intersected({ origin.X, origin.Y, origin.X + width, origin.Y + height }), m_bands);
+        const TRect cut = limit.intersected({ origin.X, origin.Y, origin.X + width, origin.Y + height });
+        const TRect circleAt = moved(square, { -origin.X, -origin.Y });
+        const TRect cutTo = moved(cut, { -origin.X, -origin.Y });
+        if (free->circleAt != circleAt || free->cutTo != cutTo) {
+            fillRows(buffer.row(0), buffer.stride(), width, height, Transparent);
+            free->circleAt = circleAt;
+            free->cutTo = cutTo;
+        }
+        CircleBands(at.X, at.Y, m_spotSize, cut, m_bands);
         for (const TRect& band : m_bands) {
             const size_t bytes = size_t(band.width()) * sizeof(uint32_t);
             for (int32_t y = band.Top; y < band.Bottom; ++y)
@@ -393,11 +403,16 @@ void WaylandPresenter::flush()
             wl_callback_add_listener(output.frameDone.get(), &FrameListener, &output);
             if (whole) {
                 wp_viewport_set_destination(output.viewport.get(), overlay.width(), overlay.height());
+                // Nothing below it shows: a compositor may leave it undrawn.
+                Owned<wl_region> opaque(wl_compositor_create_region(m_layers.compositor));
+                wl_region_add(opaque.get(), 0, 0, overlay.width(), overlay.height());
+                wl_surface_set_opaque_region(overlay.surface(), opaque.get());
                 overlay.show(ground(output), 1);
             } else {
                 wl_surface_commit(overlay.surface());
             }
             output.shown = true;
+            ++m_commits;
             continue;
         }
         HeldBuffer* slot
@@ -414,6 +429,7 @@ void WaylandPresenter::flush()
         slot->held = true;
         output.unsent.clear();
         output.shown = true;
+        ++m_commits;
     }
 }
 

@@ -63,6 +63,9 @@ public:
     // the surface configured.
     void flush();
 
+    // How many commits have gone out so far.
+    uint64_t commits() const { return m_commits; }
+
     // Whether every output has shown a buffer of ours.
     bool shownEverywhere() const;
 
@@ -96,6 +99,7 @@ private:
     Owned<wl_buffer> m_singlePixel;
     std::vector<TRect> m_bands; // a circle's rows, reused
     std::vector<std::unique_ptr<Output>> m_outputs;
+    uint64_t m_commits = 0;
 };
 
 } // namespace platform::wayland

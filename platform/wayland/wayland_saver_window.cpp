@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <optional>
+#include <poll.h>
 #include <string>
 
 namespace platform {
@@ -85,7 +86,7 @@ namespace {
                 if (std::optional<SaverLock> lock = SaverLock::acquire(*folder, WaylandDisplayName()))
                     m_lock.emplace(std::move(*lock));
 
-            m_sources.push_back(m_program.watch(wl_display_get_fd(display()), [this] { readEvents(); }));
+            watchSocket();
             // Whatever a handler or a frame sent goes out before the loop
             // waits, and nothing read stays queued unhandled.
             m_sources.push_back(m_program.beforeEveryWait([this] { dispatchQueued(); }));
@@ -100,6 +101,7 @@ namespace {
             m_program.onCursorShown({});
             for (int id : m_sources)
                 m_program.remove(id);
+            stopWatching();
             m_seat.reset();
             hideScreens();
             m_presenter.reset();
@@ -189,11 +191,74 @@ namespace {
 
         void dispatchQueued()
         {
+            if (m_watch < 0 && !m_lost && !readWithoutWaiting())
+                return lost();
             if (wl_display_dispatch_pending(display()) < 0)
                 return lost();
             dropClosedScreens();
             m_presenter->flush();
             wl_display_flush(display());
+            if (m_presenter->commits() != m_commitsSeen) {
+                m_commitsSeen = m_presenter->commits();
+                if (!m_hidden && !m_lost)
+                    keepQuiet();
+            }
+        }
+
+        // What the compositor sends after a commit (the buffers it gives
+        // back, the frame callbacks) would wake the process a second time
+        // in every frame: after a commit the socket is not watched for a
+        // while, and what came is read before every wait instead, so that
+        // at the frames' pace the frame's own wake-up reads it. Input then
+        // waits at most that while, or until the next frame.
+        static constexpr std::chrono::milliseconds QuietTime { 30 };
+
+        void watchSocket()
+        {
+            if (m_watch < 0)
+                m_watch = m_program.watch(wl_display_get_fd(display()), [this] { readEvents(); });
+        }
+
+        void keepQuiet()
+        {
+            if (m_watch >= 0) {
+                m_program.remove(m_watch);
+                m_watch = -1;
+            }
+            if (m_quietTimer >= 0)
+                m_program.remove(m_quietTimer);
+            m_quietTimer = m_program.startTimer(QuietTime, [this] { endQuiet(); });
+        }
+
+        void endQuiet()
+        {
+            if (m_quietTimer >= 0)
+                m_program.remove(m_quietTimer);
+            m_quietTimer = -1;
+            if (!m_lost)
+                watchSocket();
+        }
+
+        void stopWatching()
+        {
+            for (int* id : { &m_watch, &m_quietTimer })
+                if (*id >= 0) {
+                    m_program.remove(*id);
+                    *id = -1;
+                }
+        }
+
+        // Reads what has come, if anything; false when the connection broke.
+        bool readWithoutWaiting()
+        {
+            while (wl_display_prepare_read(display()) != 0)
+                if (wl_display_dispatch_pending(display()) < 0)
+                    return false;
+            pollfd ready { wl_display_get_fd(display()), POLLIN, 0 };
+            if (::poll(&ready, 1, 0) > 0)
+                return wl_display_read_events(display()) >= 0;
+            wl_display_cancel_read(display());
+            return true;
         }
 
         // The compositor has gone, or ended our connection: the saver ends.
@@ -205,6 +270,7 @@ namespace {
             for (int id : m_sources)
                 m_program.remove(id);
             m_sources.clear();
+            stopWatching();
             m_program.terminate();
         }
 
@@ -273,6 +339,9 @@ namespace {
             if (!m_shown)
                 return;
             m_hidden = boxShows;
+            // The box's own loop runs no timers of ours.
+            if (boxShows)
+                endQuiet();
             if (m_seat)
                 m_seat->surfacesShown(!boxShows);
             if (boxShows)
@@ -335,6 +404,9 @@ namespace {
         std::vector<std::unique_ptr<Screen>> m_screens;
         std::optional<SaverLock> m_lock;
         std::vector<int> m_sources; // of the loop, removed with the window
+        int m_watch = -1; // the socket's watch, none while quiet
+        int m_quietTimer = -1;
+        uint64_t m_commitsSeen = 0;
         TPoint m_origin; // the layout's top left corner, in logical pixels
         int32_t m_scale = 1; // the canvas's pixels per logical pixel
         int32_t m_width = 0;
