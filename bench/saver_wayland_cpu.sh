@@ -154,7 +154,7 @@ convert -size 800x600 gradient:red-blue "BMP3:$work/picture.bmp"
 cp "$build/lumero32" "$build/lumero32-wayland.so" "$work/"
 
 printf '%-14s %4s %-9s %7s %7s %7s %6s %6s %8s %7s %11s %8s %7s %7s\n' layout spot program \
-  own% sway% total% wake/s swy/s median p95 max/late>30 start_ms rss_MB sway_MB
+  own% sway% total% wake/s swy/s median p95 'max/late>30' start_ms rss_MB sway_MB
 # size, the goal for our total against the floor's at Size 100 and at Size 180
 for case in "1920x1080 1.25 -" "3840x2160 - 1.5"; do
   read -r size goal100 goal180 <<<"$case"

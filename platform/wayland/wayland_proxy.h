@@ -16,7 +16,9 @@
 #include "protocols/viewporter-client-protocol.h"
 #include "protocols/wlr-screencopy-unstable-v1-client-protocol.h"
 #include "protocols/wlr-virtual-pointer-unstable-v1-client-protocol.h"
+#include "protocols/xdg-activation-v1-client-protocol.h"
 #include "protocols/xdg-output-unstable-v1-client-protocol.h"
+#include "protocols/xdg-shell-client-protocol.h"
 
 #include <memory>
 
@@ -58,6 +60,11 @@ inline void ReleaseProxy(ext_image_copy_capture_session_v1* session)
 }
 inline void ReleaseProxy(ext_image_copy_capture_frame_v1* frame) { ext_image_copy_capture_frame_v1_destroy(frame); }
 inline void ReleaseProxy(zwlr_layer_surface_v1* surface) { zwlr_layer_surface_v1_destroy(surface); }
+inline void ReleaseProxy(xdg_wm_base* shell) { xdg_wm_base_destroy(shell); }
+inline void ReleaseProxy(xdg_surface* surface) { xdg_surface_destroy(surface); }
+inline void ReleaseProxy(xdg_toplevel* toplevel) { xdg_toplevel_destroy(toplevel); }
+inline void ReleaseProxy(xdg_activation_v1* activation) { xdg_activation_v1_destroy(activation); }
+inline void ReleaseProxy(xdg_activation_token_v1* token) { xdg_activation_token_v1_destroy(token); }
 inline void ReleaseProxy(zwlr_virtual_pointer_v1* pointer) { zwlr_virtual_pointer_v1_destroy(pointer); }
 inline void ReleaseProxy(zwlr_virtual_pointer_manager_v1* manager) { zwlr_virtual_pointer_manager_v1_destroy(manager); }
 

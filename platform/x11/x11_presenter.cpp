@@ -3,6 +3,7 @@
 #include "platform/raster/circle_bands.h"
 #include "platform/raster/software_presenter.h"
 #include "platform/raster/surface.h"
+#include "platform/raster/tile.h"
 #include "platform/x11/screen_snapshot.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_handles.h"
@@ -398,6 +399,40 @@ void X11Presenter::setPicture(Surface picture)
         }
     }
     p.software.setPicture(std::move(picture));
+}
+
+void X11Presenter::setTiledPicture(const Surface& tile, int32_t width, int32_t height)
+{
+    Impl& p = *m_impl;
+    p.picture.reset();
+    p.software.setPicture(Surface());
+    if (p.path == FramePath::Server && width > 0 && height > 0) {
+        if (X11Pixmap pixmap = p.makePixmap(width, height)) {
+            X11ErrorTrap trap;
+            XGCValues values {};
+            values.graphics_exposures = False;
+            values.foreground = p.depth == 32 ? OpaqueWhite : (OpaqueWhite & 0xFFFFFFu);
+            unsigned long mask = GCGraphicsExposures | GCForeground;
+            X11Pixmap tilePixmap = tile.isEmpty() ? X11Pixmap() : p.makePixmap(tile.width(), tile.height());
+            if (tilePixmap) {
+                if (X11Image image = p.describe(tile))
+                    XPutImage(p.dpy, tilePixmap.get(), p.gc.get(), image.get(), 0, 0, 0, 0, unsigned(tile.width()),
+                        unsigned(tile.height()));
+                values.fill_style = FillTiled;
+                values.tile = tilePixmap.get();
+                mask |= GCFillStyle | GCTile;
+            }
+            X11Gc fill(p.dpy, XCreateGC(p.dpy, pixmap.get(), mask, &values));
+            XFillRectangle(p.dpy, pixmap.get(), fill.get(), 0, 0, unsigned(width), unsigned(height));
+            fill.reset();
+            tilePixmap.reset();
+            if (!trap.failed()) {
+                p.picture = std::move(pixmap);
+                return;
+            }
+        }
+    }
+    p.software.setPicture(TiledSurface(tile, width, height));
 }
 
 void X11Presenter::setPictureFromDrawable(uint32_t drawable, const TRect& part)

@@ -29,6 +29,8 @@ public:
     X11Presenter& operator=(const X11Presenter&) = delete;
 
     void setPicture(Surface picture) override;
+    // Built on the server from the tile, which alone crosses the connection.
+    void setTiledPicture(const Surface& tile, int32_t width, int32_t height) override;
     // The picture becomes the rectangle `part` of a drawable of the server
     // (a window, with every window on it, or a pixmap) as it is now: copied
     // on the server where it can be kept there, else read into memory. An

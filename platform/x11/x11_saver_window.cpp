@@ -9,7 +9,6 @@
 #include "platform/linux/modal_box_scope.h"
 #include "platform/raster/surface.h"
 #include "platform/ui/application.h"
-#include "platform/ui/native_windows.h"
 #include "platform/ui/termination_signals.h"
 #include "platform/x11/hosted_snapshot.h"
 #include "platform/x11/screen_snapshot.h"
@@ -18,6 +17,7 @@
 #include "platform/x11/x11_converting_presenter.h"
 #include "platform/x11/x11_cursor.h"
 #include "platform/x11/x11_presenter.h"
+#include "platform/x11/x11_windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -37,6 +37,7 @@ namespace platform {
 namespace {
 
     using namespace std::chrono_literals;
+    using namespace platform::x11;
 
     constexpr const char* CreateWindowFailedText = "ｳｨﾝﾄﾞｳの作成でｴﾗｰが発生しました";
 
@@ -94,10 +95,12 @@ namespace {
 
     class X11SaverWindow : public SaverWindow, private FramePresenter {
     public:
-        X11SaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events)
+        X11SaverWindow(
+            const SaverWindowPlace& place, SaverWindowEvents& events, std::unique_ptr<ScreenSaverInhibit> holdOff)
             : m_events(events)
             , m_place(place)
             , m_dpy(X11Connection::display())
+            , m_inhibit(std::move(holdOff))
         {
             if (!m_dpy)
                 throw PlatformError(CreateWindowFailedText);
@@ -141,14 +144,11 @@ namespace {
                     handleEvents();
             }));
             ModalBoxScope::setListener([this](bool boxShows) { giveWayToBox(boxShows); });
-            // A signal closes the saver the orderly way; the full-screen saver
-            // holds off the X server's own screen saver while it lives.
+            // A signal closes the saver the orderly way.
             InstallTerminationSignals([this] {
                 closeSaver();
                 Application::terminateNow();
             });
-            if (fullScreen())
-                m_inhibit = std::make_unique<ScreenSaverInhibit>();
             XFlush(m_dpy);
         }
 
@@ -209,6 +209,19 @@ namespace {
             }
         }
 
+        // Black over the whole screen before the picture is made; the
+        // rest of showing it (staying on top, taking the input) waits for
+        // show(), so that a box about a picture that cannot be read comes up
+        // above it and gets the keys.
+        void showBeforePicture() override
+        {
+            if (!fullScreen())
+                return;
+            setBounds(0, 0, ScreenWidth(), ScreenHeight());
+            XMapRaised(m_dpy, m_window);
+            XFlush(m_dpy);
+        }
+
         FramePresenter& presenter() override { return *this; }
 
         void takeScreenPicture(bool miniature) override
@@ -249,6 +262,10 @@ namespace {
 
     private:
         void setPicture(Surface picture) override { activePresenter().setPicture(std::move(picture)); }
+        void setTiledPicture(const Surface& tile, int32_t width, int32_t height) override
+        {
+            activePresenter().setTiledPicture(tile, width, height);
+        }
         void paintBlack(const TRect& rect) override { activePresenter().paintBlack(rect); }
         void present(const Frame& frame) override
         {
@@ -292,6 +309,11 @@ namespace {
                 // unmoved and above everything, with or without one running.
                 a.override_redirect = True;
                 mask |= CWOverrideRedirect;
+                // Black from the moment it is mapped, which is before the
+                // picture is made and before the loop paints anything: the
+                // server clears it, and the desktop is never left showing.
+                mask = (mask & ~CWBackPixmap) | CWBackPixel;
+                a.background_pixel = visual == DefaultVisual(m_dpy, screen) ? BlackPixel(m_dpy, screen) : 0;
                 bounds = TRect { 0, 0, ScreenWidth(), ScreenHeight() };
             } else {
                 parent = m_place.host;
@@ -360,7 +382,9 @@ namespace {
                 break;
             }
             case MapNotify:
-                if (fullScreen())
+                // A box of ours that came up while the window was being
+                // mapped keeps the keys until it is answered.
+                if (fullScreen() && m_stayOnTop && !ModalBoxScope::active())
                     XSetInputFocus(m_dpy, m_window, RevertToParent, CurrentTime);
                 break;
             case KeyPress: {
@@ -556,9 +580,10 @@ namespace {
 
 } // namespace
 
-std::unique_ptr<SaverWindow> CreateX11SaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events)
+std::unique_ptr<SaverWindow> CreateX11SaverWindow(
+    const SaverWindowPlace& place, SaverWindowEvents& events, std::unique_ptr<ScreenSaverInhibit> holdOff)
 {
-    return std::make_unique<X11SaverWindow>(place, events);
+    return std::make_unique<X11SaverWindow>(place, events, std::move(holdOff));
 }
 
 } // namespace platform

@@ -456,11 +456,13 @@ TEST_P(SaverOutputs, AnOutputThatGoesTakesItsOverlayAlongAndOneThatComesIsCovere
     if (test.oneGoes) {
         ASSERT_TRUE(host.swaymsg("'[title=\"wlroots - " + second + "\"]' kill"));
         EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, second) < 0; }));
-        EXPECT_EQ(desktopPixels(sway, third), 0);
+        // The outputs that stay may be laid out again, their overlays made
+        // anew: covered once the saver has answered their configures.
+        EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, third) == 0; }));
     } else {
         EXPECT_EQ(desktopPixels(sway, second), 0);
     }
-    EXPECT_EQ(desktopPixels(sway, "WL-1"), 0);
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-1") == 0; }));
 
     EXPECT_FALSE(HeadlessSway::ended(saver)) << "the saver ended as the output came";
     kill(saver, SIGTERM);
