@@ -169,7 +169,41 @@ WaylandPresenter::WaylandPresenter(wl_shm* shm, int32_t scale, LayerGlobals laye
 
 WaylandPresenter::~WaylandPresenter() = default;
 
-void WaylandPresenter::setPicture(Surface picture) { m_picture = std::move(picture); }
+void WaylandPresenter::setPicture(Surface picture)
+{
+    m_pictureSize = { picture.width(), picture.height() };
+    m_picture = std::move(picture);
+    m_tile = Surface();
+}
+
+// Only the tile is kept: the spots' pixels are read from it, so a gradient
+// costs a few kilobytes rather than a picture of the screen's size.
+void WaylandPresenter::setTiledPicture(const Surface& tile, int32_t width, int32_t height)
+{
+    m_pictureSize = { std::max(width, 0), std::max(height, 0) };
+    m_picture = Surface();
+    m_tile = tile.isEmpty() ? Surface(1, 1, OpaqueWhite) : tile.clone();
+}
+
+void WaylandPresenter::copyPicture(uint32_t* to, int32_t x, int32_t y, int32_t count) const
+{
+    if (m_tile.isEmpty()) {
+        std::memcpy(to, m_picture.row(y) + x, size_t(count) * sizeof(uint32_t));
+        return;
+    }
+    const uint32_t* from = m_tile.row(y % m_tile.height());
+    const int32_t tileWidth = m_tile.width();
+    if (tileWidth == 1) {
+        std::fill(to, to + count, from[0]);
+        return;
+    }
+    for (int32_t at = x % tileWidth; count > 0; at = 0) {
+        const int32_t run = std::min(count, tileWidth - at);
+        std::memcpy(to, from + at, size_t(run) * sizeof(uint32_t));
+        to += run;
+        count -= run;
+    }
+}
 
 void WaylandPresenter::paintBlack(const TRect& rect)
 {
@@ -274,22 +308,20 @@ wl_buffer* WaylandPresenter::ground(Output& output)
 void WaylandPresenter::drawScene(const TRect& part, uint8_t* to, int64_t strideBytes)
 {
     fillRows(to, strideBytes, part.width(), part.height(), OpaqueBlack);
-    if (m_spotSize <= 0 || m_picture.isEmpty())
+    if (m_spotSize <= 0 || m_pictureSize.X == 0 || m_pictureSize.Y == 0)
         return;
     const TRect limit
-        = part.intersected({ 0, 0, std::min(m_width, m_picture.width()), std::min(m_height, m_picture.height()) });
+        = part.intersected({ 0, 0, std::min(m_width, m_pictureSize.X), std::min(m_height, m_pictureSize.Y) });
     if (limit.isEmpty())
         return;
     for (size_t i = 0; i < m_spots.size(); ++i) {
         if (!m_spotShown[i])
             continue;
         CircleBands(m_spots[i].X, m_spots[i].Y, m_spotSize, limit, m_bands);
-        for (const TRect& band : m_bands) {
-            const size_t bytes = size_t(band.width()) * sizeof(uint32_t);
+        for (const TRect& band : m_bands)
             for (int32_t y = band.Top; y < band.Bottom; ++y)
-                std::memcpy(to + (y - part.Top) * strideBytes + int64_t(band.Left - part.Left) * 4,
-                    m_picture.row(y) + band.Left, bytes);
-        }
+                copyPicture(reinterpret_cast<uint32_t*>(to + (y - part.Top) * strideBytes) + (band.Left - part.Left),
+                    band.Left, y, band.width());
     }
 }
 
@@ -316,7 +348,7 @@ bool WaylandPresenter::sendSpots(Output& output)
     // picture; beyond it they are transparent over the black.
     const TRect limit
         = moved(output.area(), output.offset)
-              .intersected({ 0, 0, std::min(m_width, m_picture.width()), std::min(m_height, m_picture.height()) });
+              .intersected({ 0, 0, std::min(m_width, m_pictureSize.X), std::min(m_height, m_pictureSize.Y) });
     // A surface's position counts logical pixels: the buffer begins up to
     // scale - 1 pixels before the spot, and holds whole logical pixels. A
     // spot larger than the output (a hand-edited size) gets a buffer of the
@@ -359,12 +391,10 @@ bool WaylandPresenter::sendSpots(Output& output)
             free->cutTo = cutTo;
         }
         CircleBands(at.X, at.Y, m_spotSize, cut, m_bands);
-        for (const TRect& band : m_bands) {
-            const size_t bytes = size_t(band.width()) * sizeof(uint32_t);
+        for (const TRect& band : m_bands)
             for (int32_t y = band.Top; y < band.Bottom; ++y)
-                std::memcpy(
-                    buffer.row(y - origin.Y) + int64_t(band.Left - origin.X) * 4, m_picture.row(y) + band.Left, bytes);
-        }
+                copyPicture(reinterpret_cast<uint32_t*>(buffer.row(y - origin.Y)) + (band.Left - origin.X), band.Left,
+                    y, band.width());
         free->stale.clear();
         wl_surface_attach(layer.surface.get(), buffer.buffer(), 0, 0);
         wl_surface_damage_buffer(layer.surface.get(), 0, 0, width, height);

@@ -47,6 +47,7 @@ public:
     WaylandPresenter& operator=(const WaylandPresenter&) = delete;
 
     void setPicture(Surface picture) override;
+    void setTiledPicture(const Surface& tile, int32_t width, int32_t height) override;
     void paintBlack(const TRect& rect) override;
     void present(const Frame& frame) override;
 
@@ -83,6 +84,8 @@ private:
     // pixel, its rows `strideBytes` apart.
     void drawScene(const TRect& part, uint8_t* to, int64_t strideBytes);
     wl_buffer* ground(Output& output);
+    // `count` of the picture's pixels from (x, y), inside it, to `to`.
+    void copyPicture(uint32_t* to, int32_t x, int32_t y, int32_t count) const;
     // Sends the spots' new places and circles to the output's subsurfaces;
     // false when nothing went out (the buffers all held).
     bool sendSpots(Output& output);
@@ -92,7 +95,10 @@ private:
     LayerGlobals m_layers;
     int32_t m_width = 0;
     int32_t m_height = 0;
+    // The picture, or the tile that repeats over it.
     Surface m_picture;
+    Surface m_tile;
+    TPoint m_pictureSize;
     std::vector<TPoint> m_spots;
     std::vector<bool> m_spotShown; // false where black was painted over it since
     int32_t m_spotSize = 0;
