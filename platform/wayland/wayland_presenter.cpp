@@ -82,6 +82,8 @@ struct WaylandPresenter::Output {
     // gets no more than one commit.
     Owned<wl_callback> frameDone;
     bool shown = false;
+    bool drawn = false; // the compositor has drawn a commit of ours
+    uint32_t drawnAt = 0; // then, in its milliseconds
 
     // With layers: the black pixel's stretch, and the spots.
     Owned<wp_viewport> viewport;
@@ -132,10 +134,14 @@ namespace {
     constexpr wl_buffer_listener BufferListener
         = FilledTable<wl_buffer_listener>([](auto& on) { on.release = &onRelease; });
 
-    void onFrameDone(void* data, wl_callback*, uint32_t)
+    void onFrameDone(void* data, wl_callback*, uint32_t milliseconds)
     {
         auto* output = static_cast<WaylandPresenter::Output*>(data);
         output->frameDone.reset();
+        if (!output->drawn) {
+            output->drawn = true;
+            output->drawnAt = milliseconds;
+        }
         if (output->waiting())
             output->presenter->flush();
     }
@@ -253,6 +259,19 @@ void WaylandPresenter::addOutput(OverlaySurface& overlay, TPoint offset)
 void WaylandPresenter::removeOutput(const OverlaySurface& overlay)
 {
     std::erase_if(m_outputs, [&](const auto& output) { return output->overlay == &overlay; });
+}
+
+std::optional<uint32_t> WaylandPresenter::drawnEverywhereAt() const
+{
+    if (m_outputs.empty())
+        return std::nullopt;
+    uint32_t last = 0;
+    for (const auto& output : m_outputs) {
+        if (!output->drawn)
+            return std::nullopt;
+        last = std::max(last, output->drawnAt);
+    }
+    return last;
 }
 
 bool WaylandPresenter::shownEverywhere() const

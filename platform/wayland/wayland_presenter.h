@@ -6,6 +6,7 @@
 #include "platform/wayland/shm_buffer.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::wayland {
@@ -69,6 +70,9 @@ public:
 
     // Whether every output has shown a buffer of ours.
     bool shownEverywhere() const;
+    // Once the compositor has drawn a commit of ours on every output, when
+    // the last of them was drawn, in the milliseconds of its frame callbacks.
+    std::optional<uint32_t> drawnEverywhereAt() const;
 
     // Whether the spots are subsurfaces over a stretched black pixel.
     bool layered() const { return m_layers.compositor && m_layers.subcompositor && m_layers.viewporter; }

@@ -326,11 +326,40 @@ namespace {
                 return closeSaver();
             askFocus();
             wl_display_flush(display());
+            noteBlack();
             if (m_presenter->commits() != m_commitsSeen) {
                 m_commitsSeen = m_presenter->commits();
                 if (!m_hidden && !m_lost)
                     keepQuiet();
             }
+        }
+
+        // With LUMERO_FRAME_STATS=FILE, FILE.black gets the moment the
+        // compositor had drawn the first black on every output (nanoseconds
+        // of the real-time clock, to its milliseconds): its frame callbacks
+        // carry the moment of its drawing on the monotonic clock, which
+        // wlroots and KWin use.
+        void noteBlack()
+        {
+            if (m_blackNoted)
+                return;
+            const std::optional<uint32_t> drawn = m_presenter->drawnEverywhereAt();
+            if (!drawn)
+                return;
+            m_blackNoted = true;
+            const char* path = std::getenv("LUMERO_FRAME_STATS");
+            if (!path || !*path)
+                return;
+            using namespace std::chrono;
+            const auto monotonicMs
+                = uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+            const auto before = milliseconds(uint32_t(monotonicMs - *drawn));
+            const auto at = duration_cast<nanoseconds>((system_clock::now() - before).time_since_epoch()).count();
+            std::FILE* file = std::fopen((std::string(path) + ".black").c_str(), "w");
+            if (!file)
+                return;
+            std::fprintf(file, "%lld\n", static_cast<long long>(at));
+            std::fclose(file);
         }
 
         // What the compositor sends after a commit (the buffers it gives
@@ -410,6 +439,9 @@ namespace {
 
         void closeSaver()
         {
+            // The first black's moment may still wait unread in the socket.
+            if (!m_lost && !m_blackNoted && readWithoutWaiting() && wl_display_dispatch_pending(display()) >= 0)
+                noteBlack();
             m_seat.reset();
             hideScreens();
             if (!m_lost)
@@ -561,6 +593,7 @@ namespace {
         int m_watch = -1; // the socket's watch, none while quiet
         int m_quietTimer = -1;
         uint64_t m_commitsSeen = 0;
+        bool m_blackNoted = false;
         TPoint m_origin; // the layout's top left corner, in logical pixels
         int32_t m_scale = 1; // the canvas's pixels per logical pixel
         int32_t m_width = 0;
