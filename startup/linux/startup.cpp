@@ -14,6 +14,7 @@
 #include "startup/cmdline/runtime_folder.h"
 #include "startup/cmdline/start_texts.h"
 #include "startup/cmdline/terminal_answers.h"
+#include "startup/linux/xscreensaver_command.h"
 #include "startup/roles.h"
 #include "startup/unhandled_error.h"
 
@@ -93,6 +94,8 @@ int RunLumero(int argc, char** argv)
         std::fputs(answer->c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    if (std::optional<int> status = RunXscreensaverCommand(commandLine))
+        return *status;
     // A daemon's options are checked before anything shows: a wrong one is
     // the daemon's configuration, said on stderr, which the daemon logs.
     HostedOptions hosted = ParseHostedOptions(commandLine);
