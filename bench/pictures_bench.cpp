@@ -1,4 +1,5 @@
-// Building the background picture of a 1920 x 1080 screen in each mode.
+// Building the background picture of a 1920 x 1080 screen in each mode (and
+// the gradient at 3840 x 2160).
 
 #include "platform/bitmap/bitmap.h"
 #include "platform/raster/surface.h"
@@ -19,19 +20,37 @@ namespace {
 constexpr int32_t Width = 1920;
 constexpr int32_t Height = 1080;
 
-// RGB mode: the white screen-size picture, then the gradient over it.
+// RGB mode: the screen-size picture of the gradient, made whole (as the
+// renderer and the client-drawn frames need it), at 1920x1080 and 3840x2160.
 void BM_GradientPicture(benchmark::State& state)
 {
     const auto pattern = int32_t(state.range(0));
+    const auto width = int32_t(state.range(1));
+    const auto height = int32_t(state.range(2));
     for (auto _ : state) {
         SaverFields f;
         f.ImageMode = 0;
-        CreatePictures(f, Width, Height);
+        CreatePictures(f, width, height);
         PaintBackgroundGradient(f, pattern);
         benchmark::DoNotOptimize(f.BackBitmap->surface().data());
     }
 }
-BENCHMARK(BM_GradientPicture)->ArgName("pattern")->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GradientPicture)
+    ->ArgNames({ "pattern", "width", "height" })
+    ->ArgsProduct({ { 0, 1, 2, 3, 4 }, { Width }, { Height } })
+    ->Args({ 0, 3840, 2160 })
+    ->Args({ 3, 3840, 2160 })
+    ->Unit(benchmark::kMillisecond);
+
+// What the saver makes of the gradient where the window system builds the
+// picture from its line: that line alone.
+void BM_GradientTile(benchmark::State& state)
+{
+    const auto pattern = int32_t(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GradientTile(pattern, 3840, 2160).data());
+}
+BENCHMARK(BM_GradientTile)->ArgName("pattern")->Arg(0)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // The gradient alone, painted over an existing picture.
 void BM_PaintGradient(benchmark::State& state)

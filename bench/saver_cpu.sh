@@ -9,7 +9,11 @@
 #
 # Per screen it first starts the saver several times in each mode, each start
 # ended once its first frame is on the server, and prints the time from just
-# before the start to that first frame (median and range). Then, for each
+# before the start to the moment the screen is black (build/black_watch reads
+# two corners of the screen) and to that first frame (median and range), and
+# the processor time that the program and the X server spent from the start to
+# the first frame (median; the watcher's reads cost the server a little of
+# it). The BMP picture is as large as the screen. Then, for each
 # longer run, it prints the processor time of the program and of the X server
 # as a share of one core (from /proc/PID/schedstat, nanoseconds, over the
 # measured seconds after start-up), their total, the frame period's median and
@@ -22,7 +26,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-12}"
 starts=5 # short starts per screen and mode
-if [ ! -x build/lumero32 ] || [ ! -x build/wakeup_floor ]; then scripts/setup.sh; fi
+if [ ! -x build/lumero32 ] || [ ! -x build/wakeup_floor ] || [ ! -x build/black_watch ]; then scripts/setup.sh; fi
 spotlight=/usr/libexec/xscreensaver/spotlight
 if [ ! -x "$spotlight" ]; then
   SUDO=""
@@ -66,26 +70,48 @@ write_settings() { # size mode
 }
 ratio() { echo "scale=2; $1 / $2" | bc | sed 's/^\./0./'; }
 
-printf '%-10s %-7s %-10s %8s %8s %8s %7s %9s %8s %9s %7s %7s\n' \
-  screen mode program cpu% X% total% frames median_ms p95_ms start_ms rss_MB hwm_MB
+printf '%-14s %-7s %-10s %8s %8s %8s %7s %9s %8s %8s %5s %9s %7s %7s\n' \
+  screen mode program cpu% X% total% frames median_ms p95_ms max_ms late start_ms rss_MB hwm_MB
 
 # One start of the saver, ended as soon as FILE.first holds the moment its
 # first frame was on the server (or, for a build that writes that file only on
 # exit, after the time limit); prints the milliseconds from just before the
-# start to that frame, or nothing when the frame did not come in time.
+# start to the black screen and to that frame ("-" for what did not come in
+# time), and the processor milliseconds of the program and of the X server
+# from the start to that frame.
 time_start() { # limit_seconds
   local first="$work/start.txt.first" limit_us=$(($1 * 1000000))
-  rm -f "$work/start.txt" "$first"
-  local launched=${EPOCHREALTIME//[^0-9]/}
+  rm -f "$work/start.txt" "$first" "$work/black"
+  build/black_watch "$1" >"$work/black" &
+  local watcher=$!
+  while ! grep -q ready "$work/black" 2>/dev/null; do nap 0.005; done
+  local x0 launched
+  x0=$(cpu_ns "$xvfb_pid")
+  launched=${EPOCHREALTIME//[^0-9]/}
   LUMERO_FRAME_STATS="$work/start.txt" "$work/lumero32" /s &
   local pid=$!
   while [ ! -s "$first" ] && (( ${EPOCHREALTIME//[^0-9]/} - launched < limit_us )); do nap 0.01; done
+  local p1 x1
+  p1=$(cpu_ns "$pid" 2>/dev/null || echo 0)
+  x1=$(cpu_ns "$xvfb_pid")
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  local shown
+  wait "$watcher" 2>/dev/null || true
+  local shown black black_ms="-" first_ms="-"
   shown=$(cat "$first" 2>/dev/null || echo 0)
-  [ "${shown:-0}" -gt 0 ] && echo "scale=1; ($shown - ${launched}000) / 1000000" | bc
+  black=$(sed -n 2p "$work/black")
+  [ "${black:-0}" -gt 0 ] && black_ms=$(echo "scale=1; ($black - ${launched}000) / 1000000" | bc)
+  [ "${shown:-0}" -gt 0 ] && first_ms=$(echo "scale=1; ($shown - ${launched}000) / 1000000" | bc)
+  echo "$black_ms $first_ms $(echo "scale=1; $p1 / 1000000" | bc) $(echo "scale=1; ($x1 - $x0) / 1000000" | bc)"
   return 0
+}
+
+# Median and range of a column of figures ("-" left out): "n median low high".
+summary() { # file column
+  awk -v c="$2" '$c != "-" { print $c }' "$1" | sort -n | awk '{ a[NR] = $1 } END {
+    if (NR == 0) { print "0 - - -"; exit }
+    m = NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2
+    printf "%d %.1f %.1f %.1f\n", NR, m, a[1], a[NR] }'
 }
 
 # Several starts in each mode, the modes taken in turn so that a burst of load
@@ -100,18 +126,17 @@ time_starts() { # screen size limit_seconds
     done
   done
   for mode in 0 1 2; do
-    local n median low high
-    read -r n median low high < <(sort -n "$work/starts.$mode" | awk '{ a[NR] = $1 } END {
-      if (NR == 0) { print "0 - - -"; exit }
-      m = NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2
-      printf "%d %.1f %.1f %.1f\n", NR, m, a[1], a[NR] }')
-    local goal="no first frame within ${limit} s"
-    if [ "$n" -gt 0 ]; then
-      goal="<= 50 ms: no"
-      [ "$(echo "$median <= 50" | bc)" -eq 1 ] && goal="<= 50 ms: yes"
-    fi
-    printf '%-10s %-7s start to first frame: median %s ms, range %s-%s ms (%d of %d starts); %s\n' \
-      "$screen" "$(mode_name "$mode")" "$median" "$low" "$high" "$n" "$starts" "$goal"
+    local n median low high bn bmedian blow bhigh pn pmedian xn xmedian
+    read -r bn bmedian blow bhigh < <(summary "$work/starts.$mode" 1)
+    read -r n median low high < <(summary "$work/starts.$mode" 2)
+    read -r pn pmedian _ _ < <(summary "$work/starts.$mode" 3)
+    read -r xn xmedian _ _ < <(summary "$work/starts.$mode" 4)
+    printf '%-14s %-7s start to black: median %s ms, range %s-%s ms (%d of %d starts; goal <= 20 ms)\n' \
+      "$screen" "$(mode_name "$mode")" "$bmedian" "$blow" "$bhigh" "$bn" "$starts"
+    printf '%-14s %-7s start to first frame: median %s ms, range %s-%s ms (%d of %d starts)\n' \
+      "$screen" "$(mode_name "$mode")" "$median" "$low" "$high" "$n" "$starts"
+    printf '%-14s %-7s processor from start to first frame: program %s ms, X server %s ms (medians)\n' \
+      "$screen" "$(mode_name "$mode")" "$pmedian" "$xmedian"
   done
 }
 
@@ -138,26 +163,30 @@ measure() { # screen mode program command...
   cpu=$(echo "scale=3; 100 * ($p1 - $p0) / ($t1 - $t0)" | bc)
   x=$(echo "scale=3; 100 * ($x1 - $x0) / ($t1 - $t0)" | bc)
   total=$(echo "scale=3; $cpu + $x" | bc)
-  local frames="-" median="-" p95="-" start="-"
+  local frames="-" median="-" p95="-" max="-" late="-" start="-"
   if [ -s "$work/frames.txt" ]; then
-    read -r frames median p95 < <(sort -n "$work/frames.txt" | awk '{ a[NR] = $1 } END {
-      m = a[int((NR + 1) / 2)]; p = a[int(NR * 0.95 + 0.5)]; printf "%d %.2f %.2f\n", NR, m, p }')
+    read -r frames median p95 max < <(sort -n "$work/frames.txt" | awk '{ a[NR] = $1 } END {
+      m = a[int((NR + 1) / 2)]; p = a[int(NR * 0.95 + 0.5)]; printf "%d %.2f %.2f %.2f\n", NR, m, p, a[NR] }')
+    # Late: a period after the first that lasted more than one and a half frames.
+    late=$(awk 'NR > 1 && $1 > 30 { n++ } END { print n + 0 }' "$work/frames.txt")
   fi
   if [ -s "$work/frames.txt.first" ] && [ "$(cat "$work/frames.txt.first")" -gt 0 ]; then
     start=$(echo "scale=1; ($(cat "$work/frames.txt.first") - $launched) / 1000000" | bc)
   fi
-  printf '%-10s %-7s %-10s %8.3f %8.3f %8.3f %7s %9s %8s %9s %7s %7s\n' \
-    "$screen" "$mode" "$program" "$cpu" "$x" "$total" "$frames" "$median" "$p95" "$start" "$rss" "$hwm"
+  printf '%-14s %-7s %-10s %8.3f %8.3f %8.3f %7s %9s %8s %8s %5s %9s %7s %7s\n' \
+    "$screen" "$mode" "$program" "$cpu" "$x" "$total" "$frames" "$median" "$p95" "$max" "$late" "$start" "$rss" "$hwm"
 }
 
-convert -size 800x600 gradient:red-blue "BMP3:$work/picture.bmp"
 # LUMERO_PROGRAM measures another build of the program in the same way.
 cp "${LUMERO_PROGRAM:-build/lumero32}" "$work/lumero32"
 
 # screen, Size, the goal for our total against the floor's, the time limit of one start
-for case in "1920x1080 100 1.25 2" "3840x2160 180 1.5 3"; do
+for case in "1920x1080 100 1.25 2" "1920x1080 180 1.5 2" "3840x2160 180 1.5 3"; do
   read -r screen size floor_goal limit <<<"$case"
+  # A picture file as large as the screen: reading it is what a start waits for.
+  convert -size "$screen" gradient:red-blue "BMP3:$work/picture.bmp"
   start_xvfb "$screen"
+  screen="$screen/$size" # as printed
   time_starts "$screen" "$size" "$limit"
   ours=()
   our_rss=()
@@ -174,10 +203,10 @@ for case in "1920x1080 100 1.25 2" "3840x2160 180 1.5 3"; do
   floor=$total
   for i in 0 1 2; do
     name=$(mode_name "$i")
-    printf '%-10s %-7s lumero32 total / spotlight total = %s\n' "$screen" "$name" "$(ratio "${ours[$i]}" "$peer")"
-    printf '%-10s %-7s lumero32 total / floor total = %s (goal <= %s)\n' "$screen" "$name" \
+    printf '%-14s %-7s lumero32 total / spotlight total = %s\n' "$screen" "$name" "$(ratio "${ours[$i]}" "$peer")"
+    printf '%-14s %-7s lumero32 total / floor total = %s (goal <= %s)\n' "$screen" "$name" \
       "$(ratio "${ours[$i]}" "$floor")" "$floor_goal"
-    printf '%-10s %-7s lumero32 RSS / spotlight RSS = %s (goal <= 1.5)\n' "$screen" "$name" \
+    printf '%-14s %-7s lumero32 RSS / spotlight RSS = %s (goal <= 1.5)\n' "$screen" "$name" \
       "$(ratio "${our_rss[$i]}" "$peer_rss")"
   done
   stop_xvfb

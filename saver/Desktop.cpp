@@ -161,11 +161,22 @@ void TDesktopWindow::preparePictures(int32_t width, int32_t height)
     // The window is still hidden, so a snapshot shows the screen as the user
     // left it; a daemon keeps that picture for its window. The window's
     // presenter takes it, and owns the picture whichever way it was made.
+    // The window covers the screen black before the slow part of the
+    // picture (reading a file, building the picture where it is kept), and in
+    // SCREEN mode right after the screen was taken.
+    constexpr int32_t ScreenMode = 2;
+    if (ImageMode != ScreenMode)
+        m_window->showBeforePicture();
     PictureChoices choices;
     choices.snapshot = [this, miniature]() -> std::optional<platform::Surface> {
         m_window->takeScreenPicture(miniature);
+        m_window->showBeforePicture();
         return std::nullopt;
     };
+    // The gradient is one line repeated: the presenter builds the picture
+    // from it where it keeps the picture.
+    choices.tiled
+        = [this](platform::Surface tile, int32_t w, int32_t h) { m_window->presenter().setTiledPicture(tile, w, h); };
     if (std::optional<platform::Surface> picture = PrepareSpotPicture(*this, width, height, choices))
         m_window->presenter().setPicture(std::move(*picture));
 

@@ -182,7 +182,7 @@ mirror=${mirror:-http://deb.debian.org/debian}
 # sound tests and the making of this root; ccache keeps objects between runs.
 declare -A unused
 for p in git clang clang-format libclang-rt-dev libbenchmark-dev g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev \
-  wine wine64 nsis pulseaudio pulseaudio-utils debootstrap; do
+  g++-mingw-w64-i686-posix mingw-w64-i686-dev wine wine64 wine32:i386 nsis pulseaudio pulseaudio-utils debootstrap; do
   unused[$p]=1
 done
 packages=(ccache)

@@ -19,6 +19,13 @@
 // hexadecimal digits. Leading blanks are allowed, nothing else around the number.
 std::optional<int32_t> ParseIntegerText(std::string_view text);
 
+// A window handle from the command line, in the forms Windows writes one: the
+// text of ParseIntegerText, but also up to 4294967295 (a 32-bit handle read
+// as unsigned) and the 64-bit sign extension of a handle whose bit 31 is set
+// (18446744071562067968 and up, or "$" with up to sixteen digits). The
+// result is the handle's 32 bits.
+std::optional<uint32_t> ParseWindowHandleText(std::string_view text);
+
 // The settings file for a program file: its extension replaced by ".INI".
 std::string SettingsPathFor(std::string_view programPath);
 

@@ -28,10 +28,10 @@ int runPreview(platform::Application& app, const std::string& handleText)
 {
     if (SaverAlreadyRunning())
         return 0;
-    std::optional<int32_t> handle = ParseIntegerText(handleText);
+    std::optional<uint32_t> handle = ParseWindowHandleText(handleText);
     if (!handle)
         throw PlatformError(NotAnIntegerMessage(handleText));
-    PreviewParent = uint32_t(*handle);
+    PreviewParent = *handle;
     platform::ShowForeignWindow(PreviewParent);
     TRect PreviewRect = platform::WindowRect(PreviewParent).value_or(TRect {});
 
@@ -63,7 +63,7 @@ int RunRole(platform::Application& app, const std::string& commandLine, LaunchFo
     case SaverMode::Configure:
         app.setTitle(ConfigureTitle);
         // A caller's window that names no window, or is no number, is none.
-        RunSettingsDialog(SettingsPath(), uint32_t(ParseIntegerText(request.windowText).value_or(0)));
+        RunSettingsDialog(SettingsPath(), ParseWindowHandleText(request.windowText).value_or(0));
         return 0;
     case SaverMode::Saver:
         return runSaver(app);

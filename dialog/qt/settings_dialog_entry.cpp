@@ -2,7 +2,7 @@
 
 #include "dialog/form/spot_set_layout.h"
 #include "dialog/run_settings_dialog.h"
-#include "platform/linux/qt/toolkit_scale.h"
+#include "platform/qt/toolkit_scale.h"
 #include "platform/ui/application.h"
 
 extern "C" __attribute__((visibility("default"))) void lumero32_run_settings_dialog(

@@ -1,9 +1,17 @@
 #include "platform/raster/frame_presenter.h"
 
+#include "platform/raster/surface.h"
+#include "platform/raster/tile.h"
+
 #include <cstdlib>
 #include <string_view>
 
 namespace platform {
+
+void FramePresenter::setTiledPicture(const Surface& tile, int32_t width, int32_t height)
+{
+    setPicture(TiledSurface(tile, width, height));
+}
 
 FramePath FramePathFromEnvironment()
 {

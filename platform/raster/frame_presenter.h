@@ -40,6 +40,11 @@ public:
     // empty picture leaves the spots black.
     virtual void setPicture(Surface picture) = 0;
 
+    // The same for a picture of this size that repeats `tile` over it (see
+    // tile.h), white for an empty tile. A presenter whose window system keeps
+    // the picture builds it there from the tile; this one makes it here.
+    virtual void setTiledPicture(const Surface& tile, int32_t width, int32_t height);
+
     // Black over part of the window: what the window shows when it has to be
     // painted again, until the next frame.
     virtual void paintBlack(const TRect& rect) = 0;

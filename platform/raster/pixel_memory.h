@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <new>
+#include <utility>
 
 namespace platform {
 
@@ -25,6 +26,13 @@ template <typename T> struct PixelAllocator {
         return static_cast<T*>(AllocatePixelMemory(count * sizeof(T)));
     }
     void deallocate(T* memory, size_t count) noexcept { FreePixelMemory(memory, count * sizeof(T)); }
+    // A pixel made without a value is left as the memory has it, so that a
+    // picture about to be drawn over whole is not written twice.
+    template <typename U> void construct(U* at) noexcept { ::new (static_cast<void*>(at)) U; }
+    template <typename U, typename... Args> void construct(U* at, Args&&... args)
+    {
+        ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
     template <typename U> bool operator==(const PixelAllocator<U>&) const noexcept { return true; }
 };
 

@@ -24,6 +24,17 @@ Surface::Surface(int32_t width, int32_t height, uint32_t fill)
     m_pixels.assign(size_t(int64_t(width) * height), fill);
 }
 
+Surface Surface::unfilled(int32_t width, int32_t height)
+{
+    if (!SurfaceSizeAllowed(width, height))
+        throw std::length_error("surface size out of range");
+    Surface made;
+    made.m_width = width;
+    made.m_height = height;
+    made.m_pixels.resize(size_t(int64_t(width) * height));
+    return made;
+}
+
 Surface Surface::clone() const
 {
     Surface copy;

@@ -52,6 +52,11 @@ public:
 
     Surface clone() const;
 
+    // A surface whose pixels hold whatever the memory held, for a caller that
+    // writes every one of them before anything reads it. Throws as the
+    // constructor does.
+    static Surface unfilled(int32_t width, int32_t height);
+
     int32_t width() const { return m_width; }
     int32_t height() const { return m_height; }
     bool isEmpty() const { return m_width == 0 || m_height == 0; }

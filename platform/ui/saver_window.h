@@ -77,6 +77,12 @@ public:
     // grabbed, or filling its host.
     virtual void show() = 0;
 
+    // Where the window system can show the window black at once, shows it
+    // now, while the picture is still to be made, so that the screen is
+    // covered from the start; show() then finds it shown. Called after the
+    // screen's picture was taken, never before. Elsewhere nothing.
+    virtual void showBeforePicture() { }
+
     virtual FramePresenter& presenter() = 0;
 
     // The presenter's picture becomes what the screen shows now, the part

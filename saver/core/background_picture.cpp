@@ -29,7 +29,9 @@ void CreatePictures(SaverFields& f, int32_t screenWidth, int32_t screenHeight)
 {
     f.FileBitmap = std::make_unique<platform::TBitmap>();
     f.BackBitmap = std::make_unique<platform::TBitmap>();
-    if (f.ImageMode == ScreenMode) {
+    // The snapshot, or the gradient, which is made whole in one go once its
+    // pattern is known, covers every pixel: no white picture first.
+    if (f.ImageMode == ScreenMode || f.ImageMode == RgbMode) {
         f.BackBitmap->claimSize(screenWidth, screenHeight);
         return;
     }
@@ -52,5 +54,5 @@ void PaintBackgroundGradient(SaverFields& f, int32_t pattern)
 {
     if (f.ImageMode != RgbMode || !f.BackBitmap)
         return;
-    PaintGradient(f.BackBitmap->surface(), pattern);
+    f.BackBitmap->surface() = GradientPicture(pattern, f.BackBitmap->Width(), f.BackBitmap->Height());
 }

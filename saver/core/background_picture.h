@@ -23,8 +23,9 @@ void EarlyLoadBackground(const SaverFields& fields);
 
 // FileBitmap empty; BackBitmap white, screenWidth x screenHeight. Raises the
 // out-of-resources error when that image cannot be made. In SCREEN mode the
-// spots show the snapshot and nothing reads BackBitmap: it takes the size
-// and the same check of its memory, but holds no pixels.
+// spots show the snapshot and nothing reads BackBitmap; in RGB mode the
+// gradient is drawn over all of it: there it takes the size and the same
+// check of its memory, but holds no pixels until PaintBackgroundGradient.
 void CreatePictures(SaverFields& fields, int32_t screenWidth, int32_t screenHeight);
 
 // BMP mode with a path: the file stretched over the whole of BackBitmap
@@ -33,5 +34,6 @@ void CreatePictures(SaverFields& fields, int32_t screenWidth, int32_t screenHeig
 // loads as an empty picture and BackBitmap stays white.
 void LoadBackgroundFile(SaverFields& fields);
 
-// RGB mode: the gradient `pattern` over the whole of BackBitmap.
+// RGB mode: the gradient `pattern` over the whole of BackBitmap (white for a
+// pattern outside 0 ... 4).
 void PaintBackgroundGradient(SaverFields& fields, int32_t pattern);

@@ -1,11 +1,9 @@
 #include "saver/core/gradient.h"
 
 #include "common/types.h"
-#include "platform/raster/blit.h"
-#include "platform/raster/surface.h"
+#include "platform/raster/tile.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
 
@@ -56,27 +54,28 @@ uint32_t GradientStripeColour(int32_t pattern, int32_t i)
     }
 }
 
+platform::Surface GradientTile(int32_t pattern, int32_t width, int32_t height)
+{
+    if (pattern < 0 || pattern >= GradientPatternCount || width <= 0 || height <= 0)
+        return {};
+    const bool columns = pattern == 3;
+    const int32_t length = columns ? width : height;
+    platform::Surface tile(columns ? length : 1, columns ? 1 : length);
+    uint32_t* line = tile.data();
+    for (int32_t i = 0; int64_t(i) * GradientStripeWidth < length; ++i) {
+        const uint32_t pixel = platform::PixelFromColour(GradientStripeColour(pattern, i));
+        const int32_t first = i * GradientStripeWidth;
+        std::fill(line + first, line + std::min(first + GradientStripeWidth, length), pixel);
+    }
+    return tile;
+}
+
+platform::Surface GradientPicture(int32_t pattern, int32_t width, int32_t height)
+{
+    return platform::TiledSurface(GradientTile(pattern, width, height), width, height);
+}
+
 void PaintGradient(platform::Surface& picture, int32_t pattern)
 {
-    if (pattern < 0 || pattern >= GradientPatternCount || picture.isEmpty())
-        return;
-    const int32_t w = picture.width();
-    const int32_t h = picture.height();
-    if (pattern != 3) {
-        for (int32_t i = 0; int64_t(i) * GradientStripeWidth < h; ++i) {
-            int32_t top = i * GradientStripeWidth;
-            platform::FillRect(picture, { 0, top, w, top + GradientStripeWidth },
-                platform::PixelFromColour(GradientStripeColour(pattern, i)));
-        }
-        return;
-    }
-    // Every column stripe covers the full height, so one row holds the whole
-    // pattern and the others are copies of it.
-    for (int32_t i = 0; int64_t(i) * GradientStripeWidth < w; ++i) {
-        int32_t left = i * GradientStripeWidth;
-        platform::FillRect(picture, { left, 0, left + GradientStripeWidth, 1 },
-            platform::PixelFromColour(GradientStripeColour(pattern, i)));
-    }
-    for (int32_t y = 1; y < h; ++y)
-        std::memcpy(picture.row(y), picture.row(0), size_t(w) * sizeof(uint32_t));
+    platform::FillWithTile(picture, GradientTile(pattern, picture.width(), picture.height()));
 }

@@ -33,6 +33,10 @@ std::optional<platform::Surface> PrepareSpotPicture(
         f.ScreenShot = std::make_unique<platform::Surface>(std::move(*screen));
     }
     LoadBackgroundFile(f);
+    if (f.ImageMode == 0 && choices.tiled) {
+        choices.tiled(GradientTile(choosePattern(choices), width, height), width, height);
+        return std::nullopt;
+    }
     if (f.ImageMode == 0)
         PaintBackgroundGradient(f, choosePattern(choices));
     return TakeSpotPicture(f);

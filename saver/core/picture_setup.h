@@ -18,6 +18,10 @@ struct PictureChoices {
     // so that a display server can keep it); an empty surface for a screen
     // that could not be read, which leaves the spots black.
     std::function<std::optional<platform::Surface>()> snapshot;
+    // RGB mode: where the gradient goes as the line that repeats over the
+    // picture (GradientTile), for a presenter that builds the picture from it
+    // itself; then no picture is made here. Nothing makes the whole picture.
+    std::function<void(platform::Surface tile, int32_t width, int32_t height)> tiled;
 };
 
 // The set-up of the spots' picture for a screen of this size, in the order of
@@ -28,7 +32,7 @@ struct PictureChoices {
 //
 // Returns the picture, taken out of the fields (see TakeSpotPicture): its
 // owner from now on is the presenter it is handed to. Nothing when the
-// snapshot function gave nothing.
+// snapshot function gave nothing, or the gradient went to `tiled`.
 std::optional<platform::Surface> PrepareSpotPicture(
     SaverFields& fields, int32_t width, int32_t height, const PictureChoices& choices);
 

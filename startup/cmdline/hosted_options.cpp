@@ -1,5 +1,6 @@
 #include "startup/cmdline/hosted_options.h"
 
+#include "dialog/form/spot_set_layout.h"
 #include "settings/settings.h"
 #include "startup/cmdline/command_line.h"
 
@@ -19,13 +20,25 @@ struct Option {
     Setter set; // returns an error text, empty when the value was taken
 };
 
-Setter number(std::optional<int32_t> SettingsOverrides::*field, std::string_view name, int32_t low, int32_t high)
+// A daemon's value means what the same value set in the dialog would, so the
+// dialog's scroll bar is the one place that holds its range.
+const spot_set_layout::ScrollRange& dialogRange(std::string_view scrollBar)
 {
+    return spot_set_layout::ControlNamed(spot_set_layout::SpotSetForm(), scrollBar).range;
+}
+
+std::string rangeText(const spot_set_layout::ScrollRange& range)
+{
+    return std::to_string(range.minimum) + " to " + std::to_string(range.maximum);
+}
+
+Setter number(std::optional<int32_t> SettingsOverrides::*field, std::string_view name, std::string_view scrollBar)
+{
+    const spot_set_layout::ScrollRange range = dialogRange(scrollBar);
     return [=](SettingsOverrides& o, const std::string& value) -> std::string {
         std::optional<int32_t> n = ParseIntegerText(value);
-        if (!n || *n < low || *n > high)
-            return std::string(name) + " needs a number from " + std::to_string(low) + " to " + std::to_string(high)
-                + ", not '" + value + "'";
+        if (!n || *n < range.minimum || *n > range.maximum)
+            return std::string(name) + " needs a number from " + rangeText(range) + ", not '" + value + "'";
         o.*field = *n;
         return {};
     };
@@ -65,8 +78,8 @@ const std::array<Option, 19>& options()
 {
     using O = SettingsOverrides;
     static const std::array<Option, 19> table = { {
-        { "--speed", true, number(&O::Speed, "--speed", 0, 40) },
-        { "--size", true, number(&O::Size, "--size", 20, 180) },
+        { "--speed", true, number(&O::Speed, "--speed", spot_set_layout::names::SpeedSet) },
+        { "--size", true, number(&O::Size, "--size", spot_set_layout::names::SizeSet) },
         { "--cross", false, fixed(&O::Action, 0) },
         { "--reflection", false, fixed(&O::Action, 1) },
         { "--mode", true, mode() },
@@ -102,19 +115,24 @@ size_t firstOptionIndex(const std::vector<std::string>& arguments)
 
 } // namespace
 
-const char* const HostedOptionsUsage = "  --speed N        frame time in milliseconds, 0 (fast) to 40 (slow)\n"
-                                       "  --size N         spot diameter in pixels, 20 to 180\n"
-                                       "  --cross          the spots pass through each other when they meet\n"
-                                       "  --reflection     the spots rebound when they meet\n"
-                                       "  --mode MODE      what the spots show: rgb, bmp or screen\n"
-                                       "  --bmp FILE       the BMP picture of the bmp mode\n"
-                                       "  --sound          play the meeting sound\n"
-                                       "  --no-sound       keep quiet\n"
-                                       "  --wave FILE      the meeting sound's file\n"
-                                       "  --normal, --play, --[no-]stop-on-key, --[no-]stop-on-mouse-move,\n"
-                                       "  --[no-]stop-on-mouse-click\n"
-                                       "                   taken as the settings file's keys; a daemon owns the\n"
-                                       "                   input, so these change nothing while hosted\n";
+std::string HostedOptionsUsage()
+{
+    const spot_set_layout::ScrollRange& speed = dialogRange(spot_set_layout::names::SpeedSet);
+    return "  --speed N        frame time in milliseconds, " + std::to_string(speed.minimum) + " (fast) to "
+        + std::to_string(speed.maximum) + " (slow)\n" + "  --size N         spot diameter in pixels, "
+        + rangeText(dialogRange(spot_set_layout::names::SizeSet)) + "\n"
+        + "  --cross          the spots pass through each other when they meet\n"
+          "  --reflection     the spots rebound when they meet\n"
+          "  --mode MODE      what the spots show: rgb, bmp or screen\n"
+          "  --bmp FILE       the BMP picture of the bmp mode\n"
+          "  --sound          play the meeting sound\n"
+          "  --no-sound       keep quiet\n"
+          "  --wave FILE      the meeting sound's file\n"
+          "  --normal, --play, --[no-]stop-on-key, --[no-]stop-on-mouse-move,\n"
+          "  --[no-]stop-on-mouse-click\n"
+          "                   taken as the settings file's keys; a daemon owns the\n"
+          "                   input, so these change nothing while hosted\n";
+}
 
 HostedOptions ParseHostedOptions(std::string_view commandLine)
 {

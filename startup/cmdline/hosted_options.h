@@ -5,8 +5,8 @@
 // "--window-id ID", each overriding one setting of the settings file for
 // this run.
 //
-//   --speed N            Speed, 0 to 40 (milliseconds per frame)
-//   --size N             Size, 20 to 180 (pixels)
+//   --speed N            Speed (milliseconds per frame)
+//   --size N             Size (pixels)
 //   --cross, --reflection                 Action
 //   --mode rgb|bmp|screen                 RGBorBmp
 //   --bmp FILE           BackBmpFile
@@ -16,7 +16,8 @@
 //   --stop-on-key, --no-stop-on-key, --stop-on-mouse-move,
 //   --no-stop-on-mouse-move, --stop-on-mouse-click, --no-stop-on-mouse-click
 //
-// A later option wins over an earlier one for the same setting. A
+// The numbers take the ranges of the dialog's scroll bars. A later option
+// wins over an earlier one for the same setting. A
 // "--window-id ID" among them names the host window (hosted_role.h).
 
 #include "settings/settings_overrides.h"
@@ -36,4 +37,4 @@ struct HostedOptions {
 HostedOptions ParseHostedOptions(std::string_view commandLine);
 
 // The options with their meanings, for the usage text.
-extern const char* const HostedOptionsUsage;
+std::string HostedOptionsUsage();

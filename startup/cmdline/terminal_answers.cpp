@@ -12,6 +12,9 @@ constexpr const char* Roles = "Usage: lumero32 [/s | -s]          the screen sav
                               "       lumero32 --window-id ID [OPTION]...\n"
                               "                                   hosted by a screen-saver daemon in its window\n"
                               "                                   (XSCREENSAVER_WINDOW, or the window ID)\n"
+                              "       lumero32 --idle [--after SECONDS] [--enable | --disable]\n"
+                              "                                   starts the saver after the user is idle, or\n"
+                              "                                   turns that on or off with the session\n"
                               "       lumero32 --add-to-xscreensaver [--select]\n"
                               "                                   puts lumero32 first in ~/.xscreensaver's list\n"
                               "                                   (--select: runs it alone), made where missing\n"
@@ -41,7 +44,7 @@ constexpr const char* FilesAndExit = "\n"
 std::optional<std::string> TerminalAnswer(std::string_view firstArgument, std::string_view version)
 {
     if (firstArgument == "--help")
-        return std::string(Roles) + HostedOptionsUsage + FilesAndExit;
+        return std::string(Roles) + HostedOptionsUsage() + FilesAndExit;
     if (firstArgument == "--version")
         return "lumero32 " + std::string(version) + "\n";
     return std::nullopt;

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -73,7 +74,8 @@ public:
 
     // A viewable top-level window of the process: its frame (the window
     // manager's decoration window around it, or the window itself).
-    std::optional<Frame> frameOfProcess(pid_t pid) const
+    // The first shown frame of the process that `wanted` takes.
+    std::optional<Frame> frameOfProcess(pid_t pid, const std::function<bool(const Frame&)>& wanted = {}) const
     {
         for (const Window window : clientWindows()) {
             if (pidOf(window) != pid)
@@ -83,8 +85,10 @@ public:
                 continue;
             const Window top = topLevelOf(window);
             XGetWindowAttributes(m_display, top, &attributes);
-            return Frame { attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+            const Frame frame { attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
                 attributes.height + 2 * attributes.border_width };
+            if (!wanted || wanted(frame))
+                return frame;
         }
         return std::nullopt;
     }
@@ -187,13 +191,15 @@ bool centred(const Frame& frame)
 }
 
 // Waits until the process's frame is centred on the screen (a window
-// manager may place it first and move it after); the last frame seen.
+// manager may place it first and move it after); the last frame seen. The
+// saver's black window, which covers the screen while its picture is read,
+// is not the one looked for.
 std::optional<Frame> centredFrame(const ServerView& screen, pid_t pid)
 {
     std::optional<Frame> last;
     const bool found = test_support::WaitUntil(
         [&] {
-            last = screen.frameOfProcess(pid);
+            last = screen.frameOfProcess(pid, [](const Frame& f) { return f.width < 1024 || f.height < 768; });
             return last && centred(*last);
         },
         "a centred frame");

@@ -87,6 +87,8 @@ TEST_F(PackageTest, HoldsTheProgramItsSoundManPageIconsAndEntries)
         "./usr/share/applications/lumero32.desktop",
         "./usr/share/applications/screensavers/lumero32.desktop",
         "./usr/share/xscreensaver/config/lumero32.xml",
+        "./etc/xdg/autostart/lumero32-idle.desktop",
+        "./usr/lib/systemd/user/lumero32-idle.service",
         "./usr/share/metainfo/invalid.lumero32.Lumero32.metainfo.xml",
         "./usr/share/doc/lumero32/copyright",
         "./usr/share/doc/lumero32/changelog.gz",

@@ -3,6 +3,9 @@
 #include "common/random.h"
 #include "common/types.h"
 #include "platform/raster/surface.h"
+#include "platform/raster/tile.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +88,50 @@ INSTANTIATE_TEST_SUITE_P(All, GradientScreens,
         ScreenCase { "oddColumns", 1023, 3, 3, 1022, 2, { 1, 0, 254 } },
         ScreenCase { "pattern4", 3, 600, 4, 2, 599, { 0, 211, 44 } }),
     [](const testing::TestParamInfo<ScreenCase>& info) { return info.param.name; });
+
+// The picture as it was painted before it was made from one repeated line:
+// a solid rectangle for every stripe, in increasing order, cut to the picture.
+Surface paintedStripeByStripe(int32_t pattern, int32_t width, int32_t height)
+{
+    Surface picture(width, height, platform::OpaqueWhite);
+    const bool columns = pattern == 3;
+    for (int32_t i = 0; 2 * i < (columns ? width : height); ++i) {
+        const uint32_t pixel = PixelFromColour(GradientStripeColour(pattern, i));
+        for (int32_t y = columns ? 0 : 2 * i; y < (columns ? height : std::min(2 * i + 2, height)); ++y)
+            for (int32_t x = columns ? 2 * i : 0; x < (columns ? std::min(2 * i + 2, width) : width); ++x)
+                picture.setPixel(x, y, pixel);
+    }
+    return picture;
+}
+
+// Every way the saver, the renderer and the window systems make the gradient
+// gives the pixels of the stripe painting, on even and odd screens.
+TEST(GradientPicture, IsTheStripePaintingPixelForPixel)
+{
+    const TPoint sizes[] = { { 1, 1 }, { 3, 7 }, { 640, 480 }, { 1023, 1025 }, { 1920, 1080 }, { 2561, 3 } };
+    for (int32_t pattern = 0; pattern < GradientPatternCount; ++pattern)
+        for (TPoint size : sizes) {
+            SCOPED_TRACE(testing::Message() << "pattern " << pattern << ", " << size.X << "x" << size.Y);
+            const Surface expected = paintedStripeByStripe(pattern, size.X, size.Y);
+            const Surface whole = GradientPicture(pattern, size.X, size.Y);
+            Surface painted(size.X, size.Y, platform::OpaqueWhite);
+            PaintGradient(painted, pattern);
+            const Surface tiled = platform::TiledSurface(GradientTile(pattern, size.X, size.Y), size.X, size.Y);
+            for (const Surface* made : { &whole, static_cast<const Surface*>(&painted), &tiled }) {
+                ASSERT_EQ(made->width(), size.X);
+                ASSERT_EQ(made->height(), size.Y);
+                ASSERT_TRUE(std::equal(expected.data(), expected.data() + int64_t(size.X) * size.Y, made->data()));
+            }
+        }
+}
+
+TEST(GradientPicture, UnknownPatternsAreWhite)
+{
+    for (int32_t pattern : { -1, 5 }) {
+        EXPECT_TRUE(GradientTile(pattern, 8, 8).isEmpty()) << pattern;
+        EXPECT_EQ(GradientPicture(pattern, 8, 8).pixel(7, 7), platform::OpaqueWhite) << pattern;
+    }
+}
 
 TEST(PaintGradient, OnlyKnownPatternsPaint)
 {

@@ -1,4 +1,5 @@
 #include "platform/raster/blit.h"
+#include "platform/raster/tile.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,29 @@ TEST(Surface, MovesAndClonesWithoutSharing)
     EXPECT_EQ(PixelFromColour(0x00332211), 0xFF112233u);
     EXPECT_EQ(ColourFromPixel(0xFF112233), 0x00332211u);
     EXPECT_THROW(Surface(1 << 14, (1 << 12) + 1), std::length_error);
+}
+
+} // namespace
+
+namespace {
+
+// A tile of any shape repeats from the top-left corner, cut at the edges;
+// the lines of the gradients (one column, one row) are the shapes in use.
+TEST(FillWithTile, RepeatsTheTileFromTheCorner)
+{
+    const TPoint tiles[] = { { 1, 1 }, { 1, 4 }, { 5, 1 }, { 3, 2 }, { 9, 7 } };
+    for (TPoint t : tiles) {
+        SCOPED_TRACE(testing::Message() << "tile " << t.X << "x" << t.Y);
+        const Surface tile = numbered(t.X, t.Y);
+        const Surface made = TiledSurface(tile, 8, 5);
+        for (int32_t y = 0; y < 5; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                ASSERT_EQ(made.pixel(x, y), tile.pixel(x % t.X, y % t.Y)) << x << "," << y;
+    }
+    EXPECT_EQ(TiledSurface(Surface(), 4, 3).pixel(3, 2), OpaqueWhite);
+    Surface untouched(4, 3, Red);
+    FillWithTile(untouched, Surface());
+    EXPECT_EQ(untouched.pixel(3, 2), Red);
 }
 
 } // namespace

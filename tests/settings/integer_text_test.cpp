@@ -62,3 +62,54 @@ INSTANTIATE_TEST_SUITE_P(Table, ParseIntegerTextTest, ::testing::ValuesIn(Cases)
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+struct HandleCase {
+    const char* name;
+    std::string_view text;
+    std::optional<uint32_t> expected;
+};
+
+void PrintTo(const HandleCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
+class ParseWindowHandleTextTest : public ::testing::TestWithParam<HandleCase> { };
+
+TEST_P(ParseWindowHandleTextTest, Converts) { EXPECT_EQ(ParseWindowHandleText(GetParam().text), GetParam().expected); }
+
+constexpr std::optional<uint32_t> NoHandle = std::nullopt;
+
+// 3369274850 is 0xC8D30DE2, a handle that 64-bit Windows hands out; its
+// sign extension to 64 bits is 0xFFFFFFFFC8D30DE2.
+const HandleCase HandleCases[] = {
+    { "small", "1234", 1234 },
+    { "zero", "0", 0 },
+    { "signed_largest", "2147483647", 0x7FFFFFFF },
+    { "above_signed_range", "2147483648", 0x80000000 },
+    { "from_64_bit_windows", "3369274850", 0xC8D30DE2 },
+    { "unsigned_largest", "4294967295", 0xFFFFFFFF },
+    { "one_above_32_bits", "4294967296", NoHandle },
+    { "negative_form", "-925692446", 0xC8D30DE2 },
+    { "most_negative", "-2147483648", 0x80000000 },
+    { "below_most_negative", "-2147483649", NoHandle },
+    { "sign_extended", "18446744072783859170", 0xC8D30DE2 },
+    { "sign_extended_smallest", "18446744071562067968", 0x80000000 },
+    { "sign_extended_largest", "18446744073709551615", 0xFFFFFFFF },
+    { "between_forms", "18446744071562067967", NoHandle },
+    { "beyond_64_bits", "18446744073709551616", NoHandle },
+    { "plus_and_leading_blanks", "  +3369274850", 0xC8D30DE2 },
+    { "hex", "$1A2B", 6699 },
+    { "hex_high_bit", "$C8D30DE2", 0xC8D30DE2 },
+    { "hex_sign_extended", "$FFFFFFFFC8D30DE2", 0xC8D30DE2 },
+    { "hex_nine_digits", "$1C8D30DE2", NoHandle },
+    { "hex_seventeen_digits", "$1FFFFFFFFC8D30DE2", NoHandle },
+    { "c_hex_prefix", "0xC8D30DE2", NoHandle },
+    { "empty", "", NoHandle },
+    { "trailing_letters", "12ab", NoHandle },
+    { "trailing_blank", "12 ", NoHandle },
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ParseWindowHandleTextTest, ::testing::ValuesIn(HandleCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -14,7 +14,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/linux/screensaver_inhibit.h"
+#include "platform/x11/screensaver_inhibit.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/xvfb.h"
 

@@ -62,6 +62,7 @@ settings_by "Foreground caller" "$foreground" -c
 settings_by "Named caller" "$host" "/c:$host"
 settings_by "Named caller" "$host" /c "$host"
 settings_by "Named caller" "$host" "-C:$host"
+settings_by "Named caller" "$host" "/c:$(( 0xFFFF0000 | (host & 0xFFFF) ))"
 
 # --- /S and /P HWND as Windows writes them.
 echo "saver: Lumero32.scr /S"
@@ -73,10 +74,17 @@ sleep 0.5
 xdotool key a
 expect_exit "$saver" 0 5
 
-echo "preview: Lumero32.scr /P HWND"
-start_saver /P "$host"
-[ "$("$run" "$probe" preview "$host" | tr -d '\r')" = "child=yes" ] || fail "no preview in the caller's window"
-expect_exit "$saver" 0 10
+# 64-bit Windows hands out handles above 2^31, and a caller may write one
+# unsigned or as its 64-bit sign extension. Wine, as Windows, knows a window
+# by its handle's low word when the high word is all ones, so the host's
+# handle in those forms names the host.
+large=$(( 0xFFFF0000 | (host & 0xFFFF) ))
+for form in "$host" "$large" "$(printf '%u' $(( large - 0x100000000 )))" "$(( large - 0x100000000 ))"; do
+  echo "preview: Lumero32.scr /P $form"
+  start_saver /P "$form"
+  [ "$("$run" "$probe" preview "$host" | tr -d '\r')" = "child=yes" ] || fail "no preview in the caller's window for /P $form"
+  expect_exit "$saver" 0 10
+done
 
 # --- Another program takes the foreground: the saver ends, in Play mode too.
 for control in 0 1; do
