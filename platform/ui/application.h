@@ -15,8 +15,8 @@ namespace platform {
 // handler.
 class Application {
 public:
-    // windowClass is the X11 class (WM_CLASS) that this process's windows get
-    // from the toolkit; the saver gives its own window its class separately.
+    // The process's command line, for a toolkit that reads options of its
+    // own from it (Qt); the title is empty until setTitle.
     Application(int& argc, char** argv);
     ~Application();
 

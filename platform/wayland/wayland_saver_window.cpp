@@ -169,28 +169,28 @@ namespace {
         void takeScreenPicture(bool) override
         {
             std::optional<Surface> picture = CaptureLayout(*m_connection, *m_outputs, CaptureTimeout, m_scale);
-            if (!picture) {
-                std::string refused;
-                picture = PortalScreenshot(m_outputs->layout(), m_scale, PortalTimeout, refused);
-                if (picture)
-                    std::fprintf(stderr,
-                        "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop "
-                        "portal's screenshot\n");
+            if (picture)
+                return m_presenter->setPicture(std::move(*picture));
+            std::string refused;
+            picture = PortalScreenshot(m_outputs->layout(), m_scale, PortalTimeout, refused);
+            if (picture) {
+                std::fprintf(stderr,
+                    "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop "
+                    "portal's screenshot\n");
+                return m_presenter->setPicture(std::move(*picture));
             }
-            if (!picture) {
-                std::string source;
-                picture = DesktopWallpaper(m_outputs->layout(), m_scale, source);
-                if (picture)
-                    std::fprintf(stderr,
-                        "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop's "
-                        "wallpaper (%s)\n",
-                        source.c_str());
-                else
-                    std::fprintf(stderr,
-                        "lumero32: the compositor gives no copy of the screen and the wallpaper cannot be read (%s); "
-                        "SCREEN mode's spots show black\n",
-                        source.c_str());
-            }
+            std::string source;
+            picture = DesktopWallpaper(m_outputs->layout(), m_scale, source);
+            if (picture)
+                std::fprintf(stderr,
+                    "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop's "
+                    "wallpaper (%s; no portal screenshot: %s)\n",
+                    source.c_str(), refused.c_str());
+            else
+                std::fprintf(stderr,
+                    "lumero32: the compositor gives no copy of the screen, no portal screenshot (%s) and no "
+                    "wallpaper (%s); SCREEN mode's spots show black\n",
+                    refused.c_str(), source.c_str());
             m_presenter->setPicture(picture ? std::move(*picture) : Surface());
         }
 
