@@ -2,6 +2,7 @@
 
 #include "platform/ui/run_guarded.h"
 
+#include <chrono>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -23,6 +24,8 @@ public:
     virtual int watch(int fd, Handler onReadable) = 0;
     virtual int beforeEveryWait(Handler check) = 0;
     virtual void remove(int id) = 0;
+    // Runs onTimeout every interval from the loop, until removed.
+    virtual int startTimer(std::chrono::milliseconds interval, Handler onTimeout) = 0;
 
     // Ends the loop: the platform's quit message.
     virtual void terminate() = 0;
