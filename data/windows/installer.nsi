@@ -71,7 +71,9 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright 2026 Lumero32 developers"
 !insertmacro MULTIUSER_PAGE_INSTALLMODE
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_UNCONFIRMPAGE_TEXT_TOP "This removes the Lumero32 screen saver (Lumero32.scr and Tada.wav) and its uninstaller from this computer."
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "This removes the Lumero32 screen saver (Lumero32.scr and Tada.wav, from the system folder or from your own programs folder) and its uninstaller from this computer. Your settings stay unless you tick $\"Also remove my settings$\" on the next page."
+; The folder shown is the uninstaller's: the saver itself may be elsewhere.
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "Uninstaller's folder:"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_COMPONENTS
 !insertmacro MUI_UNPAGE_INSTFILES
