@@ -111,7 +111,7 @@ TEST_F(IdleLauncherGnome, StartsAfterGnomesIdleDelayAgainAfterAKeyAndEndsWithIt)
         std::string::npos)
         << fileText(log());
 
-    ASSERT_TRUE(m_gnome->typeKey(KEY_X));
+    ASSERT_TRUE(m_gnome->typeKeys({ KEY_X }));
     ASSERT_TRUE(HeadlessSway::waitFor([&] { return test_support::ProcessGone(*saver); }))
         << "a key did not end the saver";
     saver = waitForSaver("after the next idle period");
