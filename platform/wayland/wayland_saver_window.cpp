@@ -252,7 +252,7 @@ namespace {
         // A toplevel takes the keyboard only when focused: each one that has
         // mapped asks for the focus once, with the start's token or, without
         // one, a token of its own (a compositor may then only mark it as
-        // wanting attention; mutter 43 gives the new window the focus).
+        // wanting attention; mutter 43 and 48 give the new window the focus).
         void askFocus()
         {
             if (!m_activation)
