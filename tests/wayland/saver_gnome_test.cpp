@@ -41,6 +41,9 @@ struct GnomeCase {
     enum class End { Key, Movement, AltF4 } end;
     // The second monitor is turned off while the saver runs, then on again.
     bool secondGoesAndComes = false;
+    // A window of another program (our settings dialog) has the focus when
+    // the saver starts.
+    bool focusedWindowFirst = false;
 };
 
 void PrintTo(const GnomeCase& test, std::ostream* out) { *out << test.name; }
@@ -82,7 +85,8 @@ protected:
         });
     }
 
-    // Whether a window of ours that is not fullscreen (a box) has the focus.
+    // Whether a window of ours that is not fullscreen (a box, the dialog)
+    // has the focus.
     bool boxFocused() const
     {
         std::string answer;
@@ -167,6 +171,11 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
         << "the desktop did not show: desktop " << seen.desktop << ", black " << seen.black << ", other " << seen.other;
     ASSERT_GT(seen.other + seen.black, 1280 * 20) << "no top bar on the desktop";
 
+    int dialog = -1;
+    if (test.focusedWindowFirst) {
+        dialog = m_gnome->start("exec " + m_folder + "/lumero32 /c");
+        ASSERT_TRUE(HeadlessSway::waitFor([&] { return boxFocused(); })) << "no dialog: " << windows();
+    }
     const int saver = m_gnome->start("exec " + m_folder + "/lumero32 /s 2>" + m_folder + "/saver.err");
     ASSERT_GT(saver, 0);
     const double spotArea = M_PI * SpotSize * SpotSize / 4;
@@ -256,6 +265,10 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
                        << " did not end the saver";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (dialog > 0) {
+        kill(dialog, SIGTERM);
+        EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(dialog); }));
+    }
     EXPECT_TRUE(screenUntil(desktop, seen, [&](const ScreenCoverage& s) { return s.desktop > area() * 9 / 10; }))
         << "the saver's windows stayed after it ended";
 }
@@ -266,6 +279,8 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SaverGnome,
         GnomeCase { "RgbTwoMonitorsKey", 2, GnomeCase::Picture::Rgb, GnomeCase::End::Key },
         GnomeCase { "RgbAltF4WhenKeysMayNotStopIt", 1, GnomeCase::Picture::Rgb, GnomeCase::End::AltF4 },
         GnomeCase { "BlackPictureMonitorGoesAndComesKey", 2, GnomeCase::Picture::BlackBmp, GnomeCase::End::Key, true },
+        GnomeCase { "BlackPictureOverAFocusedWindowTwoMonitorsKey", 2, GnomeCase::Picture::BlackBmp,
+            GnomeCase::End::Key, false, true },
         GnomeCase { "BadBmpBoxThenBlackKey", 1, GnomeCase::Picture::BadBmp, GnomeCase::End::Key },
         GnomeCase { "ScreenShowsTheWallpaper", 1, GnomeCase::Picture::Wallpaper, GnomeCase::End::Key },
         GnomeCase { "ScreenShowsThePortalsScreenshotWhereAllowed", 1, GnomeCase::Picture::PortalScreenshot,
