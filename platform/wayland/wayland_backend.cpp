@@ -26,8 +26,8 @@ namespace {
 
     class WaylandBackend final : public WindowSystemBackend, private ProgramServices {
     public:
-        // Chosen only where the compositor answered with layer-shell
-        // (ChooseWindowSystem).
+        // Chosen only where the compositor answered with layer-shell or
+        // xdg-shell (ChooseWindowSystem).
         bool reachable() override { return true; }
 
         // Our boxes go through XWayland, which looks as on X11 and needs no
