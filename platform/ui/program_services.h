@@ -1,8 +1,11 @@
 #pragma once
 
+#include "platform/ui/run_guarded.h"
+
 #include <chrono>
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace platform {
 
@@ -40,17 +43,13 @@ public:
     virtual void reportHandlerError(const std::exception& error) = 0;
     virtual void reportUnknownHandlerError() = 0;
 
-    // Runs an event handler under the program's guard (platform/ui's
-    // RunGuarded): an error it raises ends that handler only and is reported.
+    // Runs an event handler under the one guard (run_guarded.h), reported as
+    // the program reports it.
     template <typename Handler> void runGuarded(Handler&& handler) noexcept
     {
-        try {
-            handler();
-        } catch (const std::exception& error) {
-            reportHandlerError(error);
-        } catch (...) {
-            reportUnknownHandlerError();
-        }
+        RunGuardedWith(
+            std::forward<Handler>(handler), [this](const std::exception& error) { reportHandlerError(error); },
+            [this] { reportUnknownHandlerError(); });
     }
 
 protected:

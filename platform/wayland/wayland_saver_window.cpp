@@ -55,6 +55,14 @@ namespace {
         bool focusAsked = false;
     };
 
+    // The user's box says only that the window could not be made; which step
+    // failed goes to stderr, for whoever reads the session's log.
+    [[noreturn]] void failCreation(const char* why)
+    {
+        std::fprintf(stderr, "lumero32: %s\n", why);
+        throw PlatformError(CreateWindowFailedText);
+    }
+
     class WaylandSaverWindow : public SaverWindow {
     public:
         WaylandSaverWindow(SaverWindowEvents& events, ProgramServices& program)
@@ -63,13 +71,14 @@ namespace {
             , m_connection(WaylandConnection::open(nullptr, ConnectTimeout))
         {
             if (!m_connection)
-                throw PlatformError(CreateWindowFailedText);
+                failCreation("cannot connect to the Wayland compositor, or it did not answer within 2 s");
             const Global* compositor = m_connection->find(wl_compositor_interface.name);
             const Global* shell = m_connection->find(zwlr_layer_shell_v1_interface.name);
             const Global* windows = m_connection->find(xdg_wm_base_interface.name);
             const Global* shm = m_connection->find(wl_shm_interface.name);
             if (!compositor || !(shell || windows) || !shm)
-                throw PlatformError(CreateWindowFailedText);
+                failCreation("the compositor offers no wl_compositor, wl_shm, or window shell "
+                             "(zwlr_layer_shell_v1 or xdg_wm_base)");
             m_compositor = m_connection->bind<wl_compositor>(*compositor, &wl_compositor_interface, 4);
             if (shell)
                 m_shell = m_connection->bind<zwlr_layer_shell_v1>(*shell, &zwlr_layer_shell_v1_interface, 3);
@@ -79,11 +88,11 @@ namespace {
             m_outputs = std::make_unique<WaylandOutputs>(*m_connection);
             // The outputs' own events, then those of their xdg-output objects.
             if (!m_connection->roundtrip(ConnectTimeout) || !m_connection->roundtrip(ConnectTimeout))
-                throw PlatformError(CreateWindowFailedText);
+                failCreation("the compositor did not describe its outputs within 2 s");
             const OutputLayout layout = m_outputs->layout();
             const TRect bounds = LayoutBounds(layout);
             if (bounds.isEmpty())
-                throw PlatformError(CreateWindowFailedText);
+                failCreation("the compositor has no output to cover");
             // The spots move over the layout as it is now, in the pixels of
             // its largest scale, as over an X screen of that many pixels; an
             // output that comes later shows what of the layout it covers,
@@ -179,28 +188,28 @@ namespace {
         void takeScreenPicture(bool) override
         {
             std::optional<Surface> picture = CaptureLayout(*m_connection, *m_outputs, CaptureTimeout, m_scale);
-            if (!picture) {
-                std::string refused;
-                picture = PortalScreenshot(m_outputs->layout(), m_scale, PortalTimeout, refused);
-                if (picture)
-                    std::fprintf(stderr,
-                        "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop "
-                        "portal's screenshot\n");
+            if (picture)
+                return m_presenter->setPicture(std::move(*picture));
+            std::string refused;
+            picture = PortalScreenshot(m_outputs->layout(), m_scale, PortalTimeout, refused);
+            if (picture) {
+                std::fprintf(stderr,
+                    "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop "
+                    "portal's screenshot\n");
+                return m_presenter->setPicture(std::move(*picture));
             }
-            if (!picture) {
-                std::string source;
-                picture = DesktopWallpaper(m_outputs->layout(), m_scale, source);
-                if (picture)
-                    std::fprintf(stderr,
-                        "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop's "
-                        "wallpaper (%s)\n",
-                        source.c_str());
-                else
-                    std::fprintf(stderr,
-                        "lumero32: the compositor gives no copy of the screen and the wallpaper cannot be read (%s); "
-                        "SCREEN mode's spots show black\n",
-                        source.c_str());
-            }
+            std::string source;
+            picture = DesktopWallpaper(m_outputs->layout(), m_scale, source);
+            if (picture)
+                std::fprintf(stderr,
+                    "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop's "
+                    "wallpaper (%s; no portal screenshot: %s)\n",
+                    source.c_str(), refused.c_str());
+            else
+                std::fprintf(stderr,
+                    "lumero32: the compositor gives no copy of the screen, no portal screenshot (%s) and no "
+                    "wallpaper (%s); SCREEN mode's spots show black\n",
+                    refused.c_str(), source.c_str());
             m_presenter->setPicture(picture ? std::move(*picture) : Surface());
         }
 
