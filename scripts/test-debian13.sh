@@ -57,11 +57,37 @@ inside() {
   # The package as a user installs it: with apt, its dependencies from the
   # release, and the program from the installed place.
   local checks=() deb=(/build/package/lumero32_*.deb) wayland=(/build/package/lumero32-wayland_*.deb)
+
+  # Into a root without a font for Japanese, as a desktop installs (no
+  # Debian desktop brings one): the set-up's own goes first. The dialog's
+  # glyph test fails then, and passes with what the package brings.
+  local cjk glyphs="/build/tests/dialog/dialog_test --gtest_filter=SpotSetFormTest.EveryTextHasItsGlyphsInItsFont"
+  cjk=$(fc-list :lang=ja file | sed 's/: *$//' | xargs -r readlink -f | xargs -r dpkg -S 2>/dev/null |
+    cut -d: -f1 | tr ',' '\n' | sort -u | tr '\n' ' ')
+  [ -z "$cjk" ] || apt-get purge -y -q $cjk >/build/fonts.log 2>&1 || tail -n 20 /build/fonts.log
+  if [ -z "$(fc-list :lang=ja)" ]; then
+    checks+=("pass the root has no font for Japanese before the package (removed: ${cjk:-none})")
+  else
+    checks+=("fail the root has no font for Japanese before the package: $(fc-list :lang=ja family | tr '\n' ' ')")
+  fi
+  if QT_QPA_PLATFORM=offscreen $glyphs >/build/glyphs-before.log 2>&1; then
+    checks+=("fail the dialog's glyph test finds missing glyphs without such a font")
+  else
+    checks+=("pass the dialog's glyph test finds missing glyphs without such a font")
+  fi
   if apt-get install -y -q --no-install-recommends "${deb[0]}" "${wayland[0]}" >/build/install.log 2>&1; then
     checks+=("pass apt installs ${deb[0]##*/} and ${wayland[0]##*/}")
   else
     tail -n 20 /build/install.log
     checks+=("fail apt installs ${deb[0]##*/} and ${wayland[0]##*/}")
+  fi
+  local japanese
+  japanese=$(fc-list :lang=ja family | sort -u | tr '\n' ' ')
+  if [ -n "$japanese" ] && QT_QPA_PLATFORM=offscreen $glyphs >/build/glyphs-after.log 2>&1; then
+    checks+=("pass the package brings a font with every character of the dialog's texts: $japanese")
+  else
+    grep -E 'Failure|Expected|Which is|SCOPED|in ' /build/glyphs-after.log | head -n 20
+    checks+=("fail the package brings a font with every character of the dialog's texts (fonts for Japanese: ${japanese:-none})")
   fi
   case "$(dpkg-query -W -f='${Version}' lumero32 2>/dev/null)" in
     *~deb13) checks+=("pass the installed version names Debian 13") ;;
@@ -152,7 +178,7 @@ mirror=${mirror:-http://deb.debian.org/debian}
 # sound tests and the making of this root; ccache keeps objects between runs.
 declare -A unused
 for p in git clang clang-format libclang-rt-dev libbenchmark-dev g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev \
-  wine wine64 nsis pulseaudio pulseaudio-utils debootstrap; do
+  g++-mingw-w64-i686-posix mingw-w64-i686-dev wine wine64 wine32:i386 nsis pulseaudio pulseaudio-utils debootstrap; do
   unused[$p]=1
 done
 packages=(ccache)

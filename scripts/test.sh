@@ -15,7 +15,7 @@
 #           Debian 13 stage (scripts/test-debian13.sh), which builds first;
 #   tests   build/'s tests, then each sanitizer tree's tests once it is built;
 #   wine    a private Wine prefix on an X server of the lane's own, then the
-#           Windows tests once their tree is built.
+#           Windows tests once their trees are built, 64-bit then 32-bit.
 # A test that needs a display starts an X server of its own, so CTest runs
 # them side by side. Each phase's output is in build/test-logs/NAME.log; the
 # output of the phases that failed is printed before the summary.
@@ -177,12 +177,16 @@ build_tsan() {
     -DLUMERO_TESTS=ON -DLUMERO_BENCH=OFF $CMAKE_EXTRA &&
     nice -n 10 cmake --build build-tsan -j "$build_jobs" --target "${TSAN_TARGETS[@]}"
 }
-# The Windows build: the same sources, cross-compiled with mingw-w64, without
-# the debug information that nothing reads under Wine and that makes the
-# build several times slower.
+# The Windows builds: the same sources, cross-compiled with mingw-w64 for
+# 32-bit (build-win32) and 64-bit Windows (build-win, whose installer holds
+# both savers), without the debug information that nothing reads under Wine
+# and that makes the build several times slower.
 build_win() {
-  cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" "${ccache_flags[@]}" &&
+  local flags=(-G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" "${ccache_flags[@]}")
+  cmake -S . -B build-win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake "${flags[@]}" &&
+    nice -n 10 cmake --build build-win32 -j "$build_jobs" &&
+    cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake "${flags[@]}" \
+      -DLUMERO_SCR32="$root/build-win32/Lumero32.scr" &&
     nice -n 10 cmake --build build-win -j "$build_jobs"
 }
 
@@ -252,8 +256,10 @@ wine_prefix() {
       /v Tahoma /t REG_MULTI_SZ /d 'ipagp.ttf,IPAPGothic' /f &&
     timeout 120 wineserver -w && wineserver -p && cmake/wine-run.sh wineboot
 }
+# The same cases for both savers: Wine runs the 32-bit one in its 64-bit
+# prefix, as 64-bit Windows does.
 wine_tests() {
-  DISPLAY=":$(head -n1 "$wine_dir/display")" run_ctest build-win
+  DISPLAY=":$(head -n1 "$wine_dir/display")" run_ctest "$1"
 }
 export WINEPREFIX="$wine_dir/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
@@ -272,7 +278,8 @@ lane builds_lane
 
 wine_lane() {
   phase wine-prefix wine_prefix
-  phase --after=build-win --after=wine-prefix wine wine_tests
+  phase --after=build-win --after=wine-prefix wine wine_tests build-win
+  phase --after=build-win --after=wine-prefix wine32 wine_tests build-win32
 }
 lane wine_lane
 

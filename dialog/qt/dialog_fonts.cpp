@@ -13,7 +13,9 @@ const QString GothicFamily = familyName(spot_set_layout::GothicFace);
 const QString VerticalGothicFamily = familyName(spot_set_layout::VerticalGothicFace);
 const QString ArialFamily = familyName(spot_set_layout::ArialFace);
 
-// Proportional Gothic faces first, then any face with Japanese glyphs.
+// Proportional Gothic faces first, then any face with Japanese glyphs. The
+// Debian package depends on one of their packages, in this order
+// (data/CMakeLists.txt): a family added here gets its package there.
 QStringList japaneseFamilies()
 {
     return { QStringLiteral("IPAPGothic"), QStringLiteral("IPAexGothic"), QStringLiteral("VL PGothic"),

@@ -1,5 +1,7 @@
 #include "platform/files/file_text.h"
 
+#include "platform/files/file_replacement.h"
+
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -9,6 +11,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -28,6 +31,13 @@ public:
     FileDescriptor& operator=(const FileDescriptor&) = delete;
 
     int get() const { return m_fd; }
+    // Holds `fd` from now on, closing the descriptor held so far.
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
     // Closes now, so that a failed close can be reported.
     bool close()
     {
@@ -70,64 +80,6 @@ bool writeAll(int fd, std::string_view text)
     return true;
 }
 
-// Temporary files are named "." + name + ".tmp" + the writer's process id +
-// "-" + an attempt number. The writer of one is gone when no process has its
-// id; one left by a writer that was killed is removed by the next save.
-std::string temporaryPrefix(const std::string& name) { return "." + name + ".tmp"; }
-
-bool allDigits(std::string_view text)
-{
-    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-// The writer's process id in a name of ours, or 0 for any other name.
-pid_t writerOf(std::string_view entry, const std::string& prefix)
-{
-    if (!entry.starts_with(prefix))
-        return 0;
-    entry.remove_prefix(prefix.size());
-    size_t dash = entry.find('-');
-    if (dash == std::string_view::npos || dash > 9 || !allDigits(entry.substr(0, dash))
-        || !allDigits(entry.substr(dash + 1)))
-        return 0;
-    return pid_t(std::stol(std::string(entry.substr(0, dash))));
-}
-
-// Removes the temporary files that saves of this file left when their
-// process was killed: only names of ours, only of processes that are gone.
-void removeStaleTemporaries(const std::string& folder, const std::string& name)
-{
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
-        return;
-    const std::string prefix = temporaryPrefix(name);
-    while (dirent* entry = ::readdir(dir)) {
-        pid_t writer = writerOf(entry->d_name, prefix);
-        if (writer <= 0 || writer == ::getpid())
-            continue;
-        if (::kill(writer, 0) == 0 || errno != ESRCH)
-            continue; // the writer may still be at work
-        struct stat info;
-        std::string path = folder + entry->d_name;
-        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-            ::unlink(path.c_str());
-    }
-    ::closedir(dir);
-}
-
-// A temporary name in the same folder, so that the rename stays on one file
-// system. O_EXCL makes a name left behind by another process a retry.
-int createTemporary(const std::string& folder, const std::string& name, std::string& tempPath)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder + temporaryPrefix(name) + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        int fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    return -1;
-}
-
 void syncFolder(const std::string& folder)
 {
     FileDescriptor fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -135,38 +87,99 @@ void syncFolder(const std::string& folder)
         ::fsync(fd.get()); // Only for durability; the rename has already happened.
 }
 
-bool writeTemporary(int fd, std::string_view text, const FileText& original)
-{
-    if (original.exists) {
-        if (::fchmod(fd, mode_t(original.mode & 07777)) != 0)
-            return false;
-        // Only a privileged writer can hand the file back to another owner.
-        // Anyone else who may write the file ends up owning the new one, as
-        // with any program that saves by renaming, so a refusal is no error.
-        bool ownerKept = ::fchown(fd, uid_t(original.owner), gid_t(original.group)) == 0;
-        (void)ownerKept;
+class PosixSteps final : public file_replacement::Steps {
+public:
+    PosixSteps(std::string folder, std::string name, const FileText& original)
+        : m_folder(std::move(folder))
+        , m_name(std::move(name))
+        , m_original(original)
+    {
     }
-    return writeAll(fd, text) && ::fsync(fd) == 0;
-}
 
-// Overwrites the regular file at `path` from its first byte and cuts it to
-// the new length. Not atomic: a failure half way puts `previous` back.
-bool overwriteInPlace(const std::string& path, std::string_view text, std::string_view previous)
-{
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    struct stat info;
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+    // Only names of ours, only of processes that are gone.
+    void removeStaleTemporaries() override
+    {
+        DIR* dir = ::opendir(m_folder.empty() ? "." : m_folder.c_str());
+        if (!dir)
+            return;
+        while (dirent* entry = ::readdir(dir)) {
+            const pid_t writer = pid_t(file_replacement::WriterOf<char>(entry->d_name, m_name));
+            if (writer <= 0 || writer == ::getpid())
+                continue;
+            if (::kill(writer, 0) == 0 || errno != ESRCH)
+                continue; // the writer may still be at work
+            struct stat info;
+            const std::string path = m_folder + entry->d_name;
+            if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+                ::unlink(path.c_str());
+        }
+        ::closedir(dir);
+    }
+
+    // A temporary name in the same folder, so that the rename stays on one
+    // file system. O_EXCL makes a name left behind by another process a retry.
+    bool createTemporary() override
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_tempPath = m_folder + file_replacement::TemporaryName<char>(m_name, ::getpid(), attempt);
+            m_temp.reset(::open(m_tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (m_temp.get() >= 0 || errno != EEXIST)
+                return m_temp.get() >= 0;
+        }
         return false;
-    auto writeWhole = [&](std::string_view bytes) {
-        return ::lseek(fd.get(), 0, SEEK_SET) == 0 && writeAll(fd.get(), bytes)
-            && ::ftruncate(fd.get(), off_t(bytes.size())) == 0 && ::fsync(fd.get()) == 0;
-    };
-    if (writeWhole(text))
-        return fd.close();
-    bool restored = writeWhole(previous);
-    (void)restored; // Nothing more can be done; the write is reported as failed.
-    return false;
-}
+    }
+
+    bool writeTemporary(std::string_view text) override
+    {
+        const int fd = m_temp.get();
+        bool written = true;
+        if (m_original.exists) {
+            written = ::fchmod(fd, mode_t(m_original.mode & 07777)) == 0;
+            // Only a privileged writer can hand the file back to another
+            // owner. Anyone else who may write the file ends up owning the
+            // new one, as with any program that saves by renaming, so a
+            // refusal is no error.
+            bool ownerKept = ::fchown(fd, uid_t(m_original.owner), gid_t(m_original.group)) == 0;
+            (void)ownerKept;
+        }
+        written = written && writeAll(fd, text) && ::fsync(fd) == 0;
+        return m_temp.close() && written;
+    }
+
+    bool putTemporaryInPlace() override
+    {
+        if (::rename(m_tempPath.c_str(), (m_folder + m_name).c_str()) != 0)
+            return false;
+        syncFolder(m_folder);
+        return true;
+    }
+
+    void removeTemporary() override { ::unlink(m_tempPath.c_str()); }
+
+    bool openTarget() override
+    {
+        m_target.reset(::open((m_folder + m_name).c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        struct stat info;
+        return m_target.get() >= 0 && ::fstat(m_target.get(), &info) == 0 && S_ISREG(info.st_mode);
+    }
+
+    bool overwriteTarget(std::string_view bytes) override
+    {
+        const int fd = m_target.get();
+        return ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, bytes) && ::ftruncate(fd, off_t(bytes.size())) == 0
+            && ::fsync(fd) == 0;
+    }
+
+    bool closeTarget() override { return m_target.close(); }
+
+private:
+    std::string m_folder;
+    std::string m_name;
+    const FileText& m_original;
+    std::string m_tempPath;
+    FileDescriptor m_temp { -1 };
+    FileDescriptor m_target { -1 };
+};
 
 } // namespace
 
@@ -201,22 +214,8 @@ bool ReplaceFileText(const std::string& path, std::string_view text, const FileT
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty())
         return false;
-
-    removeStaleTemporaries(folder, name);
-    std::string tempPath;
-    FileDescriptor fd(createTemporary(folder, name, tempPath));
-    if (fd.get() < 0) {
-        // A folder the user may not write can still hold a settings file the
-        // user may write; that file is then rewritten where it stands.
-        return original.exists && overwriteInPlace(path, text, original.text);
-    }
-    bool written = writeTemporary(fd.get(), text, original);
-    if (!fd.close() || !written || ::rename(tempPath.c_str(), path.c_str()) != 0) {
-        ::unlink(tempPath.c_str());
-        return false;
-    }
-    syncFolder(folder);
-    return true;
+    PosixSteps steps(std::move(folder), std::move(name), original);
+    return file_replacement::ReplaceByTemporary(steps, text, original);
 }
 
 std::optional<std::string> WriteTargetOf(const std::string& path)

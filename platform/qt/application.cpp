@@ -1,5 +1,8 @@
 #include "platform/ui/application.h"
 
+#include "platform/qt/toolkit_cursor.h"
+#include "platform/ui/cursor_count.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QSocketNotifier>
@@ -88,9 +91,14 @@ Application::Application(int& argc, char** argv)
     s_current = this;
     // The loop is ours: closing the last window must not end it behind our back.
     QApplication::setQuitOnLastWindowClosed(false);
+    SetCursorShownHandler(ShowToolkitCursor);
 }
 
-Application::~Application() { s_current = nullptr; }
+Application::~Application()
+{
+    SetCursorShownHandler({});
+    s_current = nullptr;
+}
 
 void Application::waitForMessage() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
 

@@ -1,5 +1,7 @@
 #include "platform/raster/region.h"
 
+#include "platform/raster/wide_product.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -13,16 +15,38 @@ namespace {
 
     int64_t ceilDiv2(int64_t v) { return -floorDiv2(-v); }
 
-    // The largest r with r * r <= n. The estimate in double is off by a few at
-    // most and is put right exactly.
-    uint64_t squareRootFloor(unsigned __int128 n)
+    // The largest r with r * r <= n, below 2^32 for any 64-bit n. The
+    // estimate in double is off by a few at most and is put right exactly.
+    uint64_t squareRootFloor(uint64_t n)
     {
-        auto r = uint64_t(std::sqrt(static_cast<double>(n)));
-        while (r > 0 && static_cast<unsigned __int128>(r) * r > n)
+        constexpr uint64_t Largest = UINT32_MAX;
+        uint64_t r = std::min<uint64_t>(uint64_t(std::sqrt(static_cast<double>(n))), Largest);
+        while (r > 0 && r * r > n)
             --r;
-        while (static_cast<unsigned __int128>(r + 1) * (r + 1) <= n)
+        while (r < Largest && (r + 1) * (r + 1) <= n)
             ++r;
         return r;
+    }
+
+    // The largest k <= w with (k * h)^2 <= w^2 * rest, where rest <= h^2 and
+    // w, h < 2^32: k * h then fits 64 bits, and the squares are compared in
+    // full. The estimate w * sqrt(rest) / h is off by a few at most.
+    uint64_t ellipseHalfWidth(uint64_t w, uint64_t h, uint64_t rest)
+    {
+        // Most shapes are small enough for w^2 * rest to fit 64 bits; then
+        // k is the root of its quotient by h^2, as exact and quicker.
+        uint64_t product = 0;
+        if (!__builtin_mul_overflow(w * w, rest, &product))
+            return squareRootFloor(product / (h * h));
+        const WideProduct limit = MultiplyWide(w * w, rest);
+        auto fits = [&](uint64_t k) { return MultiplyWide(k * h, k * h) <= limit; };
+        double estimate = static_cast<double>(w) * std::sqrt(static_cast<double>(rest)) / static_cast<double>(h);
+        uint64_t k = std::min<uint64_t>(uint64_t(estimate), w);
+        while (k > 0 && !fits(k))
+            --k;
+        while (k < w && fits(k + 1))
+            ++k;
+        return k;
     }
 
 } // namespace
@@ -33,14 +57,13 @@ RowExtent EllipseRow(int64_t left, int64_t top, int64_t right, int64_t bottom, i
     int64_t h = bottom - top;
     if (w <= 0 || h <= 0 || w >= MaxShapeSide || h >= MaxShapeSide || y < top || y >= bottom)
         return {};
-    // |dy| < h < 2^32, so the squares fit 64 bits unsigned and their products 128.
+    // |dy| < h < 2^32, so the squares fit 64 bits unsigned.
     int64_t dy = 2 * y + 1 - top - bottom;
     uint64_t h2 = uint64_t(h) * uint64_t(h);
     uint64_t rest = h2 - uint64_t(dy) * uint64_t(dy);
     // The largest k with k^2 * h^2 <= w^2 * rest: a pixel is inside when
     // |2x + 1 - left - right| <= k. A circle needs no division.
-    uint64_t k = (w == h) ? squareRootFloor(rest)
-                          : squareRootFloor(static_cast<unsigned __int128>(uint64_t(w) * uint64_t(w)) * rest / h2);
+    uint64_t k = (w == h) ? squareRootFloor(rest) : ellipseHalfWidth(uint64_t(w), uint64_t(h), rest);
     return { ceilDiv2(left + right - 1 - int64_t(k)), floorDiv2(left + right - 1 + int64_t(k)) + 1 };
 }
 

@@ -6,7 +6,8 @@
 namespace platform {
 
 // What a saver window made by a library of ours (the Wayland library) needs of
-// the program that loaded it: the process's one loop, its end, its signals,
+// the program that loaded it, lent by the backend that loads the library
+// (platform/wayland/wayland_backend.cpp): the process's one loop, its end, its signals,
 // its modal boxes, its error report and its cursor. The library carries its
 // own copies of everything else; these exist once per process, so the
 // program lends them through this table.
@@ -14,7 +15,7 @@ class ProgramServices {
 public:
     using Handler = std::function<void()>;
 
-    // The process's loop (platform/linux/event_loop.h): a descriptor's
+    // The process's loop: a descriptor's
     // handler, a check before every wait, and the end of either by its id.
     virtual int watch(int fd, Handler onReadable) = 0;
     virtual int beforeEveryWait(Handler check) = 0;
@@ -52,8 +53,5 @@ public:
 protected:
     ~ProgramServices() = default;
 };
-
-// This program's services, for the libraries it loads.
-ProgramServices& TheProgramServices();
 
 } // namespace platform

@@ -12,6 +12,7 @@ std::optional<CompositorOffer> ProbeCompositor(const char* display, std::chrono:
     const auto offers = [&](const wl_interface& interface) { return connection->find(interface.name) != nullptr; };
     CompositorOffer offer;
     offer.layerShell = offers(zwlr_layer_shell_v1_interface);
+    offer.xdgShell = offers(xdg_wm_base_interface);
     offer.xdgOutput = offers(zxdg_output_manager_v1_interface);
     offer.screencopy = offers(zwlr_screencopy_manager_v1_interface);
     offer.imageCopyCapture = connection->find("ext_image_copy_capture_manager_v1") != nullptr;
@@ -24,7 +25,9 @@ WaylandProbe ProbeForLayerShell(const char* display)
     const std::optional<CompositorOffer> offer = ProbeCompositor(display);
     if (!offer)
         return WaylandProbe::NoCompositor;
-    return offer->layerShell ? WaylandProbe::LayerShell : WaylandProbe::NoLayerShell;
+    if (offer->layerShell)
+        return WaylandProbe::LayerShell;
+    return offer->xdgShell ? WaylandProbe::XdgShell : WaylandProbe::NoLayerShell;
 }
 
 } // namespace platform::wayland

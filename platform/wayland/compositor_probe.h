@@ -10,6 +10,7 @@ namespace platform::wayland {
 // What a compositor offers that the saver may use.
 struct CompositorOffer {
     bool layerShell = false; // zwlr_layer_shell_v1: the overlay above everything
+    bool xdgShell = false; // xdg_wm_base: fullscreen windows, where layer-shell is missing
     bool xdgOutput = false; // zxdg_output_manager_v1: the outputs' logical layout
     bool screencopy = false; // zwlr_screencopy_manager_v1: SCREEN mode's picture
     bool imageCopyCapture = false; // ext_image_copy_capture_manager_v1: the same, newer

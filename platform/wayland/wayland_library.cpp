@@ -1,6 +1,7 @@
 #include "platform/wayland/wayland_library.h"
 
 #include "platform/linux/program_library.h"
+#include "platform/ui/idle_source.h"
 #include "platform/ui/program_services.h"
 
 namespace platform {
@@ -25,10 +26,17 @@ namespace {
 
 WaylandProbe ProbeWaylandCompositor() { return entry<WaylandProbeEntry>(WaylandProbeEntryName)(nullptr); }
 
-std::unique_ptr<SaverWindow> CreateWaylandSaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events)
+std::unique_ptr<SaverWindow> CreateSaverWindowFromWaylandLibrary(
+    const SaverWindowPlace& place, SaverWindowEvents& events, ProgramServices& program)
 {
     auto* create = entry<CreateWaylandSaverWindowEntry>(CreateWaylandSaverWindowEntryName);
-    return std::unique_ptr<SaverWindow>(create(place, events, TheProgramServices()));
+    return std::unique_ptr<SaverWindow>(create(place, events, program));
+}
+
+std::unique_ptr<IdleSource> CreateWaylandIdleSource(IdleEvents& events, std::string& why)
+{
+    auto* create = entry<CreateWaylandIdleSourceEntry>(CreateWaylandIdleSourceEntryName);
+    return std::unique_ptr<IdleSource>(create(events, why));
 }
 
 } // namespace platform

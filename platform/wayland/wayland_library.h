@@ -29,6 +29,7 @@ inline constexpr const char* CreateWaylandSaverWindowEntryName = "lumero32_creat
 // Through the library, loaded at the first call. Both throw PlatformError,
 // saying why, when the library cannot be loaded.
 WaylandProbe ProbeWaylandCompositor();
-std::unique_ptr<SaverWindow> CreateWaylandSaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events);
+std::unique_ptr<SaverWindow> CreateSaverWindowFromWaylandLibrary(
+    const SaverWindowPlace& place, SaverWindowEvents& events, ProgramServices& program);
 
 } // namespace platform

@@ -1,9 +1,11 @@
 #include "platform/wayland/wayland_presenter.h"
 
-#include "platform/wayland/output_layout.h"
+#include "platform/raster/circle_bands.h"
 #include "platform/wayland/wayland_table.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace platform::wayland {
 
@@ -34,49 +36,79 @@ namespace {
         rects.assign(1, all);
     }
 
+    // Rounds towards minus infinity, as a position left of an output needs.
+    int32_t floorDivided(int32_t value, int32_t by) { return value >= 0 ? value / by : -((-value + by - 1) / by); }
+
+    void fillRows(uint8_t* to, int64_t strideBytes, int32_t width, int32_t height, uint32_t pixel)
+    {
+        for (int32_t y = 0; y < height; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(to + y * strideBytes);
+            std::fill(row, row + width, pixel);
+        }
+    }
+
+    constexpr uint32_t Transparent = 0;
+
 } // namespace
 
-// One of an output's two buffers, and the parts of the output that changed
-// since it was last written.
-struct BufferSlot {
+// A buffer that the compositor may hold (between our attaching it and its
+// release) and who to tell when it gives it back.
+struct HeldBuffer {
     WaylandPresenter::Output* owner = nullptr;
     std::unique_ptr<ShmBuffer> buffer;
-    bool held = false; // by the compositor, until it sends release
-    std::vector<TRect> stale; // in buffer pixels
+    bool held = false;
+    std::vector<TRect> stale; // without layers: parts changed since it was last written, in buffer pixels
+};
+
+// One spot on one output: a subsurface above the output's black, with the
+// circle in one of its two buffers.
+struct SpotLayer {
+    Owned<wl_surface> surface;
+    Owned<wl_subsurface> subsurface;
+    std::array<HeldBuffer, 2> buffers;
+    bool mapped = false;
 };
 
 struct WaylandPresenter::Output {
     WaylandPresenter* presenter = nullptr;
     OverlaySurface* overlay = nullptr;
-    TPoint offset; // the output's top left corner on the canvas
-    std::array<BufferSlot, 2> slots;
-    std::vector<TRect> unsent; // changed since the last commit, in buffer pixels
+    TPoint offset; // the output's top left corner on the area
     // Asked for with each commit: until the compositor has drawn it, the
     // next changes wait, so an output it does not draw (hidden, asleep)
     // gets no more than one commit.
     Owned<wl_callback> frameDone;
     bool shown = false;
 
-    // Buffer pixels per logical pixel of the surface: the canvas's.
+    // With layers: the black pixel's stretch, and the spots.
+    Owned<wp_viewport> viewport;
+    std::unique_ptr<ShmBuffer> ground; // without a single-pixel buffer
+    std::vector<std::unique_ptr<SpotLayer>> spots;
+    bool spotsMoved = false; // since the last commit
+
+    // Without: two buffers of the output's size.
+    std::array<HeldBuffer, 2> slots;
+    std::vector<TRect> unsent; // changed since the last commit, in buffer pixels
+
     int32_t scale() const { return presenter->m_scale; }
     int32_t bufferWidth() const { return overlay->width() * scale(); }
     int32_t bufferHeight() const { return overlay->height() * scale(); }
     TRect area() const { return { 0, 0, bufferWidth(), bufferHeight() }; }
+    bool waiting() const { return presenter->layered() ? spotsMoved : !unsent.empty(); }
 
-    // The canvas's `rect` (canvas pixels) changed.
+    // The area's `rect` changed.
     void changed(const TRect& rect)
     {
         const TRect here = moved(rect, { -offset.X, -offset.Y }).intersected(area());
         if (here.isEmpty())
             return;
-        for (BufferSlot& slot : slots)
+        for (HeldBuffer& slot : slots)
             add(slot.stale, here);
         add(unsent, here);
     }
 
     void changedWhole()
     {
-        for (BufferSlot& slot : slots)
+        for (HeldBuffer& slot : slots)
             slot.stale.assign(1, area());
         unsent.assign(1, area());
     }
@@ -86,11 +118,11 @@ namespace {
 
     void onRelease(void* data, wl_buffer*)
     {
-        auto* slot = static_cast<BufferSlot*>(data);
-        slot->held = false;
-        // Changes that found both buffers held go out now.
-        if (!slot->owner->unsent.empty())
-            slot->owner->presenter->flush();
+        auto* held = static_cast<HeldBuffer*>(data);
+        held->held = false;
+        // Changes that found the buffers held go out now.
+        if (held->owner->waiting())
+            held->owner->presenter->flush();
     }
 
     constexpr wl_buffer_listener BufferListener
@@ -100,57 +132,70 @@ namespace {
     {
         auto* output = static_cast<WaylandPresenter::Output*>(data);
         output->frameDone.reset();
-        if (!output->unsent.empty())
+        if (output->waiting())
             output->presenter->flush();
     }
 
     constexpr wl_callback_listener FrameListener
         = FilledTable<wl_callback_listener>([](auto& on) { on.done = &onFrameDone; });
 
-    // Brings the slot's buffer up to date with the canvas.
-    void copyStale(BufferSlot& slot, const Surface& canvas, TPoint offset)
+    // A free buffer of `held`, `width` x `height`, made when it is missing or
+    // of another size; nullptr while the compositor holds both.
+    HeldBuffer* freeBuffer(std::array<HeldBuffer, 2>& held, wl_shm* shm, int32_t width, int32_t height, uint32_t format)
     {
-        ShmBuffer& buffer = *slot.buffer;
-        for (const TRect& stale : slot.stale)
-            CopyCanvasPart(canvas, offset, stale, buffer.row(0), buffer.stride());
-        slot.stale.clear();
+        const auto free = std::find_if(held.begin(), held.end(), [](const HeldBuffer& b) { return !b.held; });
+        if (free == held.end())
+            return nullptr;
+        if (!free->buffer || free->buffer->width() != width || free->buffer->height() != height) {
+            free->buffer = std::make_unique<ShmBuffer>(shm, width, height, width * 4, format);
+            wl_buffer_add_listener(free->buffer->buffer(), &BufferListener, &*free);
+            free->stale.assign(1, TRect { 0, 0, width, height });
+        }
+        return &*free;
     }
 
 } // namespace
 
-WaylandPresenter::WaylandPresenter(wl_shm* shm, int32_t scale)
+WaylandPresenter::WaylandPresenter(wl_shm* shm, int32_t scale, LayerGlobals layers)
     : m_shm(shm)
     , m_scale(scale)
+    , m_layers(layers)
 {
 }
 
 WaylandPresenter::~WaylandPresenter() = default;
 
-void WaylandPresenter::setPicture(Surface picture) { m_canvas.setPicture(std::move(picture)); }
+void WaylandPresenter::setPicture(Surface picture) { m_picture = std::move(picture); }
 
 void WaylandPresenter::paintBlack(const TRect& rect)
 {
-    m_canvas.paintBlack(rect);
+    // Black over part of a spot hides the whole spot until the next frame:
+    // the window's own paint is only ever the whole window.
+    for (size_t i = 0; i < m_spots.size(); ++i) {
+        const TRect square { m_spots[i].X, m_spots[i].Y, m_spots[i].X + m_spotSize, m_spots[i].Y + m_spotSize };
+        if (!square.intersected(rect).isEmpty())
+            m_spotShown[i] = false;
+    }
     changed(rect);
     flush();
 }
 
 void WaylandPresenter::present(const Frame& frame)
 {
-    if (frame.width != m_canvas.canvas().width() || frame.height != m_canvas.canvas().height()) {
-        m_canvas.present(frame);
-        changedEverywhere();
-    } else {
-        m_canvas.present(frame);
-        for (const TRect& rect : frame.changed)
-            changed(rect);
-    }
+    if (frame.width != m_width || frame.height != m_height)
+        resize(frame.width, frame.height);
+    m_spots.assign(frame.spots.begin(), frame.spots.end());
+    m_spotShown.assign(m_spots.size(), true);
+    m_spotSize = frame.spotSize;
+    for (const TRect& rect : frame.changed)
+        changed(rect);
     flush();
 }
 
 void WaylandPresenter::resize(int32_t width, int32_t height)
 {
-    m_canvas.resize(width, height);
+    m_width = std::max(width, 0);
+    m_height = std::max(height, 0);
     changedEverywhere();
 }
 
@@ -160,8 +205,10 @@ void WaylandPresenter::addOutput(OverlaySurface& overlay, TPoint offset)
     output->presenter = this;
     output->overlay = &overlay;
     output->offset = offset;
-    for (BufferSlot& slot : output->slots)
+    for (HeldBuffer& slot : output->slots)
         slot.owner = output.get();
+    if (layered())
+        output->viewport.reset(wp_viewporter_get_viewport(m_layers.viewporter, overlay.surface()));
     m_outputs.push_back(std::move(output));
 }
 
@@ -177,16 +224,148 @@ bool WaylandPresenter::shownEverywhere() const
 
 void WaylandPresenter::changed(const TRect& rect)
 {
-    for (const auto& output : m_outputs)
-        if (output->overlay->configured())
+    for (const auto& output : m_outputs) {
+        if (!output->overlay->configured())
+            continue;
+        if (layered())
+            output->spotsMoved = true;
+        else
             output->changed(rect);
+    }
 }
 
 void WaylandPresenter::changedEverywhere()
 {
-    for (const auto& output : m_outputs)
-        if (output->overlay->configured())
+    for (const auto& output : m_outputs) {
+        if (!output->overlay->configured())
+            continue;
+        if (layered())
+            output->spotsMoved = true;
+        else
             output->changedWhole();
+    }
+}
+
+wl_buffer* WaylandPresenter::ground(Output& output)
+{
+    if (m_layers.singlePixel) {
+        if (!m_singlePixel)
+            m_singlePixel.reset(
+                wp_single_pixel_buffer_manager_v1_create_u32_rgba_buffer(m_layers.singlePixel, 0, 0, 0, UINT32_MAX));
+        return m_singlePixel.get();
+    }
+    // A compositor that stretches the buffer in 16.16 fixed point (pixman's)
+    // may sample one pixel's stretch beyond its edge in the last rows of a
+    // large output, and show the desktop there: a buffer with more pixels
+    // keeps each sample well inside.
+    const int64_t longest = std::max(output.overlay->width(), output.overlay->height());
+    const auto side = int32_t(std::clamp<int64_t>(2 * (longest * longest / 65536 + 1), 8, longest));
+    if (!output.ground || output.ground->width() != side) {
+        output.ground = std::make_unique<ShmBuffer>(m_shm, side, side, side * 4, WL_SHM_FORMAT_XRGB8888);
+        fillRows(output.ground->row(0), output.ground->stride(), side, side, OpaqueBlack);
+    }
+    return output.ground->buffer();
+}
+
+void WaylandPresenter::drawScene(const TRect& part, uint8_t* to, int64_t strideBytes)
+{
+    fillRows(to, strideBytes, part.width(), part.height(), OpaqueBlack);
+    if (m_spotSize <= 0 || m_picture.isEmpty())
+        return;
+    const TRect limit
+        = part.intersected({ 0, 0, std::min(m_width, m_picture.width()), std::min(m_height, m_picture.height()) });
+    if (limit.isEmpty())
+        return;
+    for (size_t i = 0; i < m_spots.size(); ++i) {
+        if (!m_spotShown[i])
+            continue;
+        CircleBands(m_spots[i].X, m_spots[i].Y, m_spotSize, limit, m_bands);
+        for (const TRect& band : m_bands) {
+            const size_t bytes = size_t(band.width()) * sizeof(uint32_t);
+            for (int32_t y = band.Top; y < band.Bottom; ++y)
+                std::memcpy(to + (y - part.Top) * strideBytes + int64_t(band.Left - part.Left) * 4,
+                    m_picture.row(y) + band.Left, bytes);
+        }
+    }
+}
+
+bool WaylandPresenter::sendSpots(Output& output)
+{
+    const int32_t scale = m_scale;
+    while (output.spots.size() < m_spots.size()) {
+        auto layer = std::make_unique<SpotLayer>();
+        layer->surface.reset(wl_compositor_create_surface(m_layers.compositor));
+        layer->subsurface.reset(
+            wl_subcompositor_get_subsurface(m_layers.subcompositor, layer->surface.get(), output.overlay->surface()));
+        // Pointer and keys stay with the output's surface, whose place the
+        // seat knows.
+        Owned<wl_region> none(wl_compositor_create_region(m_layers.compositor));
+        wl_surface_set_input_region(layer->surface.get(), none.get());
+        wl_surface_set_buffer_scale(layer->surface.get(), scale);
+        for (HeldBuffer& held : layer->buffers)
+            held.owner = &output;
+        output.spots.push_back(std::move(layer));
+    }
+    output.spots.resize(m_spots.size());
+
+    // What the circles may show here: the output, cut to the area and the
+    // picture; beyond it they are transparent over the black.
+    const TRect limit
+        = moved(output.area(), output.offset)
+              .intersected({ 0, 0, std::min(m_width, m_picture.width()), std::min(m_height, m_picture.height()) });
+    // A surface's position counts logical pixels: the buffer begins up to
+    // scale - 1 pixels before the spot, and holds whole logical pixels. A
+    // spot larger than the output (a hand-edited size) gets a buffer of the
+    // part on it only, made again as that part changes.
+    const int32_t side = (m_spotSize + 2 * (scale - 1)) / scale * scale;
+    const bool huge = side > std::max(output.bufferWidth(), output.bufferHeight());
+    const TRect onOutput = moved(output.area(), output.offset);
+    bool sent = false, complete = true;
+    for (size_t i = 0; i < m_spots.size(); ++i) {
+        SpotLayer& layer = *output.spots[i];
+        const TPoint at = m_spots[i];
+        const TRect square { at.X, at.Y, at.X + m_spotSize, at.Y + m_spotSize };
+        if (!m_spotShown[i] || m_spotSize <= 0 || square.intersected(limit).isEmpty()) {
+            if (layer.mapped) {
+                wl_surface_attach(layer.surface.get(), nullptr, 0, 0);
+                wl_surface_commit(layer.surface.get());
+                layer.mapped = false;
+                sent = true;
+            }
+            continue;
+        }
+        const TRect shown = huge ? square.intersected(onOutput) : square;
+        const TPoint position { floorDivided(shown.Left - output.offset.X, scale),
+            floorDivided(shown.Top - output.offset.Y, scale) };
+        const TPoint origin { output.offset.X + position.X * scale, output.offset.Y + position.Y * scale };
+        const int32_t width = huge ? (shown.Right - origin.X + scale - 1) / scale * scale : side;
+        const int32_t height = huge ? (shown.Bottom - origin.Y + scale - 1) / scale * scale : side;
+        HeldBuffer* free = freeBuffer(layer.buffers, m_shm, width, height, WL_SHM_FORMAT_ARGB8888);
+        if (!free) {
+            complete = false;
+            continue;
+        }
+        ShmBuffer& buffer = *free->buffer;
+        fillRows(buffer.row(0), buffer.stride(), width, height, Transparent);
+        CircleBands(at.X, at.Y, m_spotSize,
+            limit.intersected({ origin.X, origin.Y, origin.X + width, origin.Y + height }), m_bands);
+        for (const TRect& band : m_bands) {
+            const size_t bytes = size_t(band.width()) * sizeof(uint32_t);
+            for (int32_t y = band.Top; y < band.Bottom; ++y)
+                std::memcpy(
+                    buffer.row(y - origin.Y) + int64_t(band.Left - origin.X) * 4, m_picture.row(y) + band.Left, bytes);
+        }
+        free->stale.clear();
+        wl_surface_attach(layer.surface.get(), buffer.buffer(), 0, 0);
+        wl_surface_damage_buffer(layer.surface.get(), 0, 0, width, height);
+        wl_surface_commit(layer.surface.get());
+        wl_subsurface_set_position(layer.subsurface.get(), position.X, position.Y);
+        free->held = true;
+        layer.mapped = true;
+        sent = true;
+    }
+    output.spotsMoved = !complete;
+    return sent;
 }
 
 void WaylandPresenter::flush()
@@ -197,32 +376,42 @@ void WaylandPresenter::flush()
         if (!overlay.configured() || overlay.closed())
             continue;
         // A first configure, a new size or the same again, or a surface new
-        // to us: the whole output goes out, into buffers of its size now.
-        if (overlay.awaitsAnswer() || !output.shown) {
-            for (BufferSlot& slot : output.slots)
-                if (slot.buffer
-                    && (slot.buffer->width() != output.bufferWidth() || slot.buffer->height() != output.bufferHeight()))
-                    slot = BufferSlot { &output, nullptr, false, {} };
-            output.changedWhole();
+        // to us: the whole output goes out, at its size now.
+        const bool whole = overlay.awaitsAnswer() || !output.shown;
+        if (whole) {
+            if (layered())
+                output.spotsMoved = true;
+            else
+                output.changedWhole();
         }
-        if (output.unsent.empty() || output.frameDone)
+        if (!output.waiting() || output.frameDone)
             continue;
-        const auto free
-            = std::find_if(output.slots.begin(), output.slots.end(), [](const BufferSlot& slot) { return !slot.held; });
-        if (free == output.slots.end())
+        if (layered()) {
+            if (!sendSpots(output) && !whole)
+                continue;
+            output.frameDone.reset(wl_surface_frame(overlay.surface()));
+            wl_callback_add_listener(output.frameDone.get(), &FrameListener, &output);
+            if (whole) {
+                wp_viewport_set_destination(output.viewport.get(), overlay.width(), overlay.height());
+                overlay.show(ground(output), 1);
+            } else {
+                wl_surface_commit(overlay.surface());
+            }
+            output.shown = true;
             continue;
-        BufferSlot& slot = *free;
-        if (!slot.buffer) {
-            slot.buffer = std::make_unique<ShmBuffer>(
-                m_shm, output.bufferWidth(), output.bufferHeight(), output.bufferWidth() * 4, WL_SHM_FORMAT_XRGB8888);
-            wl_buffer_add_listener(slot.buffer->buffer(), &BufferListener, &slot);
-            slot.stale.assign(1, output.area());
         }
-        copyStale(slot, m_canvas.canvas(), output.offset);
+        HeldBuffer* slot
+            = freeBuffer(output.slots, m_shm, output.bufferWidth(), output.bufferHeight(), WL_SHM_FORMAT_XRGB8888);
+        if (!slot)
+            continue;
+        ShmBuffer& buffer = *slot->buffer;
+        for (const TRect& stale : slot->stale)
+            drawScene(moved(stale, output.offset), buffer.row(stale.Top) + int64_t(stale.Left) * 4, buffer.stride());
+        slot->stale.clear();
         output.frameDone.reset(wl_surface_frame(overlay.surface()));
         wl_callback_add_listener(output.frameDone.get(), &FrameListener, &output);
-        overlay.show(slot.buffer->buffer(), output.scale(), output.unsent);
-        slot.held = true;
+        overlay.show(buffer.buffer(), output.scale(), output.unsent);
+        slot->held = true;
         output.unsent.clear();
         output.shown = true;
     }

@@ -1,29 +1,47 @@
 #pragma once
 
-#include "platform/raster/software_presenter.h"
+#include "platform/raster/frame_presenter.h"
+#include "platform/raster/surface.h"
 #include "platform/wayland/overlay_surface.h"
 #include "platform/wayland/shm_buffer.h"
 
-#include <array>
 #include <memory>
 #include <vector>
 
 namespace platform::wayland {
 
-// The saver's frames on Wayland: drawn in memory by the software presenter
-// (the canvas, the size of the whole output layout times the scale, its
-// pixels per logical pixel), and each output's part
-// of what changed copied into a shared buffer of that output's surface, which
-// is attached with exactly that damage. Each output has two buffers, so that
-// a buffer the compositor still reads is never written; when it holds both,
-// the changes wait for the first one it gives back. They also wait until the
-// compositor has drawn the output's last commit (its frame callback): an
-// output it does not draw (hidden, asleep) gets no frames meanwhile. The
-// buffers hold the scale's pixels per logical pixel of their surface, which
-// the compositor is told (the surface's buffer scale).
+// What of the compositor the presenter can use beyond shared memory; any of
+// them may be missing.
+struct LayerGlobals {
+    wl_compositor* compositor = nullptr;
+    wl_subcompositor* subcompositor = nullptr;
+    wp_viewporter* viewporter = nullptr;
+    wp_single_pixel_buffer_manager_v1* singlePixel = nullptr;
+};
+
+// The saver's frames on Wayland. The window always shows black with the
+// picture through each spot's circle (the frame's black rectangles paint
+// the rest of the last frame over), so the presenter keeps the picture and
+// the spots' places, and nothing of the screen's size beside the picture.
+//
+// Where the compositor offers subsurfaces and viewports, each output's
+// surface shows one black pixel stretched over it, and each spot is a
+// subsurface of it holding the circle (the picture's pixels under it,
+// transparent around it) in one of two spot-sized buffers, moved by its
+// position; the compositor blends it over the black. Elsewhere each output
+// has two buffers of its size, and each frame's changed rectangles are drawn
+// straight into the one committed, with exactly that damage; a buffer is
+// brought up to date with what it missed before it goes out.
+//
+// Either way a buffer the compositor still reads is never written: when it
+// holds both, the changes wait for the first it gives back. They also wait
+// until the compositor has drawn the output's last commit (its frame
+// callback): an output it does not draw (hidden, asleep) gets no frames
+// meanwhile. The buffers hold the scale's pixels per logical pixel of their
+// surface, which the compositor is told (the surface's buffer scale).
 class WaylandPresenter : public FramePresenter {
 public:
-    explicit WaylandPresenter(wl_shm* shm, int32_t scale = 1);
+    WaylandPresenter(wl_shm* shm, int32_t scale = 1, LayerGlobals layers = {});
     ~WaylandPresenter() override;
     WaylandPresenter(const WaylandPresenter&) = delete;
     WaylandPresenter& operator=(const WaylandPresenter&) = delete;
@@ -32,10 +50,11 @@ public:
     void paintBlack(const TRect& rect) override;
     void present(const Frame& frame) override;
 
-    // The canvas's size, all black.
+    // The size of the area the spots move over (the layout's at the start,
+    // times the scale); outputs beyond it show black.
     void resize(int32_t width, int32_t height);
 
-    // The overlay shows the canvas's part whose top left corner is `offset`,
+    // The overlay shows the area's part whose top left corner is `offset`,
     // from its first configure on; it must outlive its removal.
     void addOutput(OverlaySurface& overlay, TPoint offset);
     void removeOutput(const OverlaySurface& overlay);
@@ -47,17 +66,35 @@ public:
     // Whether every output has shown a buffer of ours.
     bool shownEverywhere() const;
 
-    const Surface& canvas() const { return m_canvas.canvas(); }
+    // Whether the spots are subsurfaces over a stretched black pixel.
+    bool layered() const { return m_layers.compositor && m_layers.subcompositor && m_layers.viewporter; }
 
-    struct Output; // one output's buffers and pending changes
+    struct Output; // one output's surfaces, buffers and pending changes
 
 private:
+    friend struct Output;
     void changed(const TRect& rect);
     void changedEverywhere();
+    // The window's pixels inside `part` (area pixels) now: black, and the
+    // picture through every shown spot's circle. `to` is `part`'s top left
+    // pixel, its rows `strideBytes` apart.
+    void drawScene(const TRect& part, uint8_t* to, int64_t strideBytes);
+    wl_buffer* ground(Output& output);
+    // Sends the spots' new places and circles to the output's subsurfaces;
+    // false when nothing went out (the buffers all held).
+    bool sendSpots(Output& output);
 
     wl_shm* m_shm;
     int32_t m_scale;
-    SoftwarePresenter m_canvas;
+    LayerGlobals m_layers;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    Surface m_picture;
+    std::vector<TPoint> m_spots;
+    std::vector<bool> m_spotShown; // false where black was painted over it since
+    int32_t m_spotSize = 0;
+    Owned<wl_buffer> m_singlePixel;
+    std::vector<TRect> m_bands; // a circle's rows, reused
     std::vector<std::unique_ptr<Output>> m_outputs;
 };
 

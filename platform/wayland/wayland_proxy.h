@@ -12,9 +12,13 @@
 #undef namespace
 #include "protocols/ext-image-capture-source-v1-client-protocol.h"
 #include "protocols/ext-image-copy-capture-v1-client-protocol.h"
+#include "protocols/single-pixel-buffer-v1-client-protocol.h"
+#include "protocols/viewporter-client-protocol.h"
 #include "protocols/wlr-screencopy-unstable-v1-client-protocol.h"
 #include "protocols/wlr-virtual-pointer-unstable-v1-client-protocol.h"
+#include "protocols/xdg-activation-v1-client-protocol.h"
 #include "protocols/xdg-output-unstable-v1-client-protocol.h"
+#include "protocols/xdg-shell-client-protocol.h"
 
 #include <memory>
 
@@ -28,6 +32,15 @@ inline void ReleaseProxy(wl_surface* surface) { wl_surface_destroy(surface); }
 inline void ReleaseProxy(wl_shm* shm) { wl_shm_destroy(shm); }
 inline void ReleaseProxy(wl_shm_pool* pool) { wl_shm_pool_destroy(pool); }
 inline void ReleaseProxy(wl_buffer* buffer) { wl_buffer_destroy(buffer); }
+inline void ReleaseProxy(wl_region* region) { wl_region_destroy(region); }
+inline void ReleaseProxy(wl_subcompositor* subcompositor) { wl_subcompositor_destroy(subcompositor); }
+inline void ReleaseProxy(wl_subsurface* subsurface) { wl_subsurface_destroy(subsurface); }
+inline void ReleaseProxy(wp_viewporter* viewporter) { wp_viewporter_destroy(viewporter); }
+inline void ReleaseProxy(wp_viewport* viewport) { wp_viewport_destroy(viewport); }
+inline void ReleaseProxy(wp_single_pixel_buffer_manager_v1* manager)
+{
+    wp_single_pixel_buffer_manager_v1_destroy(manager);
+}
 inline void ReleaseProxy(zxdg_output_manager_v1* manager) { zxdg_output_manager_v1_destroy(manager); }
 inline void ReleaseProxy(zxdg_output_v1* output) { zxdg_output_v1_destroy(output); }
 inline void ReleaseProxy(zwlr_screencopy_manager_v1* manager) { zwlr_screencopy_manager_v1_destroy(manager); }
@@ -47,6 +60,11 @@ inline void ReleaseProxy(ext_image_copy_capture_session_v1* session)
 }
 inline void ReleaseProxy(ext_image_copy_capture_frame_v1* frame) { ext_image_copy_capture_frame_v1_destroy(frame); }
 inline void ReleaseProxy(zwlr_layer_surface_v1* surface) { zwlr_layer_surface_v1_destroy(surface); }
+inline void ReleaseProxy(xdg_wm_base* shell) { xdg_wm_base_destroy(shell); }
+inline void ReleaseProxy(xdg_surface* surface) { xdg_surface_destroy(surface); }
+inline void ReleaseProxy(xdg_toplevel* toplevel) { xdg_toplevel_destroy(toplevel); }
+inline void ReleaseProxy(xdg_activation_v1* activation) { xdg_activation_v1_destroy(activation); }
+inline void ReleaseProxy(xdg_activation_token_v1* token) { xdg_activation_token_v1_destroy(token); }
 inline void ReleaseProxy(zwlr_virtual_pointer_v1* pointer) { zwlr_virtual_pointer_v1_destroy(pointer); }
 inline void ReleaseProxy(zwlr_virtual_pointer_manager_v1* manager) { zwlr_virtual_pointer_manager_v1_destroy(manager); }
 

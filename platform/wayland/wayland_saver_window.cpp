@@ -1,6 +1,8 @@
-// The saver window on Wayland: a layer-shell overlay surface on every output,
-// together covering the output layout, read by the process's own loop; the
-// frames drawn in memory and sent with exact damage (WaylandPresenter).
+// The saver window on Wayland: a layer-shell overlay surface on every output
+// (a fullscreen xdg-shell toplevel on each where the compositor has no
+// layer-shell), together covering the output layout, read by the process's
+// own loop; the frames drawn in memory and sent with exact damage
+// (WaylandPresenter).
 
 #include "platform/wayland/wayland_saver_window.h"
 
@@ -10,14 +12,18 @@
 #include "platform/wayland/output_capture.h"
 #include "platform/wayland/overlay_surface.h"
 #include "platform/wayland/pointer_image.h"
+#include "platform/wayland/portal_screenshot.h"
 #include "platform/wayland/saver_lock.h"
 #include "platform/wayland/seat_input.h"
+#include "platform/wayland/wallpaper_source.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_outputs.h"
 #include "platform/wayland/wayland_presenter.h"
+#include "platform/wayland/wayland_table.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -35,12 +41,16 @@ namespace {
           "so only the full-screen saver runs there (lumero32 /s)";
 
     constexpr auto ConnectTimeout = 2s;
+    // The portal's screenshot, from the question to the picture file: it
+    // comes in a fraction of a second where it comes at all.
+    constexpr auto PortalTimeout = 2s;
 
     // What the saver shows on one output.
     struct Screen {
         uint32_t id = 0;
         TRect logical;
         std::unique_ptr<OverlaySurface> overlay;
+        bool focusAsked = false;
     };
 
     class WaylandSaverWindow : public SaverWindow {
@@ -54,11 +64,15 @@ namespace {
                 throw PlatformError(CreateWindowFailedText);
             const Global* compositor = m_connection->find(wl_compositor_interface.name);
             const Global* shell = m_connection->find(zwlr_layer_shell_v1_interface.name);
+            const Global* windows = m_connection->find(xdg_wm_base_interface.name);
             const Global* shm = m_connection->find(wl_shm_interface.name);
-            if (!compositor || !shell || !shm)
+            if (!compositor || !(shell || windows) || !shm)
                 throw PlatformError(CreateWindowFailedText);
             m_compositor = m_connection->bind<wl_compositor>(*compositor, &wl_compositor_interface, 4);
-            m_shell = m_connection->bind<zwlr_layer_shell_v1>(*shell, &zwlr_layer_shell_v1_interface, 3);
+            if (shell)
+                m_shell = m_connection->bind<zwlr_layer_shell_v1>(*shell, &zwlr_layer_shell_v1_interface, 3);
+            else
+                bindWindowShell(*windows);
             m_shm = m_connection->bind<wl_shm>(*shm, &wl_shm_interface, 1);
             m_outputs = std::make_unique<WaylandOutputs>(*m_connection);
             // The outputs' own events, then those of their xdg-output objects.
@@ -77,7 +91,7 @@ namespace {
             m_scale = LayoutScale(layout);
             m_width = bounds.width() * m_scale;
             m_height = bounds.height() * m_scale;
-            m_presenter = std::make_unique<WaylandPresenter>(m_shm.get(), m_scale);
+            m_presenter = std::make_unique<WaylandPresenter>(m_shm.get(), m_scale, bindLayers());
             m_pointerImage = std::make_unique<PointerImage>(m_compositor.get(), m_shm.get(), m_scale);
             m_presenter->resize(m_width, m_height);
 
@@ -137,9 +151,37 @@ namespace {
 
         FramePresenter& presenter() override { return *m_presenter; }
 
+        // Where the compositor gives no copy of the screen (GNOME, KWin),
+        // the desktop portal's screenshot where the user has allowed this
+        // program one and it comes promptly, else the desktop's wallpaper as
+        // the desktop lays it out; without either the spots show black.
+        // Which one is said in one line, since SCREEN mode then may show no
+        // windows.
         void takeScreenPicture(bool) override
         {
             std::optional<Surface> picture = CaptureLayout(*m_connection, *m_outputs, CaptureTimeout, m_scale);
+            if (!picture) {
+                std::string refused;
+                picture = PortalScreenshot(m_outputs->layout(), m_scale, PortalTimeout, refused);
+                if (picture)
+                    std::fprintf(stderr,
+                        "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop "
+                        "portal's screenshot\n");
+            }
+            if (!picture) {
+                std::string source;
+                picture = DesktopWallpaper(m_outputs->layout(), m_scale, source);
+                if (picture)
+                    std::fprintf(stderr,
+                        "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop's "
+                        "wallpaper (%s)\n",
+                        source.c_str());
+                else
+                    std::fprintf(stderr,
+                        "lumero32: the compositor gives no copy of the screen and the wallpaper cannot be read (%s); "
+                        "SCREEN mode's spots show black\n",
+                        source.c_str());
+            }
             m_presenter->setPicture(picture ? std::move(*picture) : Surface());
         }
 
@@ -159,6 +201,89 @@ namespace {
     private:
         wl_display* display() const { return m_connection->display(); }
 
+        // Fullscreen toplevels instead of overlays. The compositor pings each
+        // client and takes one that does not answer for hung (mutter then
+        // offers to end it), so the answer goes out at once.
+        void bindWindowShell(const Global& windows)
+        {
+            static constexpr xdg_wm_base_listener listener = FilledTable<xdg_wm_base_listener>([](auto& on) {
+                on.ping = [](void*, xdg_wm_base* shell, uint32_t serial) { xdg_wm_base_pong(shell, serial); };
+            });
+            m_windowShell = m_connection->bind<xdg_wm_base>(windows, &xdg_wm_base_interface, 5);
+            xdg_wm_base_add_listener(m_windowShell.get(), &listener, nullptr);
+            if (const Global* activation = m_connection->find(xdg_activation_v1_interface.name))
+                m_activation = m_connection->bind<xdg_activation_v1>(*activation, &xdg_activation_v1_interface, 1);
+            // The token of whoever started us (a launcher of the desktop's)
+            // lets the compositor give the first window the focus at once; it
+            // is ours alone, so no child of ours inherits it.
+            if (const char* token = std::getenv("XDG_ACTIVATION_TOKEN"); token && *token)
+                m_startToken = token;
+            unsetenv("XDG_ACTIVATION_TOKEN");
+        }
+
+        // A toplevel takes the keyboard only when focused: each one that has
+        // mapped asks for the focus once, with the start's token or, without
+        // one, a token of its own (a compositor may then only mark it as
+        // wanting attention; mutter 43 gives the new window the focus).
+        void askFocus()
+        {
+            if (!m_activation)
+                return;
+            for (const auto& screen : m_screens) {
+                if (screen->focusAsked || !screen->overlay->mapped())
+                    continue;
+                screen->focusAsked = true;
+                wl_surface* surface = screen->overlay->surface();
+                if (!m_startToken.empty()) {
+                    xdg_activation_v1_activate(m_activation.get(), m_startToken.c_str(), surface);
+                    m_startToken.clear();
+                    continue;
+                }
+                static constexpr xdg_activation_token_v1_listener listener
+                    = FilledTable<xdg_activation_token_v1_listener>([](auto& on) {
+                          on.done = [](void* data, xdg_activation_token_v1* token, const char* text) {
+                              auto* request = static_cast<FocusRequest*>(data);
+                              if (request->window->m_activation && request->surface)
+                                  xdg_activation_v1_activate(
+                                      request->window->m_activation.get(), text, request->surface);
+                              xdg_activation_token_v1_destroy(token);
+                              std::erase_if(request->window->m_focusRequests,
+                                  [&](const auto& kept) { return kept.get() == request; });
+                          };
+                      });
+                auto request = std::make_unique<FocusRequest>(FocusRequest { this, surface });
+                xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(m_activation.get());
+                xdg_activation_token_v1_add_listener(token, &listener, request.get());
+                xdg_activation_token_v1_set_app_id(token, "lumero32");
+                xdg_activation_token_v1_set_surface(token, surface);
+                xdg_activation_token_v1_commit(token);
+                m_focusRequests.push_back(std::move(request));
+            }
+        }
+
+        // A token asked for a surface, until the compositor hands it over.
+        struct FocusRequest {
+            WaylandSaverWindow* window;
+            wl_surface* surface; // nullptr once its screen has gone
+        };
+
+
+        // Subsurfaces and viewports let the spots move over one stretched
+        // black pixel; without either the presenter sends whole outputs.
+        LayerGlobals bindLayers()
+        {
+            if (const Global* subcompositor = m_connection->find(wl_subcompositor_interface.name))
+                m_subcompositor = m_connection->bind<wl_subcompositor>(*subcompositor, &wl_subcompositor_interface, 1);
+            if (const Global* viewporter = m_connection->find(wp_viewporter_interface.name))
+                m_viewporter = m_connection->bind<wp_viewporter>(*viewporter, &wp_viewporter_interface, 1);
+            if (const Global* single = m_connection->find(wp_single_pixel_buffer_manager_v1_interface.name))
+                m_singlePixel = m_connection->bind<wp_single_pixel_buffer_manager_v1>(
+                    *single, &wp_single_pixel_buffer_manager_v1_interface, 1);
+            if (std::getenv("LUMERO_WAYLAND_WHOLE_OUTPUTS"))
+                return {};
+            return { m_compositor.get(), m_subcompositor.get(), m_viewporter.get(), m_singlePixel.get() };
+        }
+
         // The socket is readable: read what came, as libwayland asks of a
         // program with a loop of its own, and handle it.
         void readEvents()
@@ -177,7 +302,16 @@ namespace {
                 return lost();
             dropClosedScreens();
             m_presenter->flush();
+            if (closeRequested())
+                return closeSaver();
+            askFocus();
             wl_display_flush(display());
+        }
+
+        bool closeRequested() const
+        {
+            return std::any_of(m_screens.begin(), m_screens.end(),
+                [](const std::unique_ptr<Screen>& screen) { return screen->overlay->closeRequested(); });
         }
 
         // The compositor has gone, or ended our connection: the saver ends.
@@ -212,7 +346,7 @@ namespace {
                     return place.id == screen->id && place.logical == screen->logical;
                 });
                 if (!kept)
-                    m_presenter->removeOutput(*screen->overlay);
+                    forgetScreen(*screen);
                 return !kept;
             });
             for (const OutputPlace& place : layout) {
@@ -224,7 +358,11 @@ namespace {
                 auto screen = std::make_unique<Screen>();
                 screen->id = place.id;
                 screen->logical = place.logical;
-                screen->overlay = std::make_unique<OverlaySurface>(m_compositor.get(), m_shell.get(), output);
+                if (m_shell)
+                    screen->overlay = std::make_unique<OverlaySurface>(m_compositor.get(), m_shell.get(), output);
+                else
+                    screen->overlay = std::make_unique<OverlaySurface>(m_compositor.get(), m_windowShell.get(), output,
+                        TPoint { place.logical.width(), place.logical.height() });
                 const TRect onCanvas = OnCanvas(place.logical, m_origin, m_scale);
                 m_presenter->addOutput(*screen->overlay, { onCanvas.Left, onCanvas.Top });
                 m_screens.push_back(std::move(screen));
@@ -237,7 +375,7 @@ namespace {
             std::erase_if(m_screens, [&](const std::unique_ptr<Screen>& screen) {
                 if (!screen->overlay->closed())
                     return false;
-                m_presenter->removeOutput(*screen->overlay);
+                forgetScreen(*screen);
                 return true;
             });
         }
@@ -245,8 +383,17 @@ namespace {
         void hideScreens()
         {
             for (const auto& screen : m_screens)
-                m_presenter->removeOutput(*screen->overlay);
+                forgetScreen(*screen);
             m_screens.clear();
+        }
+
+        // Before its surface goes: no frame, and no focus asked for it.
+        void forgetScreen(const Screen& screen)
+        {
+            m_presenter->removeOutput(*screen.overlay);
+            for (const auto& request : m_focusRequests)
+                if (request->surface == screen.overlay->surface())
+                    request->surface = nullptr;
         }
 
         // A box of ours shows above everything but an overlay, and takes the
@@ -307,8 +454,15 @@ namespace {
         ProgramServices& m_program;
         std::unique_ptr<WaylandConnection> m_connection;
         Owned<wl_compositor> m_compositor;
-        Owned<zwlr_layer_shell_v1> m_shell;
+        Owned<zwlr_layer_shell_v1> m_shell; // or, without it, the two below
+        Owned<xdg_wm_base> m_windowShell;
+        Owned<xdg_activation_v1> m_activation;
+        std::string m_startToken;
+        std::vector<std::unique_ptr<FocusRequest>> m_focusRequests;
         Owned<wl_shm> m_shm;
+        Owned<wl_subcompositor> m_subcompositor;
+        Owned<wp_viewporter> m_viewporter;
+        Owned<wp_single_pixel_buffer_manager_v1> m_singlePixel;
         std::unique_ptr<WaylandOutputs> m_outputs;
         std::unique_ptr<WaylandPresenter> m_presenter;
         std::unique_ptr<PointerImage> m_pointerImage;

@@ -15,10 +15,16 @@ namespace {
 
     bool isSet(const std::optional<std::string>& value) { return value && !value->empty(); }
 
+    constexpr const char* XdgShellLine
+        = "lumero32: the Wayland compositor offers no layer-shell (zwlr_layer_shell_v1); "
+          "running as fullscreen xdg-shell windows, one on each output";
+
     WindowSystemChoice forcedWayland(const WindowSystemEnvironment& environment, WaylandProbe found)
     {
         if (found == WaylandProbe::LayerShell)
             return { WindowSystem::Wayland, {} };
+        if (found == WaylandProbe::XdgShell)
+            return { WindowSystem::Wayland, { XdgShellLine } };
         const std::string display = isSet(environment.waylandDisplay) ? *environment.waylandDisplay : "wayland-0";
         if (found == WaylandProbe::NoLibrary)
             return { std::nullopt,
@@ -27,7 +33,7 @@ namespace {
         if (found == WaylandProbe::NoLayerShell)
             return { std::nullopt,
                 { "lumero32: LUMERO_PLATFORM=wayland, but the Wayland compositor on " + display
-                    + " offers no layer-shell (zwlr_layer_shell_v1)" } };
+                    + " offers neither layer-shell (zwlr_layer_shell_v1) nor xdg-shell (xdg_wm_base)" } };
         return { std::nullopt,
             { "lumero32: LUMERO_PLATFORM=wayland, but no Wayland compositor answers on " + display } };
     }
@@ -52,9 +58,12 @@ WindowSystemChoice ChooseWindowSystem(
     switch (probe()) {
     case WaylandProbe::LayerShell:
         return { WindowSystem::Wayland, lines };
+    case WaylandProbe::XdgShell:
+        lines.push_back(XdgShellLine);
+        return { WindowSystem::Wayland, lines };
     case WaylandProbe::NoLayerShell:
-        lines.push_back("lumero32: the Wayland compositor offers no layer-shell (zwlr_layer_shell_v1); "
-                        "running as an X11 client through XWayland");
+        lines.push_back("lumero32: the Wayland compositor offers neither layer-shell (zwlr_layer_shell_v1) nor "
+                        "xdg-shell (xdg_wm_base); running as an X11 client through XWayland");
         return { WindowSystem::X11, lines };
     case WaylandProbe::NoLibrary:
         lines.push_back("lumero32: without the Wayland library (Debian package lumero32-wayland), "

@@ -14,7 +14,8 @@ enum class WindowSystem { X11, Wayland };
 enum class WaylandProbe {
     NoCompositor, // nothing answers on the socket
     NoLibrary, // the program's Wayland library is not installed or cannot be loaded
-    NoLayerShell, // a compositor answers but offers no zwlr_layer_shell_v1 (GNOME, Weston)
+    NoLayerShell, // a compositor answers but offers neither zwlr_layer_shell_v1 nor xdg_wm_base
+    XdgShell, // no layer-shell, but fullscreen xdg-shell windows (GNOME's mutter, Weston)
     LayerShell, // a compositor that can show the saver above everything
 };
 
@@ -31,8 +32,9 @@ struct WindowSystemChoice {
     std::vector<std::string> lines;
 };
 
-// Wayland when WAYLAND_DISPLAY names a compositor that offers layer-shell, else
-// X11 (through XWayland under a compositor without layer-shell, which is said
+// Wayland when WAYLAND_DISPLAY names a compositor that offers layer-shell or,
+// failing that, xdg-shell (said in one line, since the saver then is a
+// fullscreen window among the others), else X11 (through XWayland, also said
 // in one line); LUMERO_PLATFORM=x11 or =wayland forces one. `probe` looks at
 // the compositor and is called at most once, and only when the choice depends
 // on it, so a forced X11 start never touches a Wayland socket.

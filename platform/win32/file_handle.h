@@ -21,6 +21,13 @@ public:
 
     bool valid() const { return m_handle != INVALID_HANDLE_VALUE && m_handle != nullptr; }
     HANDLE get() const { return m_handle; }
+    // Holds `handle` from now on, closing the handle held so far.
+    void reset(HANDLE handle)
+    {
+        if (valid())
+            ::CloseHandle(m_handle);
+        m_handle = handle;
+    }
     // Closes now, so that a failed close can be reported.
     bool close()
     {

@@ -1,5 +1,6 @@
 #include "platform/files/file_text.h"
 
+#include "platform/files/file_replacement.h"
 #include "platform/win32/file_handle.h"
 #include "platform/win32/wide_text.h"
 
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 using win32::FileHandle;
 
@@ -39,29 +41,6 @@ bool writeAll(HANDLE file, std::string_view text)
     return true;
 }
 
-// Temporary files are named "." + name + ".tmp" + the writer's process id +
-// "-" + an attempt number; one left by a writer that was killed is removed by
-// the next save.
-std::wstring temporaryPrefix(const std::wstring& name) { return L"." + name + L".tmp"; }
-
-bool allDigits(std::wstring_view text)
-{
-    return !text.empty() && text.find_first_not_of(L"0123456789") == std::wstring_view::npos;
-}
-
-// The writer's process id in a name of ours, or 0 for any other name.
-DWORD writerOf(std::wstring_view entry, const std::wstring& prefix)
-{
-    if (entry.substr(0, prefix.size()) != prefix)
-        return 0;
-    entry.remove_prefix(prefix.size());
-    size_t dash = entry.find(L'-');
-    if (dash == std::wstring_view::npos || dash > 9 || !allDigits(entry.substr(0, dash))
-        || !allDigits(entry.substr(dash + 1)))
-        return 0;
-    return DWORD(std::stoul(std::wstring(entry.substr(0, dash))));
-}
-
 bool processIsGone(DWORD pid)
 {
     HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
@@ -72,77 +51,101 @@ bool processIsGone(DWORD pid)
     return ended;
 }
 
-// Removes the temporary files that saves of this file left when their
-// process was killed: only names of ours, only of processes that are gone.
-void removeStaleTemporaries(const std::wstring& folder, const std::wstring& name)
-{
-    const std::wstring prefix = temporaryPrefix(name);
-    WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW((folder + prefix + L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
-        return;
-    do {
-        DWORD writer = writerOf(found.cFileName, prefix);
-        if (writer == 0 || writer == ::GetCurrentProcessId() || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            || !processIsGone(writer))
-            continue;
-        std::wstring path = folder + found.cFileName;
-        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL); // a hidden or system file would not go
-        ::DeleteFileW(path.c_str());
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-}
-
-// A temporary name in the same folder, so that the replacement stays on one
-// volume. CREATE_NEW makes a name left behind by another process a retry.
-HANDLE createTemporary(const std::wstring& folder, const std::wstring& name, DWORD attributes, std::wstring& tempPath)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempPath = folder + temporaryPrefix(name) + std::to_wstring(::GetCurrentProcessId()) + L"-"
-            + std::to_wstring(attempt);
-        HANDLE file = ::CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes, nullptr);
-        if (file != INVALID_HANDLE_VALUE || ::GetLastError() != ERROR_FILE_EXISTS)
-            return file;
-    }
-    return INVALID_HANDLE_VALUE;
-}
-
 // The attributes a replacement takes over from the file it replaces. The
 // new file is made with them, as not every implementation of ReplaceFileW
 // carries them over.
 constexpr DWORD KeptAttributes
     = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// ReplaceFileW keeps the replaced file's security and creation time, which a
-// plain move would lose; with no file to replace, a move.
-bool putInPlace(const std::wstring& path, const std::wstring& tempPath, bool replacing)
-{
-    if (replacing)
-        return ::ReplaceFileW(
-                   path.c_str(), tempPath.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-            != 0;
-    return ::MoveFileExW(tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-}
+class Win32Steps final : public file_replacement::Steps {
+public:
+    Win32Steps(std::wstring folder, std::wstring name, const FileText& original)
+        : m_folder(std::move(folder))
+        , m_name(std::move(name))
+        , m_original(original)
+    {
+    }
 
-// Overwrites the file at `path` from its first byte and cuts it to the new
-// length. Not atomic: a failure half way puts `previous` back.
-bool overwriteInPlace(const std::wstring& path, std::string_view text, std::string_view previous)
-{
-    FileHandle file(::CreateFileW(
-        path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid() || ::GetFileType(file.get()) != FILE_TYPE_DISK)
+    // Only names of ours, only of processes that are gone.
+    void removeStaleTemporaries() override
+    {
+        WIN32_FIND_DATAW found;
+        HANDLE search
+            = ::FindFirstFileW((m_folder + file_replacement::TemporaryPrefix<wchar_t>(m_name) + L"*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE)
+            return;
+        do {
+            DWORD writer = DWORD(file_replacement::WriterOf<wchar_t>(found.cFileName, m_name));
+            if (writer == 0 || writer == ::GetCurrentProcessId() || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                || !processIsGone(writer))
+                continue;
+            std::wstring path = m_folder + found.cFileName;
+            ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL); // a hidden or system file would not go
+            ::DeleteFileW(path.c_str());
+        } while (::FindNextFileW(search, &found));
+        ::FindClose(search);
+    }
+
+    // A temporary name in the same folder, so that the replacement stays on
+    // one volume. CREATE_NEW makes a name left behind by another process a
+    // retry. The file is made with the attributes it keeps.
+    bool createTemporary() override
+    {
+        const DWORD kept = m_original.exists ? DWORD(m_original.mode) & KeptAttributes : 0;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_tempPath = m_folder + file_replacement::TemporaryName<wchar_t>(m_name, ::GetCurrentProcessId(), attempt);
+            m_temp.reset(::CreateFileW(m_tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (m_temp.valid() || ::GetLastError() != ERROR_FILE_EXISTS)
+                return m_temp.valid();
+        }
         return false;
-    auto writeWhole = [&](std::string_view bytes) {
+    }
+
+    bool writeTemporary(std::string_view text) override
+    {
+        const bool written = writeAll(m_temp.get(), text) && ::FlushFileBuffers(m_temp.get());
+        return m_temp.close() && written;
+    }
+
+    // ReplaceFileW keeps the replaced file's security and creation time,
+    // which a plain move would lose; with no file to replace, a move.
+    bool putTemporaryInPlace() override
+    {
+        const std::wstring path = m_folder + m_name;
+        if (m_original.exists)
+            return ::ReplaceFileW(
+                       path.c_str(), m_tempPath.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
+                != 0;
+        return ::MoveFileExW(m_tempPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    }
+
+    void removeTemporary() override { ::DeleteFileW(m_tempPath.c_str()); }
+
+    bool openTarget() override
+    {
+        m_target.reset(::CreateFileW((m_folder + m_name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        return m_target.valid() && ::GetFileType(m_target.get()) == FILE_TYPE_DISK;
+    }
+
+    bool overwriteTarget(std::string_view bytes) override
+    {
         LARGE_INTEGER start {};
-        return ::SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) && writeAll(file.get(), bytes)
-            && ::SetEndOfFile(file.get()) && ::FlushFileBuffers(file.get());
-    };
-    if (writeWhole(text))
-        return file.close();
-    bool restored = writeWhole(previous);
-    (void)restored; // Nothing more can be done; the write is reported as failed.
-    return false;
-}
+        return ::SetFilePointerEx(m_target.get(), start, nullptr, FILE_BEGIN) && writeAll(m_target.get(), bytes)
+            && ::SetEndOfFile(m_target.get()) && ::FlushFileBuffers(m_target.get());
+    }
+
+    bool closeTarget() override { return m_target.close(); }
+
+private:
+    std::wstring m_folder;
+    std::wstring m_name;
+    const FileText& m_original;
+    std::wstring m_tempPath;
+    FileHandle m_temp { INVALID_HANDLE_VALUE };
+    FileHandle m_target { INVALID_HANDLE_VALUE };
+};
 
 } // namespace
 
@@ -183,22 +186,8 @@ bool ReplaceFileText(const std::string& path, std::string_view text, const FileT
     std::wstring name = slash == std::wstring::npos ? *wide : wide->substr(slash + 1);
     if (name.empty())
         return false;
-
-    removeStaleTemporaries(folder, name);
-    std::wstring tempPath;
-    DWORD attributes = original.exists ? DWORD(original.mode) & KeptAttributes : 0;
-    FileHandle temp(createTemporary(folder, name, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, tempPath));
-    if (!temp.valid()) {
-        // A folder the user may not write can still hold a settings file the
-        // user may write; that file is then rewritten where it stands.
-        return original.exists && overwriteInPlace(*wide, text, original.text);
-    }
-    bool written = writeAll(temp.get(), text) && ::FlushFileBuffers(temp.get());
-    if (!temp.close() || !written || !putInPlace(*wide, tempPath, original.exists)) {
-        ::DeleteFileW(tempPath.c_str());
-        return false;
-    }
-    return true;
+    Win32Steps steps(std::move(folder), std::move(name), original);
+    return file_replacement::ReplaceByTemporary(steps, text, original);
 }
 
 std::optional<std::string> WriteTargetOf(const std::string& path)

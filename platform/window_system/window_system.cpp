@@ -1,15 +1,25 @@
-// The window systems that the Linux program can draw on, and the choice
-// between them when it starts. A new one is an entry of the table below.
+// The window systems that the Linux program can run on, and the choice
+// between them when it starts: one backend object, made once, answers every
+// call of the program that depends on the window system. A new window system
+// is a folder beside platform/x11 with its backend object, and an entry of
+// the table below.
 
-#include "platform/ui/native_windows.h"
-#include "platform/ui/saver_window.h"
+#include "platform/window_system/window_systems.h"
 
 #include "platform/error.h"
-#include "platform/wayland/saver_lock.h"
+#include "platform/raster/surface.h"
+#include "platform/ui/cursor_count.h"
+#include "platform/ui/host_screen.h"
+#include "platform/ui/native_windows.h"
+#include "platform/ui/saver_window.h"
+#include "platform/ui/screen_snapshot.h"
+#include "platform/ui/window_system_backend.h"
+#include "platform/wayland/wayland_backend.h"
 #include "platform/wayland/wayland_library.h"
 #include "platform/wayland/window_system_choice.h"
-#include "platform/x11/x11_saver_window.h"
+#include "platform/x11/x11_backend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -18,85 +28,103 @@ namespace platform {
 
 namespace {
 
+    struct WindowSystemEntry {
+        WindowSystem system;
+        const char* name; // its folder in platform/
+        std::unique_ptr<WindowSystemBackend> (*create)();
+    };
+
+    // Without a reachable one, the last one reports the error when it is used.
+    constexpr WindowSystemEntry WindowSystems[] = {
+        { WindowSystem::Wayland, "wayland", CreateWaylandBackend },
+        { WindowSystem::X11, "x11", CreateX11Backend },
+    };
+
     std::optional<std::string> environmentValue(const char* name)
     {
         const char* value = std::getenv(name);
         return value ? std::optional<std::string>(value) : std::nullopt;
     }
 
-    // Which of the two this process runs on, chosen once by the environment
-    // and, under a Wayland compositor, by what it offers; the choice's lines
-    // go to stderr then.
-    const WindowSystemChoice& choice()
+    // Which one this process runs on, by the environment and, under a
+    // Wayland compositor, by what it offers; the choice's lines go to stderr.
+    std::optional<WindowSystem> chooseWindowSystem()
     {
-        static const WindowSystemChoice chosen = [] {
-            const auto probe = [] {
-                try {
-                    return ProbeWaylandCompositor();
-                } catch (const PlatformError& error) {
-                    std::fprintf(stderr, "lumero32: %s\n", error.what());
-                    return WaylandProbe::NoLibrary;
-                }
-            };
-            WindowSystemChoice made = ChooseWindowSystem(
-                { environmentValue("LUMERO_PLATFORM"), environmentValue("WAYLAND_DISPLAY") }, probe);
-            for (const std::string& line : made.lines)
-                std::fprintf(stderr, "%s\n", line.c_str());
-            // The widget library's boxes go through XWayland, which looks as
-            // on X11 and needs no toolkit plugin beyond the X one; without
-            // XWayland, through the toolkit's Wayland plugin.
-            const char* x11 = std::getenv("DISPLAY");
-            if (made.system == WindowSystem::Wayland && !std::getenv("QT_QPA_PLATFORM") && !(x11 && *x11))
-                setenv("QT_QPA_PLATFORM", "wayland", 1);
-            return made;
-        }();
-        return chosen;
+        const auto probe = [] {
+            try {
+                return ProbeWaylandCompositor();
+            } catch (const PlatformError& error) {
+                std::fprintf(stderr, "lumero32: %s\n", error.what());
+                return WaylandProbe::NoLibrary;
+            }
+        };
+        WindowSystemChoice made
+            = ChooseWindowSystem({ environmentValue("LUMERO_PLATFORM"), environmentValue("WAYLAND_DISPLAY") }, probe);
+        for (const std::string& line : made.lines)
+            std::fprintf(stderr, "%s\n", line.c_str());
+        return made.system;
     }
 
-    bool chosen(WindowSystem system) { return choice().system == system; }
-
-    struct WindowSystemEntry {
-        const char* name;
-        bool (*available)();
-        std::unique_ptr<SaverWindow> (*createSaverWindow)(const SaverWindowPlace&, SaverWindowEvents&);
-        bool (*saverWindowExists)();
+    struct Chosen {
+        std::unique_ptr<WindowSystemBackend> backend;
+        bool reachable = false;
     };
 
-    // In the order they are tried; the first one that can be reached is used.
-    constexpr WindowSystemEntry WindowSystems[] = {
-        { "wayland", [] { return chosen(WindowSystem::Wayland); }, CreateWaylandSaverWindow, SaverLockHeld },
-        { "x11", [] { return chosen(WindowSystem::X11) && X11Available(); }, CreateX11SaverWindow,
-            X11SaverWindowExists },
-    };
-
-    // Chosen once, at first use. Without any, the last one (X11) reports the
-    // error when it is used.
-    const WindowSystemEntry& windowSystemEntry()
+    // Made once, at the first call of the program that needs it (start-up
+    // asks DisplayAvailable first). The toolkit's platform follows the
+    // choice, so that the widget library's windows open where the saver's do.
+    Chosen& chosen()
     {
-        static const WindowSystemEntry& chosen = []() -> const WindowSystemEntry& {
-            for (const WindowSystemEntry& system : WindowSystems)
-                if (system.available())
-                    return system;
-            return *std::prev(std::end(WindowSystems));
+        static Chosen made = [] {
+            Chosen result;
+            const std::optional<WindowSystem> system = chooseWindowSystem();
+            const auto entry = std::find_if(std::begin(WindowSystems), std::end(WindowSystems),
+                [&](const WindowSystemEntry& candidate) { return system && candidate.system == *system; });
+            if (entry != std::end(WindowSystems)) {
+                result.backend = entry->create();
+                result.reachable = result.backend->reachable();
+            }
+            if (!result.reachable)
+                result.backend = std::prev(std::end(WindowSystems))->create();
+            if (!std::getenv("QT_QPA_PLATFORM"))
+                setenv("QT_QPA_PLATFORM", result.backend->toolkitPlatform(), 1);
+            // Before the choice nothing of ours shows that a pointer could be
+            // over.
+            WindowSystemBackend* backend = result.backend.get();
+            SetCursorShownHandler([backend](bool shown) { backend->showCursor(shown); });
+            return result;
         }();
-        return chosen;
+        return made;
     }
+
+    WindowSystemBackend& backend() { return *chosen().backend; }
 
 } // namespace
 
-bool DisplayAvailable()
+std::vector<std::string> WindowSystemNames()
 {
-    for (const WindowSystemEntry& system : WindowSystems)
-        if (system.available())
-            return true;
-    return false;
+    std::vector<std::string> names;
+    for (const WindowSystemEntry& entry : WindowSystems)
+        names.emplace_back(entry.name);
+    return names;
 }
+
+bool DisplayAvailable() { return chosen().reachable; }
 
 std::unique_ptr<SaverWindow> CreateSaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events)
 {
-    return windowSystemEntry().createSaverWindow(place, events);
+    return backend().createSaverWindow(place, events);
 }
 
-bool SaverWindowExists() { return windowSystemEntry().saverWindowExists(); }
+bool SaverWindowExists() { return backend().saverWindowExists(); }
+
+int32_t ScreenWidth() { return backend().screenSize().X; }
+int32_t ScreenHeight() { return backend().screenSize().Y; }
+std::optional<TRect> ScreenOfWindow(uint32_t window) { return backend().screenOfWindow(window); }
+std::unique_ptr<Surface> SnapshotScreen() { return backend().snapshotScreen(); }
+
+bool WindowExists(uint32_t windowId) { return backend().windowExists(windowId); }
+std::optional<TRect> WindowRect(uint32_t windowId) { return backend().windowRect(windowId); }
+void ShowForeignWindow(uint32_t windowId) { backend().showForeignWindow(windowId); }
 
 } // namespace platform

@@ -1,6 +1,7 @@
-#include "platform/ui/cursor.h"
+// The pointer over the X windows of ours, as the cursor's display count
+// decides (platform/ui/cursor_count): blank while it hides, the desktop's own
+// pointer while it shows.
 
-#include "platform/linux/cursor_listener.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_cursor.h"
 
@@ -11,15 +12,8 @@ namespace platform {
 
 namespace {
 
-    int s_displayCount = 0;
-    int s_forcedShown = 0; // ScopedCursorShown objects alive
+    bool s_shown = true;
     std::vector<Window> s_windows;
-
-    std::function<void(bool)>& shownListener()
-    {
-        static std::function<void(bool)> listener;
-        return listener;
-    }
 
     // A cursor of one transparent pixel, made once.
     Cursor blankCursor(Display* dpy)
@@ -35,29 +29,13 @@ namespace {
         return blank;
     }
 
-    bool hidden() { return s_displayCount < 0 && s_forcedShown == 0; }
-
     void apply(Window window)
     {
         Display* dpy = X11Connection::display();
         if (!dpy)
             return;
         // None gives the window its parent's cursor: the desktop's pointer.
-        XDefineCursor(dpy, window, hidden() ? blankCursor(dpy) : None);
-    }
-
-    void applyToAll()
-    {
-        if (shownListener())
-            shownListener()(!hidden());
-        // Without windows of ours (a saver on Wayland) the X display is
-        // left unopened.
-        if (s_windows.empty())
-            return;
-        for (Window window : s_windows)
-            apply(window);
-        if (Display* dpy = X11Connection::display())
-            XFlush(dpy);
+        XDefineCursor(dpy, window, s_shown ? None : blankCursor(dpy));
     }
 
 } // namespace
@@ -70,30 +48,16 @@ void FollowCursorCount(uint32_t window)
 
 void StopFollowingCursorCount(uint32_t window) { std::erase(s_windows, Window(window)); }
 
-void SetCursorShownListener(std::function<void(bool)> listener)
+void ShowX11Cursor(bool shown)
 {
-    shownListener() = std::move(listener);
-    if (shownListener())
-        shownListener()(!hidden());
-}
-
-int ShowCursor(bool show)
-{
-    s_displayCount += show ? 1 : -1;
-    applyToAll();
-    return s_displayCount;
-}
-
-ScopedCursorShown::ScopedCursorShown()
-{
-    ++s_forcedShown;
-    applyToAll();
-}
-
-ScopedCursorShown::~ScopedCursorShown()
-{
-    --s_forcedShown;
-    applyToAll();
+    s_shown = shown;
+    // Without windows of ours the X display is left unopened.
+    if (s_windows.empty())
+        return;
+    for (Window window : s_windows)
+        apply(window);
+    if (Display* dpy = X11Connection::display())
+        XFlush(dpy);
 }
 
 } // namespace platform

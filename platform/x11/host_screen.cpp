@@ -1,13 +1,11 @@
-#include "platform/ui/host_screen.h"
-
-#include "platform/ui/native_windows.h"
 #include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_windows.h"
 
 #include <X11/extensions/Xrandr.h>
 
 #include <memory>
 
-namespace platform {
+namespace platform::x11 {
 
 std::optional<TRect> ScreenOfWindow(uint32_t window)
 {
@@ -30,4 +28,4 @@ std::optional<TRect> ScreenOfWindow(uint32_t window)
     return TRect { 0, 0, ScreenWidth(), ScreenHeight() };
 }
 
-} // namespace platform
+} // namespace platform::x11

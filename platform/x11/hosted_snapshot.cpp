@@ -1,8 +1,8 @@
 #include "platform/x11/hosted_snapshot.h"
 
-#include "platform/ui/host_screen.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_handles.h"
+#include "platform/x11/x11_windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/Xrender.h>
@@ -103,7 +103,7 @@ std::optional<SnapshotSource> HostedSnapshotSource(uint32_t hostWindow, bool min
         return SnapshotSource { uint32_t(pixmap), clipped(onScreen, int32_t(pw), int32_t(ph)), nullptr };
     }
     if (Pixmap wallpaper = pixmapProperty(dpy, a.root, "_XROOTPMAP_ID")) {
-        std::optional<TRect> part = miniature ? ScreenOfWindow(hostWindow) : std::optional(onScreen);
+        std::optional<TRect> part = miniature ? x11::ScreenOfWindow(hostWindow) : std::optional(onScreen);
         if (part) {
             if (auto source = stretchedWallpaper(dpy, a.root, wallpaper, *part, a.width, a.height))
                 return source;

@@ -2,11 +2,10 @@
 // a protocol error never ends the process, it only makes the call report
 // failure.
 
-#include "platform/ui/native_windows.h"
+#include "platform/x11/x11_windows.h"
 
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_handles.h"
-#include "platform/x11/x11_saver_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -14,7 +13,7 @@
 
 #include <cstring>
 
-namespace platform {
+namespace platform::x11 {
 
 namespace {
 
@@ -96,9 +95,9 @@ int32_t ScreenHeight()
     return dpy ? DisplayHeight(dpy, DefaultScreen(dpy)) : 0;
 }
 
-bool X11Available() { return X11Connection::display() != nullptr; }
+bool Available() { return X11Connection::display() != nullptr; }
 
-bool X11SaverWindowExists()
+bool SaverWindowExists()
 {
     Display* dpy = X11Connection::display();
     if (!dpy)
@@ -136,10 +135,4 @@ void SetSaverWindowClass(uint32_t window)
     XSync(dpy, False);
 }
 
-uint32_t X11RootWindow()
-{
-    Display* dpy = X11Connection::display();
-    return dpy ? uint32_t(DefaultRootWindow(dpy)) : 0;
-}
-
-} // namespace platform
+} // namespace platform::x11

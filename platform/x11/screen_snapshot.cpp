@@ -1,9 +1,9 @@
-#include "platform/ui/screen_snapshot.h"
+#include "platform/x11/screen_snapshot.h"
 
 #include "platform/raster/surface.h"
-#include "platform/x11/screen_snapshot.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_handles.h"
+#include "platform/x11/x11_windows.h"
 
 #include <X11/Xutil.h>
 
@@ -47,7 +47,7 @@ namespace {
 
 } // namespace
 
-std::unique_ptr<Surface> SnapshotScreen()
+std::unique_ptr<Surface> x11::SnapshotScreen()
 {
     Display* dpy = X11Connection::display();
     if (!dpy)

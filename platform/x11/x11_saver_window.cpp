@@ -9,7 +9,6 @@
 #include "platform/linux/modal_box_scope.h"
 #include "platform/raster/surface.h"
 #include "platform/ui/application.h"
-#include "platform/ui/native_windows.h"
 #include "platform/ui/termination_signals.h"
 #include "platform/x11/hosted_snapshot.h"
 #include "platform/x11/screen_snapshot.h"
@@ -18,6 +17,7 @@
 #include "platform/x11/x11_converting_presenter.h"
 #include "platform/x11/x11_cursor.h"
 #include "platform/x11/x11_presenter.h"
+#include "platform/x11/x11_windows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -37,6 +37,7 @@ namespace platform {
 namespace {
 
     using namespace std::chrono_literals;
+    using namespace platform::x11;
 
     constexpr const char* CreateWindowFailedText = "ｳｨﾝﾄﾞｳの作成でｴﾗｰが発生しました";
 
@@ -94,10 +95,12 @@ namespace {
 
     class X11SaverWindow : public SaverWindow, private FramePresenter {
     public:
-        X11SaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events)
+        X11SaverWindow(
+            const SaverWindowPlace& place, SaverWindowEvents& events, std::unique_ptr<ScreenSaverInhibit> holdOff)
             : m_events(events)
             , m_place(place)
             , m_dpy(X11Connection::display())
+            , m_inhibit(std::move(holdOff))
         {
             if (!m_dpy)
                 throw PlatformError(CreateWindowFailedText);
@@ -141,14 +144,11 @@ namespace {
                     handleEvents();
             }));
             ModalBoxScope::setListener([this](bool boxShows) { giveWayToBox(boxShows); });
-            // A signal closes the saver the orderly way; the full-screen saver
-            // holds off the X server's own screen saver while it lives.
+            // A signal closes the saver the orderly way.
             InstallTerminationSignals([this] {
                 closeSaver();
                 Application::terminateNow();
             });
-            if (fullScreen())
-                m_inhibit = std::make_unique<ScreenSaverInhibit>();
             XFlush(m_dpy);
         }
 
@@ -580,9 +580,10 @@ namespace {
 
 } // namespace
 
-std::unique_ptr<SaverWindow> CreateX11SaverWindow(const SaverWindowPlace& place, SaverWindowEvents& events)
+std::unique_ptr<SaverWindow> CreateX11SaverWindow(
+    const SaverWindowPlace& place, SaverWindowEvents& events, std::unique_ptr<ScreenSaverInhibit> holdOff)
 {
-    return std::make_unique<X11SaverWindow>(place, events);
+    return std::make_unique<X11SaverWindow>(place, events, std::move(holdOff));
 }
 
 } // namespace platform

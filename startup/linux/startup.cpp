@@ -1,5 +1,8 @@
 #include "startup/linux/startup.h"
 
+#include "startup/idle/idle_request.h"
+#include "startup/linux/idle_role.h"
+
 #include "platform/error.h"
 #include "platform/files/program_file.h"
 #include "platform/ui/application.h"
@@ -93,6 +96,10 @@ int RunLumero(int argc, char** argv)
         std::fputs(answer->c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
+    // The idle launcher opens no window: it starts the saver as a program of
+    // its own.
+    if (CommandLineArgument(commandLine, 1) == IdleRoleArgument)
+        return RunIdleRole(commandLine);
     // A daemon's options are checked before anything shows: a wrong one is
     // the daemon's configuration, said on stderr, which the daemon logs.
     HostedOptions hosted = ParseHostedOptions(commandLine);
@@ -103,13 +110,9 @@ int RunLumero(int argc, char** argv)
     useUtf8Characters();
     useSessionRuntimeFolder();
     // The window system is chosen here (a Wayland compositor with
-    // layer-shell, else X11). The widget library's boxes are X windows, also
-    // under Wayland through XWayland; where Wayland has no XWayland the
-    // choice has named the toolkit's Wayland platform already.
-    const bool displayAvailable = platform::DisplayAvailable();
-    if (!std::getenv("QT_QPA_PLATFORM"))
-        setenv("QT_QPA_PLATFORM", "xcb", 1);
-    if (!displayAvailable) {
+    // layer-shell, else X11), and with it the toolkit's platform for the
+    // widget library's boxes.
+    if (!platform::DisplayAvailable()) {
         const char* x11 = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         std::fprintf(stderr,

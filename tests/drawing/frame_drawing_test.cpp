@@ -4,6 +4,7 @@
 #include "platform/bitmap/bitmap.h"
 #include "platform/raster/software_presenter.h"
 #include "platform/raster/surface.h"
+#include "platform/raster/wide_product.h"
 #include "saver/core/picture_setup.h"
 #include "saver/core/spot_motion.h"
 #include "tests/drawing/allocation_counter.h"
@@ -25,9 +26,7 @@ bool inCircle(int64_t x, int64_t y, TPoint corner, int64_t s)
 {
     if (s <= 0 || x < corner.X || y < corner.Y || x >= corner.X + s || y >= corner.Y + s)
         return false;
-    __int128 dx = 2 * x + 1 - 2 * int64_t(corner.X) - s;
-    __int128 dy = 2 * y + 1 - 2 * int64_t(corner.Y) - s;
-    return dx * dx + dy * dy <= __int128(s) * s;
+    return platform::SquaresWithin(2 * x + 1 - 2 * int64_t(corner.X) - s, 2 * y + 1 - 2 * int64_t(corner.Y) - s, s);
 }
 
 // Every pixel is unique and none is black.

@@ -87,6 +87,7 @@ TEST_F(PackageTest, HoldsTheProgramItsSoundManPageIconsAndEntries)
         "./usr/share/applications/lumero32.desktop",
         "./usr/share/applications/screensavers/lumero32.desktop",
         "./usr/share/xscreensaver/config/lumero32.xml",
+        "./usr/share/metainfo/invalid.lumero32.Lumero32.metainfo.xml",
         "./usr/share/doc/lumero32/copyright",
         "./usr/share/doc/lumero32/changelog.gz",
         "./usr/share/icons/hicolor/scalable/apps/lumero32.svg",
@@ -99,6 +100,12 @@ TEST_F(PackageTest, HoldsTheProgramItsSoundManPageIconsAndEntries)
     std::string depends = fieldOf(package, "Depends");
     for (const char* library : { "libqt6widgets6", "libcanberra0", "libx11-6", "libxss1", "libc6" })
         EXPECT_NE(depends.find(library), std::string::npos) << library << " missing in: " << depends;
+    // The dialog's Japanese text needs a font that no desktop brings: one
+    // group of font packages, the one with the dialog's first face first.
+    // Whether what apt picks shows every character is checked where the
+    // package installs into a root without such a font (the Debian 13 stage).
+    EXPECT_TRUE(depends.starts_with("fonts-ipafont-gothic | ")) << depends;
+    EXPECT_EQ(depends.find(", fonts-"), std::string::npos) << "one group of alternatives: " << depends;
     // An X11 user installs nothing of Wayland: its library comes in a
     // package of its own, which this one recommends.
     EXPECT_EQ(depends.find("wayland"), std::string::npos) << depends;
@@ -156,6 +163,12 @@ TEST_F(PackageTest, TheInstalledTreeIsValidAndRunsHostedUnderTheDaemon)
         SCOPED_TRACE(entry);
         EXPECT_EQ(std::system(("desktop-file-validate '" + (tree / entry).string() + "'").c_str()), 0);
     }
+    // What software centres read, as AppStream's own checker sees it
+    // (without the network: the screenshots' address need not answer here).
+    EXPECT_EQ(std::system(("appstreamcli validate --no-net --explain '"
+                  + (tree / "usr/share/metainfo/invalid.lumero32.Lumero32.metainfo.xml").string() + "'")
+                              .c_str()),
+        0);
     std::string saverEntry
         = Capture("cat '" + (tree / "usr/share/applications/screensavers/lumero32.desktop").string() + "'");
     EXPECT_NE(saverEntry.find("Exec=/usr/libexec/xscreensaver/lumero32 --root\n"), std::string::npos) << saverEntry;

@@ -1,4 +1,5 @@
 #include "platform/raster/region.h"
+#include "platform/raster/wide_product.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 using platform::Region;
 using platform::Span;
+using platform::WideProduct;
 
 namespace {
 
@@ -17,9 +19,7 @@ bool inCircle(int64_t x, int64_t y, int64_t l, int64_t t, int64_t s)
 {
     if (s <= 0)
         return false;
-    __int128 dx = 2 * x + 1 - 2 * l - s;
-    __int128 dy = 2 * y + 1 - 2 * t - s;
-    return dx * dx + dy * dy <= __int128(s) * s;
+    return platform::SquaresWithin(2 * x + 1 - 2 * l - s, 2 * y + 1 - 2 * t - s, s);
 }
 
 // Spans must be sorted, non-empty, apart from each other and inside the limit.
@@ -161,6 +161,36 @@ TEST(RegionAlgebra, CombiningWithItself)
     EXPECT_EQ(r.boundingRect(), copy.boundingRect());
     r.subtract(r);
     EXPECT_TRUE(r.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The halves of products near 2^128, where a carry lost between them shows.
+TEST(WideProducts, AreExact)
+{
+    constexpr uint64_t Max = UINT64_MAX;
+    struct Case {
+        uint64_t a, b;
+        WideProduct want;
+    } cases[] = {
+        { 0, Max, { 0, 0 } },
+        { 3, 5, { 0, 15 } },
+        { uint64_t(1) << 32, uint64_t(1) << 32, { 1, 0 } },
+        { Max, 2, { 1, Max - 1 } },
+        { Max, Max, { Max - 1, 1 } },
+        { 0xFFFFFFFF, 0xFFFFFFFF, { 0, 0xFFFFFFFE00000001 } },
+        { 0x123456789ABCDEF0, 0x0FEDCBA987654321, { 0x0121FA00AD77D742, 0x2236D88FE5618CF0 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.a << " * " << c.b);
+        WideProduct got = platform::MultiplyWide(c.a, c.b);
+        EXPECT_EQ(got.high, c.want.high);
+        EXPECT_EQ(got.low, c.want.low);
+    }
+    EXPECT_EQ(platform::AddWide({ 0, Max }, { 0, 1 }), (WideProduct { 1, 0 }));
+    EXPECT_LT((WideProduct { 0, Max }), (WideProduct { 1, 0 }));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // each test's own (see headless_sway.h), driven with swaymsg, grim, wtype and
 // our virtual pointer.
 
+#include "platform/raster/software_presenter.h"
 #include "platform/wayland/compositor_probe.h"
 #include "platform/wayland/output_capture.h"
 #include "platform/wayland/overlay_surface.h"
@@ -209,6 +210,11 @@ struct Desk {
         compositor = connection->bind<wl_compositor>(*compositorGlobal, &wl_compositor_interface, 4);
         shell = connection->bind<zwlr_layer_shell_v1>(*shellGlobal, &zwlr_layer_shell_v1_interface, 3);
         shm = connection->bind<wl_shm>(*shmGlobal, &wl_shm_interface, 1);
+        const Global* subcompositorGlobal = connection->find(wl_subcompositor_interface.name);
+        const Global* viewporterGlobal = connection->find(wp_viewporter_interface.name);
+        ASSERT_TRUE(subcompositorGlobal && viewporterGlobal);
+        subcompositor = connection->bind<wl_subcompositor>(*subcompositorGlobal, &wl_subcompositor_interface, 1);
+        viewporter = connection->bind<wp_viewporter>(*viewporterGlobal, &wp_viewporter_interface, 1);
         seat = std::make_unique<SeatInput>(
             *connection, *seatGlobal, [this](wl_surface* surface) { return originOf(surface); },
             SeatEvents { [this](TPoint at) { moves.push_back(at); },
@@ -266,6 +272,8 @@ struct Desk {
     Owned<wl_compositor> compositor;
     Owned<zwlr_layer_shell_v1> shell;
     Owned<wl_shm> shm;
+    Owned<wl_subcompositor> subcompositor;
+    Owned<wp_viewporter> viewporter;
     std::unique_ptr<SeatInput> seat;
     std::unique_ptr<SeatInput> doubledSeat;
     std::vector<std::unique_ptr<OverlaySurface>> overlays;
@@ -339,29 +347,52 @@ TEST_F(SwayTest, SeatReportsThePointerInLayoutPixelsAndItsClicks)
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(pointer); }));
 }
 
-// The presenter over every output of `desk` with a 960x480 canvas, whose
-// picture differs at every pixel, so that a misplaced copy shows.
-void showPatternOnEveryOutput(const Desk& desk, WaylandPresenter& presenter)
-{
-    presenter.resize(960, 480);
-    for (size_t at = 0; at < desk.overlays.size(); ++at)
-        presenter.addOutput(*desk.overlays[at], desk.origins[at]);
-    Surface picture(960, 480);
-    for (int32_t y = 0; y < 480; ++y)
-        for (int32_t x = 0; x < 960; ++x)
-            picture.setPixel(x, y, PixelFromColour(PackColour(uint8_t(x), uint8_t(y), uint8_t(x ^ y))));
-    presenter.setPicture(std::move(picture));
-}
+// The presenter, over every output of a desk, on either of its paths: the
+// spots as subsurfaces over a stretched black pixel, or whole outputs.
+class PresenterTest : public SwayTest, public testing::WithParamInterface<bool> {
+protected:
+    bool layered() const { return GetParam(); }
+
+    // Over every output of `desk` with a 960x480 area, whose picture differs
+    // at every pixel, so that a misplaced copy shows; the reference draws the
+    // same frames in memory.
+    std::unique_ptr<WaylandPresenter> showPatternOnEveryOutput(const Desk& desk)
+    {
+        LayerGlobals layers;
+        if (layered())
+            layers = { desk.compositor.get(), desk.subcompositor.get(), desk.viewporter.get(), nullptr };
+        auto presenter = std::make_unique<WaylandPresenter>(desk.shm.get(), 1, layers);
+        EXPECT_EQ(presenter->layered(), layered());
+        presenter->resize(960, 480);
+        reference.resize(960, 480);
+        for (size_t at = 0; at < desk.overlays.size(); ++at)
+            presenter->addOutput(*desk.overlays[at], desk.origins[at]);
+        Surface picture(960, 480);
+        for (int32_t y = 0; y < 480; ++y)
+            for (int32_t x = 0; x < 960; ++x)
+                picture.setPixel(x, y, PixelFromColour(PackColour(uint8_t(x), uint8_t(y), uint8_t(x ^ y))));
+        reference.setPicture(picture.clone());
+        presenter->setPicture(std::move(picture));
+        return presenter;
+    }
+
+    void present(WaylandPresenter& presenter, const Frame& frame)
+    {
+        presenter.present(frame);
+        reference.present(frame);
+    }
+
+    SoftwarePresenter reference;
+};
 
 // Frames sent faster than the compositor gives buffers back: whatever it
-// holds, each output ends up showing the presenter's canvas exactly, the
-// spots' trail wiped and the spot crossing from one output to the other.
-TEST_F(SwayTest, PresenterLeavesEveryOutputShowingItsCanvasWhateverBuffersTheCompositorHolds)
+// holds, each output ends up showing what the reference drew, the spots'
+// trail wiped and the spot crossing from one output to the other.
+TEST_P(PresenterTest, LeavesEveryOutputShowingTheFrameWhateverBuffersTheCompositorHolds)
 {
     Desk desk(sway);
     ASSERT_NO_FATAL_FAILURE(desk.cover());
-    WaylandPresenter presenter(desk.shm.get());
-    showPatternOnEveryOutput(desk, presenter);
+    std::unique_ptr<WaylandPresenter> presenter = showPatternOnEveryOutput(desk);
 
     constexpr int32_t Size = 60;
     // The first spot ends on the second output, the second on the first.
@@ -375,11 +406,11 @@ TEST_F(SwayTest, PresenterLeavesEveryOutputShowingItsCanvasWhateverBuffersTheCom
             changed.push_back(black.back());
             changed.push_back({ spot.X, spot.Y, spot.X + Size, spot.Y + Size });
         }
-        presenter.present({ 960, 480, black, spots, Size, changed });
+        present(*presenter, { 960, 480, black, spots, Size, changed });
         if (frame % 10 == 0)
             (void)desk.connection->roundtrip(Timeout);
     }
-    const Surface& canvas = presenter.canvas();
+    const Surface& canvas = reference.canvas();
     ASSERT_EQ(spots[0], (TPoint { 810, 180 }));
     EXPECT_NE(canvas.pixel(spots[0].X + Size / 2, spots[0].Y + Size / 2), OpaqueBlack);
     bool same = false;
@@ -404,23 +435,27 @@ TEST_F(SwayTest, PresenterLeavesEveryOutputShowingItsCanvasWhateverBuffersTheCom
 }
 
 // An output that grows while the presenter shows: its overlay is told the
-// new size, and the output shows the canvas where it covers it and black
-// beyond (the canvas is the layout's at the start); at another scale its
+// new size, and the output shows the frame where it covers the area and
+// black beyond (the area is the layout's at the start); at another scale its
 // whole size is still ours.
-TEST_F(SwayTest, PresenterFollowsAnOutputThatGrowsBeyondTheCanvasAndChangesItsScale)
+TEST_P(PresenterTest, FollowsAnOutputThatGrowsBeyondTheAreaAndChangesItsScale)
 {
     Desk desk(sway);
     ASSERT_NO_FATAL_FAILURE(desk.cover());
-    WaylandPresenter presenter(desk.shm.get());
-    showPatternOnEveryOutput(desk, presenter);
+    std::unique_ptr<WaylandPresenter> presenter = showPatternOnEveryOutput(desk);
     // One spot on each output, so that both show the picture somewhere.
+    constexpr int32_t Size = 120;
+    std::vector<TPoint> spots;
     const auto presentSpotsAt = [&](int32_t x) {
-        const std::vector<TPoint> spots = { { 400, 300 }, { x, 100 } };
+        std::vector<TRect> black;
+        for (TPoint spot : spots)
+            black.push_back({ spot.X, spot.Y, spot.X + Size, spot.Y + Size });
+        spots = { { 400, 300 }, { x, 100 } };
         const std::vector<TRect> changed = { { 0, 0, 960, 480 } };
-        presenter.present({ 960, 480, {}, spots, 120, changed });
+        present(*presenter, { 960, 480, black, spots, Size, changed });
     };
     presentSpotsAt(700);
-    const Surface& canvas = presenter.canvas();
+    const Surface& canvas = reference.canvas();
     ASSERT_NE(canvas.pixel(760, 160), OpaqueBlack);
 
     // HEADLESS-2 grows from 320x240 to 640x480: x 640 to 1280 of the layout.
@@ -430,7 +465,7 @@ TEST_F(SwayTest, PresenterFollowsAnOutputThatGrowsBeyondTheCanvasAndChangesItsSc
         presentSpotsAt(spotX);
         std::string difference = "no shot";
         const bool shows = desk.await([&] {
-            presenter.flush();
+            presenter->flush();
             const Surface shot = sway.screenshot("-o HEADLESS-2");
             if (shot.width() != 640 || shot.height() != 480 || desk.overlays[1]->width() != 640) {
                 difference = "a shot of " + std::to_string(shot.width()) + "x" + std::to_string(shot.height());
@@ -449,12 +484,12 @@ TEST_F(SwayTest, PresenterFollowsAnOutputThatGrowsBeyondTheCanvasAndChangesItsSc
         EXPECT_TRUE(shows) << "spot at " << spotX << ": " << difference;
     }
 
-    // At scale 2 and beyond the canvas's right edge, it is still ours whole:
+    // At scale 2 and beyond the area's right edge, it is still ours whole:
     // no pixel of the desktop, at the output's own size.
     ASSERT_TRUE(sway.swaymsg("output HEADLESS-2 scale 2 position 1200 0"));
     int64_t desktop = -1;
     EXPECT_TRUE(desk.await([&] {
-        presenter.flush();
+        presenter->flush();
         const Surface shot = sway.screenshot("-o HEADLESS-2");
         if (shot.width() != 640 || shot.height() != 480 || desk.overlays[1]->width() != 320)
             return false;
@@ -466,5 +501,8 @@ TEST_F(SwayTest, PresenterFollowsAnOutputThatGrowsBeyondTheCanvasAndChangesItsSc
     })) << desktop
         << " pixels of the desktop";
 }
+
+INSTANTIATE_TEST_SUITE_P(Wayland, PresenterTest, testing::Bool(),
+    [](const testing::TestParamInfo<bool>& info) { return info.param ? "SpotSubsurfaces" : "WholeOutputs"; });
 
 } // namespace

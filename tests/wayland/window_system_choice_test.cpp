@@ -18,14 +18,19 @@ struct ChoiceCase {
     std::vector<std::string> lines;
 };
 
-const std::string NoLayerShellText = "lumero32: the Wayland compositor offers no layer-shell (zwlr_layer_shell_v1); "
-                                     "running as an X11 client through XWayland";
+const std::string NoLayerShellText
+    = "lumero32: the Wayland compositor offers neither layer-shell (zwlr_layer_shell_v1) nor xdg-shell (xdg_wm_base); "
+      "running as an X11 client through XWayland";
+const std::string XdgShellText = "lumero32: the Wayland compositor offers no layer-shell (zwlr_layer_shell_v1); "
+                                 "running as fullscreen xdg-shell windows, one on each output";
 
 const ChoiceCase Cases[] = {
     { "no Wayland at all", Unset, Unset, WaylandProbe::NoCompositor, WindowSystem::X11, false, {} },
     { "an empty WAYLAND_DISPLAY", Unset, "", WaylandProbe::LayerShell, WindowSystem::X11, false, {} },
     { "sway", Unset, "wayland-1", WaylandProbe::LayerShell, WindowSystem::Wayland, true, {} },
-    { "GNOME: XWayland, said once", Unset, "wayland-0", WaylandProbe::NoLayerShell, WindowSystem::X11, true,
+    { "GNOME: xdg-shell windows, said once", Unset, "wayland-0", WaylandProbe::XdgShell, WindowSystem::Wayland, true,
+        { XdgShellText } },
+    { "neither shell: XWayland, said once", Unset, "wayland-0", WaylandProbe::NoLayerShell, WindowSystem::X11, true,
         { NoLayerShellText } },
     { "a stale WAYLAND_DISPLAY", Unset, "wayland-9", WaylandProbe::NoCompositor, WindowSystem::X11, true, {} },
     { "forced x11 under sway", "x11", "wayland-1", WaylandProbe::LayerShell, WindowSystem::X11, false, {} },
@@ -34,9 +39,11 @@ const ChoiceCase Cases[] = {
     { "forced wayland under sway", "wayland", "wayland-1", WaylandProbe::LayerShell, WindowSystem::Wayland, true, {} },
     { "forced wayland without WAYLAND_DISPLAY", "wayland", Unset, WaylandProbe::LayerShell, WindowSystem::Wayland, true,
         {} },
-    { "forced wayland under GNOME", "wayland", "wayland-0", WaylandProbe::NoLayerShell, Unset, true,
-        { "lumero32: LUMERO_PLATFORM=wayland, but the Wayland compositor on wayland-0 offers no layer-shell "
-          "(zwlr_layer_shell_v1)" } },
+    { "forced wayland under GNOME", "wayland", "wayland-0", WaylandProbe::XdgShell, WindowSystem::Wayland, true,
+        { XdgShellText } },
+    { "forced wayland, neither shell", "wayland", "wayland-0", WaylandProbe::NoLayerShell, Unset, true,
+        { "lumero32: LUMERO_PLATFORM=wayland, but the Wayland compositor on wayland-0 offers neither layer-shell "
+          "(zwlr_layer_shell_v1) nor xdg-shell (xdg_wm_base)" } },
     { "forced wayland, nothing answers", "wayland", Unset, WaylandProbe::NoCompositor, Unset, true,
         { "lumero32: LUMERO_PLATFORM=wayland, but no Wayland compositor answers on wayland-0" } },
     { "sway, the Wayland library not installed", Unset, "wayland-1", WaylandProbe::NoLibrary, WindowSystem::X11, true,

@@ -98,7 +98,7 @@ std::vector<std::string> taskBarCaptions(DWORD process)
         std::vector<std::string> captions;
     } search { process, {} };
     ::EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
+        [](HWND window, LPARAM data) WINAPI -> BOOL {
             auto& s = *reinterpret_cast<Search*>(data);
             DWORD owner = 0;
             ::GetWindowThreadProcessId(window, &owner);

@@ -62,6 +62,8 @@ TEST_F(ScrResourcesTest, ManifestAsksForCommonControls6PerMonitorDpiAndWindows7T
          }) {
         EXPECT_NE(manifest.find(part), std::string::npos) << part;
     }
+    // The manifest names the processor the .scr is built for.
+    EXPECT_NE(manifest.find("processorArchitecture=\"" LUMERO_WINDOWS_ARCH "\""), std::string::npos);
     // The configured file: no placeholder is left.
     EXPECT_EQ(manifest.find('@'), std::string::npos);
 }
