@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -18,8 +19,10 @@ namespace platform {
 //
 // Both are given as rectangles in bands, as X's YXBanded order has them:
 // sorted by rows, a band's rectangles share their top and bottom and are
-// sorted by columns, and none overlap. The regions are kept between frames,
-// so that once they have grown a frame allocates nothing.
+// sorted by columns, and none overlap. It is worked out row by row from the
+// circle's rows, which are kept for its size, over the rows that the circles
+// cross; the buffers are kept between frames, so that once they have grown a
+// frame allocates nothing.
 class SpotChanges {
 public:
     // The circles of `size` at the squares' corners, both lists cut to `window`.
@@ -29,18 +32,17 @@ public:
     const std::vector<TRect>& covered() const { return m_covered; }
 
 private:
-    void circles(std::span<const TPoint> corners, int32_t size, const TRect& window, Region& out);
+    // Row y of the circles at these corners, cut to the window, as sorted
+    // disjoint spans in `out`; returns how many.
+    size_t rowOf(std::span<const TPoint> corners, int32_t y, const TRect& window, std::vector<Span>& out);
+    RowExtent circleRow(int64_t dy) const;
 
-    Region m_last;
-    Region m_now;
-    Region m_circle;
-    Region m_difference;
+    int32_t m_size = -1; // the size that m_circle holds the rows of
+    std::vector<RowExtent> m_circle; // relative to the square's corner
+    std::vector<Span> m_lastRow, m_nowRow, m_pieces, m_merged;
+    std::vector<std::pair<int32_t, int32_t>> m_rowRanges;
     std::vector<TRect> m_uncovered;
     std::vector<TRect> m_covered;
 };
-
-// The region as rectangles in bands (see above): rows with the same spans one
-// after another become one band. `out` is cleared first.
-void RegionBands(const Region& region, std::vector<TRect>& out);
 
 } // namespace platform

@@ -128,6 +128,15 @@ void X11Presenter::paintBlack(const TRect& rect)
     }
 }
 
+void X11Presenter::clearedBlack(const TRect& rect)
+{
+    Impl& p = *m_impl;
+    if (p.onServer())
+        p.server->clearedBlack();
+    else
+        p.client->paintBlack(rect);
+}
+
 void X11Presenter::present(const Frame& frame)
 {
     Impl& p = *m_impl;

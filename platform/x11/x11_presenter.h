@@ -41,6 +41,9 @@ public:
     // the spots show black.
     void fitPictureTo(int32_t width, int32_t height);
     void paintBlack(const TRect& rect) override;
+    // The window is black there already (the server cleared it to its
+    // background): as paintBlack, without painting it again.
+    void clearedBlack(const TRect& rect);
     void present(const Frame& frame) override;
 
     // Waits until the server has carried out everything sent so far.

@@ -266,7 +266,16 @@ namespace {
         {
             activePresenter().setTiledPicture(tile, width, height);
         }
-        void paintBlack(const TRect& rect) override { activePresenter().paintBlack(rect); }
+        void paintBlack(const TRect& rect) override
+        {
+            // The full-screen window's black background: the server has
+            // cleared what it tells us is exposed, and only the presenter's
+            // memory of the last frame is out of date.
+            if (m_exposing && fullScreen() && m_x11)
+                m_x11->clearedBlack(rect);
+            else
+                activePresenter().paintBlack(rect);
+        }
         void present(const Frame& frame) override
         {
             // Exposures already read are painted black before the frame, never
@@ -377,7 +386,9 @@ namespace {
             switch (event.type) {
             case Expose: {
                 const XExposeEvent& e = event.xexpose;
+                m_exposing = true;
                 RunGuarded([&] { m_events.windowExposed(TRect { e.x, e.y, e.x + e.width, e.y + e.height }); });
+                m_exposing = false;
                 m_painted = true;
                 break;
             }
@@ -575,6 +586,7 @@ namespace {
         int m_grabAttempts = 0;
         bool m_stayOnTop = false;
         bool m_painted = false;
+        bool m_exposing = false; // an exposure is being handled
         bool m_screenTaken = false; // the picture of the screen at the start
     };
 

@@ -64,22 +64,29 @@ bool X11ServerFrames::takeTiledPicture(const Surface& tile, int32_t width, int32
     if (!pixmap)
         return false;
     X11ErrorTrap trap;
-    XGCValues values {};
-    values.graphics_exposures = False;
-    values.foreground = m_target.depth == 32 ? OpaqueWhite : (OpaqueWhite & 0xFFFFFFu);
-    unsigned long mask = GCGraphicsExposures | GCForeground;
-    X11Pixmap tilePixmap = tile.isEmpty() ? X11Pixmap() : m_target.makePixmap(tile.width(), tile.height());
-    if (tilePixmap) {
-        if (X11Image image = m_target.describe(tile))
-            XPutImage(m_target.dpy, tilePixmap.get(), m_target.gc, image.get(), 0, 0, 0, 0, unsigned(tile.width()),
-                unsigned(tile.height()));
-        values.fill_style = FillTiled;
-        values.tile = tilePixmap.get();
-        mask |= GCFillStyle | GCTile;
+    Display* dpy = m_target.dpy;
+    const Drawable to = pixmap.get();
+    if (tile.isEmpty()) {
+        XGCValues values {};
+        values.graphics_exposures = False;
+        values.foreground = m_target.depth == 32 ? OpaqueWhite : (OpaqueWhite & 0xFFFFFFu);
+        X11Gc white(dpy, XCreateGC(dpy, to, GCGraphicsExposures | GCForeground, &values));
+        XFillRectangle(dpy, to, white.get(), 0, 0, unsigned(width), unsigned(height));
+    } else if (X11Image image = m_target.describe(tile)) {
+        // The tile once, then what is made so far copied beside itself, and
+        // then below itself: a few plain copies on the server, where a
+        // tiled fill of a tile one pixel wide goes pixel by pixel.
+        const int32_t tileWidth = std::min(tile.width(), width);
+        const int32_t tileHeight = std::min(tile.height(), height);
+        XPutImage(dpy, to, m_target.gc, image.get(), 0, 0, 0, 0, unsigned(tileWidth), unsigned(tileHeight));
+        for (int32_t made = tileWidth; made < width; made *= 2)
+            XCopyArea(
+                dpy, to, to, m_target.gc, 0, 0, unsigned(std::min(made, width - made)), unsigned(tileHeight), made, 0);
+        for (int32_t made = tileHeight; made < height; made *= 2)
+            XCopyArea(
+                dpy, to, to, m_target.gc, 0, 0, unsigned(width), unsigned(std::min(made, height - made)), 0, made);
     }
-    X11Gc fill(m_target.dpy, XCreateGC(m_target.dpy, pixmap.get(), mask, &values));
-    XFillRectangle(m_target.dpy, pixmap.get(), fill.get(), 0, 0, unsigned(width), unsigned(height));
-    if (trap.failed() || (!tile.isEmpty() && !tilePixmap))
+    if (trap.failed())
         return false;
     m_picture = std::move(pixmap);
     return true;

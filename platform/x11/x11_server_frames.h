@@ -44,6 +44,9 @@ public:
 
     // The window is black there; the next frame is drawn whole.
     void paintBlack(const TRect& rect);
+    // The window was made black somewhere by other means; the next frame is
+    // drawn whole.
+    void clearedBlack() { forgetLastFrame(); }
     void present(const Frame& frame);
 
 private:

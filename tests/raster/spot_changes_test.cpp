@@ -71,6 +71,7 @@ TEST(SpotChanges, TurnTheLastFrameIntoThisOne)
         { "a jump", 18, { { 0, 0 }, { 40, 20 } }, { { 30, 25 }, { 2, 2 } } },
         { "standing", 21, { { 9, 9 }, { 30, 9 } }, { { 9, 9 }, { 30, 9 } } },
         { "odd size", 23, { { 11, 3 } }, { { 9, 5 } } },
+        { "larger than the kept circles", 9000, { { 20, -4480 } }, { { 22, -4478 } } },
     };
     SpotChanges changes;
     for (const Case& c : cases) {
