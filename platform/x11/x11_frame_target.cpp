@@ -40,7 +40,7 @@ X11Pixmap X11FrameTarget::makePixmap(int32_t width, int32_t height) const
     return pixmap;
 }
 
-void X11FrameTarget::fillBlack(Drawable drawable, std::span<const TRect> rects) const
+void X11FrameTarget::fill(Drawable drawable, GC with, std::span<const TRect> rects) const
 {
     XRectangle batch[RectsPerRequest];
     size_t n = 0;
@@ -49,12 +49,12 @@ void X11FrameTarget::fillBlack(Drawable drawable, std::span<const TRect> rects) 
             continue;
         batch[n++] = ToXRectangle(r);
         if (n == RectsPerRequest) {
-            XFillRectangles(dpy, drawable, gc, batch, int(n));
+            XFillRectangles(dpy, drawable, with, batch, int(n));
             n = 0;
         }
     }
     if (n > 0)
-        XFillRectangles(dpy, drawable, gc, batch, int(n));
+        XFillRectangles(dpy, drawable, with, batch, int(n));
 }
 
 } // namespace platform

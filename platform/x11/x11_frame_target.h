@@ -33,8 +33,10 @@ struct X11FrameTarget {
 
     // Black over the rectangles of `drawable` (the window unless named), a
     // few requests for any number of them; empty ones are left out.
-    void fillBlack(std::span<const TRect> rects) const { fillBlack(window, rects); }
-    void fillBlack(Drawable drawable, std::span<const TRect> rects) const;
+    void fillBlack(std::span<const TRect> rects) const { fill(window, gc, rects); }
+    void fillBlack(Drawable drawable, std::span<const TRect> rects) const { fill(drawable, gc, rects); }
+    // The same with a graphics context of the caller's.
+    void fill(Drawable drawable, GC with, std::span<const TRect> rects) const;
 };
 
 XRectangle ToXRectangle(const TRect& r);

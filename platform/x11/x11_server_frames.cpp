@@ -31,10 +31,28 @@ X11ServerFrames::X11ServerFrames(const X11FrameTarget& target)
     m_copyGc = X11Gc(target.dpy, XCreateGC(target.dpy, target.window, GCGraphicsExposures, &values));
 }
 
-void X11ServerFrames::dropPicture()
+void X11ServerFrames::dropPicture() { keep({}, 0, 0); }
+
+void X11ServerFrames::keep(X11Pixmap picture, int32_t width, int32_t height)
 {
-    m_picture.reset();
     forgetLastFrame();
+    m_tileGc.reset();
+    m_picture = std::move(picture);
+    m_pictureSize = m_picture ? TRect { 0, 0, width, height } : TRect {};
+    if (!m_picture)
+        return;
+    // The picture as the tile of a fill whose origin is the window's: a fill
+    // of any rectangles with it is a copy of the picture there, in one
+    // request without a clip for the server to build.
+    XGCValues values {};
+    values.graphics_exposures = False;
+    values.fill_style = FillTiled;
+    values.tile = m_picture.get();
+    values.ts_x_origin = 0;
+    values.ts_y_origin = 0;
+    m_tileGc = X11Gc(m_target.dpy,
+        XCreateGC(m_target.dpy, m_target.window,
+            GCGraphicsExposures | GCFillStyle | GCTile | GCTileStipXOrigin | GCTileStipYOrigin, &values));
 }
 
 bool X11ServerFrames::takePicture(const Surface& picture)
@@ -51,7 +69,7 @@ bool X11ServerFrames::takePicture(const Surface& picture)
             unsigned(picture.height()));
     if (trap.failed())
         return false;
-    m_picture = std::move(pixmap);
+    keep(std::move(pixmap), picture.width(), picture.height());
     return true;
 }
 
@@ -88,7 +106,7 @@ bool X11ServerFrames::takeTiledPicture(const Surface& tile, int32_t width, int32
     }
     if (trap.failed())
         return false;
-    m_picture = std::move(pixmap);
+    keep(std::move(pixmap), width, height);
     return true;
 }
 
@@ -119,7 +137,7 @@ bool X11ServerFrames::takeDrawable(Drawable drawable, const TRect& part)
     // The copy is complete on the server once the trap has synced.
     if (trap.failed())
         return false;
-    m_picture = std::move(pixmap);
+    keep(std::move(pixmap), width, height);
     return true;
 }
 
@@ -136,7 +154,7 @@ void X11ServerFrames::fitPictureTo(int32_t width, int32_t height)
         if (trap.failed())
             fitted = X11Pixmap();
     }
-    m_picture = std::move(fitted);
+    keep(std::move(fitted), width, height);
 }
 
 void X11ServerFrames::paintBlack(const TRect& rect)
@@ -168,23 +186,15 @@ void X11ServerFrames::presentChanges(const Frame& frame, const TRect& window)
     copyThrough(m_changes.covered());
 }
 
-// The rectangles, in bands, copied from the picture in one request.
+// The rectangles copied from the picture, in one request; nothing beyond the
+// picture is drawn, as a copy from beyond it draws nothing.
 void X11ServerFrames::copyThrough(const std::vector<TRect>& rects)
 {
-    if (rects.empty())
-        return;
-    TRect box = rects.front();
-    for (const TRect& r : rects) {
-        box.Left = std::min(box.Left, r.Left);
-        box.Right = std::max(box.Right, r.Right);
-        box.Bottom = std::max(box.Bottom, r.Bottom);
-    }
-    toX(rects, m_clip);
-    XSetClipOrigin(m_target.dpy, m_copyGc.get(), 0, 0);
-    XSetClipRectangles(m_target.dpy, m_copyGc.get(), 0, 0, m_clip.data(), int(m_clip.size()), YXBanded);
-    m_clipSize = -1;
-    XCopyArea(m_target.dpy, m_picture.get(), m_target.window, m_copyGc.get(), box.Left, box.Top, unsigned(box.width()),
-        unsigned(box.height()), box.Left, box.Top);
+    m_cut.clear();
+    for (const TRect& r : rects)
+        if (TRect c = r.intersected(m_pictureSize); !c.isEmpty())
+            m_cut.push_back(c);
+    m_target.fill(m_target.window, m_tileGc.get(), m_cut);
 }
 
 void X11ServerFrames::presentWhole(const Frame& frame)

@@ -17,7 +17,8 @@ class Surface;
 // one copy of the picture: after the picture no pixels cross the connection.
 // A frame after one drawn here changes only what the spots' moves change:
 // the crescents that the circles leave are filled black and the crescents
-// they reach are copied from the picture. The first frame, and the first
+// they reach are filled with the picture as a tile, which lies under the
+// window as the picture does. The first frame, and the first
 // after anything painted black or a new picture, is drawn whole: the black
 // around the spots, then the picture through each circle.
 class X11ServerFrames {
@@ -57,10 +58,14 @@ private:
     void copyThroughLargeCircle(TPoint corner, int32_t size, int32_t width, int32_t height);
     void copyThrough(const std::vector<TRect>& rects);
     void forgetLastFrame() { m_lastShown = false; }
+    void keep(X11Pixmap picture, int32_t width, int32_t height);
 
     const X11FrameTarget& m_target;
     X11Gc m_copyGc; // the picture through a clip
     X11Pixmap m_picture;
+    TRect m_pictureSize {};
+    X11Gc m_tileGc; // fills with the picture as it lies under the window
+    std::vector<TRect> m_cut;
     int32_t m_clipSize = -1; // the circle whose clip m_copyGc holds, -1 for none
     std::vector<TRect> m_bands;
     std::vector<XRectangle> m_clip;
