@@ -61,19 +61,22 @@ inside() {
   # Into a root without a font for Japanese, as a desktop installs (no
   # Debian desktop brings one): the set-up's own goes first. The dialog's
   # glyph test fails then, and passes with what the package brings.
-  local cjk glyphs="/build/tests/dialog/dialog_test --gtest_filter=SpotSetFormTest.EveryTextHasItsGlyphsInItsFont"
+  local cjk glyphs="/build/dialog_test --gtest_filter=SpotSetFormTest.EveryTextHasItsGlyphsInItsFont"
   cjk=$(fc-list :lang=ja file | sed 's/: *$//' | xargs -r readlink -f | xargs -r dpkg -S 2>/dev/null |
-    cut -d: -f1 | tr ',' '\n' | sort -u | tr '\n' ' ')
+    cut -d: -f1 | tr ',' '\n' | sort -u | tr '\n' ' ' || true)
   [ -z "$cjk" ] || apt-get purge -y -q $cjk >/build/fonts.log 2>&1 || tail -n 20 /build/fonts.log
   if [ -z "$(fc-list :lang=ja)" ]; then
     checks+=("pass the root has no font for Japanese before the package (removed: ${cjk:-none})")
   else
     checks+=("fail the root has no font for Japanese before the package: $(fc-list :lang=ja family | tr '\n' ' ')")
   fi
-  if QT_QPA_PLATFORM=offscreen $glyphs >/build/glyphs-before.log 2>&1; then
-    checks+=("fail the dialog's glyph test finds missing glyphs without such a font")
-  else
+  # Failed as that test fails, not for want of the test program.
+  if ! QT_QPA_PLATFORM=offscreen $glyphs >/build/glyphs-before.log 2>&1 &&
+    grep -q '^\[  FAILED  \] SpotSetFormTest.EveryTextHasItsGlyphsInItsFont' /build/glyphs-before.log; then
     checks+=("pass the dialog's glyph test finds missing glyphs without such a font")
+  else
+    tail -n 5 /build/glyphs-before.log
+    checks+=("fail the dialog's glyph test finds missing glyphs without such a font")
   fi
   if apt-get install -y -q --no-install-recommends "${deb[0]}" "${wayland[0]}" >/build/install.log 2>&1; then
     checks+=("pass apt installs ${deb[0]##*/} and ${wayland[0]##*/}")
@@ -83,10 +86,11 @@ inside() {
   fi
   local japanese
   japanese=$(fc-list :lang=ja family | sort -u | tr '\n' ' ')
-  if [ -n "$japanese" ] && QT_QPA_PLATFORM=offscreen $glyphs >/build/glyphs-after.log 2>&1; then
+  if [ -n "$japanese" ] && QT_QPA_PLATFORM=offscreen $glyphs >/build/glyphs-after.log 2>&1 &&
+    grep -q '^\[  PASSED  \] 1 test' /build/glyphs-after.log; then
     checks+=("pass the package brings a font with every character of the dialog's texts: $japanese")
   else
-    grep -E 'Failure|Expected|Which is|SCOPED|in ' /build/glyphs-after.log | head -n 20
+    grep -v -E '^\[ *(RUN|OK) ' /build/glyphs-after.log | tail -n 30 || true
     checks+=("fail the package brings a font with every character of the dialog's texts (fonts for Japanese: ${japanese:-none})")
   fi
   case "$(dpkg-query -W -f='${Version}' lumero32 2>/dev/null)" in

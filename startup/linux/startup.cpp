@@ -17,6 +17,7 @@
 #include "startup/cmdline/runtime_folder.h"
 #include "startup/cmdline/start_texts.h"
 #include "startup/cmdline/terminal_answers.h"
+#include "startup/linux/xscreensaver_command.h"
 #include "startup/roles.h"
 #include "startup/unhandled_error.h"
 
@@ -58,7 +59,7 @@ int runHosted(platform::Application& app, const std::string& windowText, const S
     std::optional<uint32_t> host = ParseWindowId(windowText);
     if (!host)
         throw PlatformError(NotAnIntegerMessage(windowText));
-    TDesktopWindow window(SettingsPath(), platform::SaverWindow::Hosted { *host }, overrides);
+    TDesktopWindow window(SettingsPath(), { platform::SaverWindowPlace::Kind::Hosted, *host }, overrides);
     return RunWithoutStopInputs(app, window);
 }
 
@@ -100,6 +101,8 @@ int RunLumero(int argc, char** argv)
     // its own.
     if (CommandLineArgument(commandLine, 1) == IdleRoleArgument)
         return RunIdleRole(commandLine);
+    if (std::optional<int> status = RunXscreensaverCommand(commandLine))
+        return *status;
     // A daemon's options are checked before anything shows: a wrong one is
     // the daemon's configuration, said on stderr, which the daemon logs.
     HostedOptions hosted = ParseHostedOptions(commandLine);

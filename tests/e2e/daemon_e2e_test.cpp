@@ -86,3 +86,34 @@ TEST_F(DaemonTest, TheOptionsOnTheProgramsLineOverrideTheSettingsFile)
     daemon.command("-deactivate");
     EXPECT_TRUE(WaitForProcess(program, false, 6000)) << "still running after deactivation";
 }
+
+// What a user types to list it, with no file of theirs yet, and what takes it
+// out again before the package goes: the daemon runs it as its first program
+// (xscreensaver-command counts from 1), and after the removal another one.
+TEST_F(DaemonTest, OneCommandListsAndSelectsItAndAnotherTakesItOutAgain)
+{
+    folder.installBuiltProgram();
+    folder.writeUserSettings("[Lumero32]\nRGBorBmp=0\nWaveYesorNo=1\n");
+    const std::filesystem::path file = folder.home() / ".xscreensaver";
+    ASSERT_FALSE(std::filesystem::exists(file));
+    ASSERT_EQ(std::system(folder.asUser("lumero32 --add-to-xscreensaver --select").c_str()), 0);
+    ASSERT_TRUE(std::filesystem::exists(file));
+
+    XScreenSaverDaemon daemon(folder);
+    ASSERT_TRUE(daemon.ready()) << "xscreensaver did not start on the file the command made";
+    daemon.command("-select 1");
+    std::string running;
+    EXPECT_TRUE(WaitUntil([&] { return (running = daemon.runningProgram()) == "lumero32 --root"; },
+        "the daemon running lumero32 --root, its first program", std::chrono::seconds(20)))
+        << "it runs: " << running;
+    daemon.command("-deactivate");
+    ASSERT_TRUE(WaitUntil([&] { return daemon.runningProgram().empty(); }, "the program gone after -deactivate",
+        std::chrono::seconds(10)));
+
+    ASSERT_EQ(std::system(folder.asUser("lumero32 --remove-from-xscreensaver").c_str()), 0);
+    EXPECT_EQ(Capture("grep -c 'lumero32 --root' '" + file.string() + "'"), "0\n");
+    daemon.command("-select 1");
+    EXPECT_TRUE(WaitUntil([&] { return !(running = daemon.runningProgram()).empty(); },
+        "the daemon running its own first program", std::chrono::seconds(20)));
+    EXPECT_FALSE(running.starts_with("lumero32")) << running;
+}

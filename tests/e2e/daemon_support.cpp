@@ -68,6 +68,13 @@ DaemonFolder::~DaemonFolder()
     fs::remove_all(m_root, ignored);
 }
 
+std::string DaemonFolder::asUser(const std::string& command) const
+{
+    const char* path = std::getenv("PATH");
+    return std::string(AsNobody) + " env HOME=" + home().string() + " PATH=" + bin().string() + ":"
+        + (path ? path : "/usr/bin:/bin") + " " + command;
+}
+
 fs::path DaemonFolder::installBuiltProgram() const
 {
     fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32", bin() / "lumero32");
@@ -98,13 +105,38 @@ XScreenSaverDaemon::XScreenSaverDaemon(const DaemonFolder& folder, const std::st
                                                       "programs: "
                                                    << command << " \\n\n";
     ownedByNobody(folder.home() / ".xscreensaver");
+    start();
+}
+
+XScreenSaverDaemon::XScreenSaverDaemon(const DaemonFolder& folder)
+    : m_folder(folder)
+{
+    start();
+}
+
+void XScreenSaverDaemon::start()
+{
+    const char* path = std::getenv("PATH");
     m_daemon = std::make_unique<Process>("/usr/bin/setpriv",
         std::vector<std::string> { "--reuid=65534", "--regid=65534", "--clear-groups", "xscreensaver", "-no-splash" },
-        std::vector<std::string> { "HOME=" + folder.home().string(),
-            "XDG_RUNTIME_DIR=" + (folder.root() / "run").string(), "XDG_CONFIG_HOME=" });
+        std::vector<std::string> { "HOME=" + m_folder.home().string(),
+            "XDG_RUNTIME_DIR=" + (m_folder.root() / "run").string(),
+            "XDG_CONFIG_HOME=", "PATH=" + m_folder.bin().string() + ":" + (path ? path : "/usr/bin:/bin") });
     m_ready
         = WaitUntil([&] { return std::system(userCommand("xscreensaver-command -time >/dev/null 2>&1").c_str()) == 0; },
             "the daemon answering");
+}
+
+// The daemon runs its programs from its graphics process, whose own helpers
+// (xscreensaver-gl-visual) come and go beside them.
+std::string XScreenSaverDaemon::runningProgram() const
+{
+    std::string line = Capture("for g in $(pgrep -P " + std::to_string(m_daemon->pid())
+        + " -f '^xscreensaver-gfx'); do for h in $(pgrep -P $g); do tr '\\0' ' ' </proc/$h/cmdline; echo; done; done"
+          " | grep -v '^xscreensaver-' | head -n1");
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' '))
+        line.pop_back();
+    return line;
 }
 
 XScreenSaverDaemon::~XScreenSaverDaemon()

@@ -23,6 +23,9 @@ public:
     const std::filesystem::path& root() const { return m_root; }
     std::filesystem::path home() const { return m_root / "home"; }
     std::filesystem::path bin() const { return m_root / "bin"; }
+    // A shell command run as the unprivileged user, with home/ as HOME and
+    // bin/ first on PATH.
+    std::string asUser(const std::string& command) const;
     // The program and its default sound, copied from the build into bin/.
     std::filesystem::path installBuiltProgram() const;
     // The user's settings file, where a program that may not write beside
@@ -37,12 +40,19 @@ class XScreenSaverDaemon {
 public:
     // Starts the daemon with `command` as its one program; waits until it answers.
     XScreenSaverDaemon(const DaemonFolder& folder, const std::string& command);
+    // Starts the daemon on the user's ~/.xscreensaver as it stands, or on
+    // xscreensaver's own settings where there is none.
+    explicit XScreenSaverDaemon(const DaemonFolder& folder);
     ~XScreenSaverDaemon();
     bool ready() const { return m_ready; }
     // xscreensaver-command with this option, as the daemon's user.
     void command(const std::string& option) const;
+    // The command line of the program that the daemon runs in its window
+    // now; empty when none runs.
+    std::string runningProgram() const;
 
 private:
+    void start();
     std::string userCommand(const std::string& command) const;
     const DaemonFolder& m_folder;
     std::unique_ptr<Process> m_daemon;

@@ -87,6 +87,8 @@ TEST_F(PackageTest, HoldsTheProgramItsSoundManPageIconsAndEntries)
         "./usr/share/applications/lumero32.desktop",
         "./usr/share/applications/screensavers/lumero32.desktop",
         "./usr/share/xscreensaver/config/lumero32.xml",
+        "./etc/xdg/autostart/lumero32-idle.desktop",
+        "./usr/lib/systemd/user/lumero32-idle.service",
         "./usr/share/metainfo/invalid.lumero32.Lumero32.metainfo.xml",
         "./usr/share/doc/lumero32/copyright",
         "./usr/share/doc/lumero32/changelog.gz",
@@ -112,6 +114,24 @@ TEST_F(PackageTest, HoldsTheProgramItsSoundManPageIconsAndEntries)
     // The sound reaches the desktop's sound server with the program's name
     // and role through libcanberra's PulseAudio backend, which PipeWire serves too.
     EXPECT_EQ(fieldOf(package, "Recommends"), "libcanberra-pulse, pulseaudio | pipewire-pulse, lumero32-wayland");
+}
+
+// The idle launcher's start with the session is off until the user turns it
+// on: the autostart entry is hidden (dpkg keeps it as a configuration file)
+// and the user unit is enabled by no one.
+TEST_F(PackageTest, TheIdleLaunchersEntryAndUnitComeOff)
+{
+    const auto fileOf = [&](const std::string& path) {
+        return Capture("dpkg-deb --fsys-tarfile '" + package.string() + "' | tar -xO '" + path + "'");
+    };
+    const std::string entry = fileOf("./etc/xdg/autostart/lumero32-idle.desktop");
+    EXPECT_NE(entry.find("\nExec=/usr/bin/lumero32 --idle\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nHidden=true\n"), std::string::npos) << entry;
+    EXPECT_EQ(Capture("dpkg-deb --ctrl-tarfile '" + package.string() + "' | tar -xO ./conffiles"),
+        "/etc/xdg/autostart/lumero32-idle.desktop\n");
+    const std::string unit = fileOf("./usr/lib/systemd/user/lumero32-idle.service");
+    EXPECT_NE(unit.find("\nExecStart=/usr/bin/lumero32 --idle\n"), std::string::npos) << unit;
+    EXPECT_NE(unit.find("\nWantedBy=graphical-session.target\n"), std::string::npos) << unit;
 }
 
 TEST_F(PackageTest, TheWaylandPackageHoldsTheWaylandLibraryForThisVersion)
@@ -172,6 +192,12 @@ TEST_F(PackageTest, TheInstalledTreeIsValidAndRunsHostedUnderTheDaemon)
     std::string saverEntry
         = Capture("cat '" + (tree / "usr/share/applications/screensavers/lumero32.desktop").string() + "'");
     EXPECT_NE(saverEntry.find("Exec=/usr/libexec/xscreensaver/lumero32 --root\n"), std::string::npos) << saverEntry;
+    // Shown in MATE's menu alone, where its daemon runs it (Xfce's menu would
+    // list it under Settings also where light-locker runs no savers), and
+    // not hidden, which MATE's screen saver would not list.
+    EXPECT_NE(saverEntry.find("OnlyShowIn=MATE;\n"), std::string::npos) << saverEntry;
+    EXPECT_EQ(saverEntry.find("Hidden="), std::string::npos) << saverEntry;
+    EXPECT_EQ(saverEntry.find("NoDisplay="), std::string::npos) << saverEntry;
 
     // The program finds its widget library where the package puts it: the
     // password role's box shows and is answered.
@@ -184,4 +210,29 @@ TEST_F(PackageTest, TheInstalledTreeIsValidAndRunsHostedUnderTheDaemon)
 
     folder.writeUserSettings("[Lumero32]\nRGBorBmp=2\nWaveYesorNo=1\n");
     ExpectHostedUnderTheDaemon(folder, program);
+}
+
+// The package cannot edit its users' files: its removal prints the line that
+// takes the program out of a user's xscreensaver list, and that line does it
+// on the list that the program's own command wrote.
+TEST_F(PackageTest, ItsRemovalSaysHowToTakeItOutOfTheXscreensaverList)
+{
+    if (!fs::exists("/etc/X11/app-defaults/XScreenSaver"))
+        GTEST_SKIP() << "xscreensaver is not installed";
+    DaemonFolder folder;
+    e2e::Run("dpkg-deb -e '" + package.string() + "' '" + (folder.root() / "control").string() + "'");
+    const std::string said = Capture("'" + (folder.root() / "control/postrm").string() + "' remove");
+    const size_t sed = said.find("sed -i ");
+    ASSERT_NE(sed, std::string::npos) << said;
+    const std::string line = said.substr(sed, said.find('\n', sed) - sed);
+    EXPECT_EQ(Capture("'" + (folder.root() / "control/postrm").string() + "' upgrade"), "") << "said on an upgrade";
+
+    folder.installBuiltProgram();
+    ASSERT_EQ(std::system(folder.asUser("lumero32 --add-to-xscreensaver --select >/dev/null").c_str()), 0);
+    const std::string file = (folder.home() / ".xscreensaver").string();
+    const std::string maze = Capture("grep -c 'maze --root' '" + file + "'");
+    ASSERT_EQ(Capture("grep -c 'lumero32 --root' '" + file + "'"), "1\n");
+    ASSERT_EQ(std::system(folder.asUser("sh -c \"" + line + "\"").c_str()), 0) << line;
+    EXPECT_EQ(Capture("grep -c 'lumero32 --root' '" + file + "'"), "0\n") << line;
+    EXPECT_EQ(Capture("grep -c 'maze --root' '" + file + "'"), maze) << "the rest of the list stays";
 }

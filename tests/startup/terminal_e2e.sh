@@ -26,6 +26,18 @@ err=$("$program" --window-id 0x400001 --size 500 2>&1 >/dev/null)
 [ $? -eq 1 ] || fail "an out-of-range size did not exit with 1"
 echo "$err" | grep -q "size needs a number from 20 to 180" || fail "stderr: $err"
 
+# The xscreensaver list's commands answer in the terminal too; a wrong
+# option after one is said and leaves the home folder as it was.
+"$program" --help | grep -q -- "--add-to-xscreensaver" || fail "--help lacks --add-to-xscreensaver"
+home=$(mktemp -d)
+err=$(HOME=$home "$program" --add-to-xscreensaver --selected 2>&1 >/dev/null)
+[ $? -eq 1 ] || fail "a wrong option after --add-to-xscreensaver did not exit with 1"
+echo "$err" | grep -q "unknown option '--selected'" || fail "stderr: $err"
+[ -z "$(ls -A "$home")" ] || fail "a wrong option wrote into the home folder: $(ls -A "$home")"
+out=$(HOME=$home "$program" --remove-from-xscreensaver) || fail "--remove-from-xscreensaver without a file exited with $?"
+[ -z "$(ls -A "$home")" ] || fail "removing from no list made a file"
+rm -rf "$home"
+
 # Any other argument keeps its role: without a display the saver says so.
 err=$("$program" --helpme 2>&1 >/dev/null)
 [ $? -eq 1 ] || fail "--helpme did not start the saver"
