@@ -98,7 +98,7 @@ struct Outcome {
     uint64_t before = processorNs();
     try {
         SaverFields f;
-        f.ImageMode = 1;
+        f.ImageMode = modes::Bmp;
         f.BackBmpPath = path;
         // The saver's own set-up, so the figures are what a start costs.
         (void)PrepareSpotPicture(f, Width, Height, {});

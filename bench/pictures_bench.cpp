@@ -29,7 +29,7 @@ void BM_GradientPicture(benchmark::State& state)
     const auto height = int32_t(state.range(2));
     for (auto _ : state) {
         SaverFields f;
-        f.ImageMode = 0;
+        f.ImageMode = modes::Rgb;
         CreatePictures(f, width, height);
         PaintBackgroundGradient(f, pattern);
         benchmark::DoNotOptimize(f.BackBitmap->surface().data());
@@ -84,7 +84,7 @@ void BM_StretchedBmpPicture(benchmark::State& state)
     std::string path = writeBmpFile(int32_t(state.range(0)), int32_t(state.range(1)));
     for (auto _ : state) {
         SaverFields f;
-        f.ImageMode = 1;
+        f.ImageMode = modes::Bmp;
         f.BackBmpPath = path;
         EarlyLoadBackground(f);
         CreatePictures(f, Width, Height);

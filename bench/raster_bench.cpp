@@ -46,7 +46,7 @@ void BM_Frame(benchmark::State& state)
     SaverFields f;
     f.SpotSize = int32_t(state.range(2));
     f.ImageMode = int32_t(state.range(3));
-    f.ActionMode = 1;
+    f.ActionMode = modes::Reflection;
     PlaceSpots(f, width, height);
     PictureChoices choices;
     choices.pattern = 3;

@@ -7,9 +7,11 @@
 # and commit its damage: the least that showing something 50 times a second
 # costs there).
 #
-# Per layout it first starts the saver several times (Size 100), each start
+# Per layout it first starts the saver several times (Size 100), in the first
+# of the modes and in BMP mode with a picture of the layout's size, each start
 # ended once its first frame is on the compositor, and prints the time from
-# just before the start to that frame (median and range). Then, for each
+# just before the start to that frame and to the moment the compositor had
+# drawn black on every output (median and range). Then, for each
 # longer run, it prints the processor time of the program and of sway as a
 # share of one core (from /proc/PID/schedstat of every thread, over the
 # measured seconds after a start-up of two seconds), their total, the wake-ups
@@ -86,30 +88,52 @@ start_sway() { # WIDTHxHEIGHT outputs
 
 # One start of the saver, ended as soon as FILE.first holds the moment its
 # first frame was on the compositor; prints the milliseconds from just before
-# the start to that frame, or nothing when it did not come within 3 s.
+# the start to that frame and to the moment the compositor had drawn black on
+# every output (FILE.black, "-" when missing), or nothing when the frame did
+# not come within 3 s.
 time_start() {
   local first="$work/start.txt.first" limit_us=3000000
-  rm -f "$work/start.txt" "$first"
+  rm -f "$work/start.txt" "$first" "$work/start.txt.black"
   local launched=${EPOCHREALTIME//[^0-9]/}
   env "${server_env[@]}" LUMERO_FRAME_STATS="$work/start.txt" "$work/lumero32" /s &
   local pid=$!
   while [ ! -s "$first" ] && (( ${EPOCHREALTIME//[^0-9]/} - launched < limit_us )); do nap 0.01; done
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  local shown
+  local shown black="-"
   shown=$(cat "$first" 2>/dev/null || echo 0)
-  [ "${shown:-0}" -gt 0 ] && echo "scale=1; ($shown - ${launched}000) / 1000000" | bc
+  if [ -s "$work/start.txt.black" ]; then
+    black=$(echo "scale=1; ($(cat "$work/start.txt.black") - ${launched}000) / 1000000" | bc)
+  fi
+  [ "${shown:-0}" -gt 0 ] && echo "$(echo "scale=1; ($shown - ${launched}000) / 1000000" | bc) $black"
   return 0
 }
 
-time_starts() { # layout
-  write_settings 100 "${modes%% *}"
-  : >"$work/starts"
-  for _ in $(seq "$starts"); do time_start >>"$work/starts"; done
-  sort -n "$work/starts" | awk -v layout="$1" -v starts="$starts" '{ a[NR] = $1 } END {
-    if (NR == 0) { printf "%-14s start to first frame: none within 3 s\n", layout; exit }
-    m = NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2
-    printf "%-14s start to first frame: median %.1f ms, range %.1f-%.1f ms (%d of %d starts)\n", layout, m, a[1], a[NR], NR, starts }'
+# Several starts (Size 100) in the first of the modes and in BMP mode with a
+# picture of the layout's size (the slowest to make); one line each.
+time_starts() { # layout width height
+  local mode
+  convert -size "$2x$3" plasma:fractal "BMP3:$work/large.bmp" 2>/dev/null
+  for mode in "${modes%% *}" large; do
+    if [ "$mode" = large ]; then
+      printf '[Lumero32]\nSpeed=20\nSize=100\nRGBorBmp=1\nBackBmpFile=%s\nWaveYesorNo=1\nStopOnMouseMove=0\n' \
+        "$work/large.bmp" >"$work/lumero32.INI"
+    else
+      write_settings 100 "$mode"
+    fi
+    : >"$work/starts"
+    for _ in $(seq "$starts"); do time_start >>"$work/starts"; done
+    local name
+    name=$([ "$mode" = large ] && echo "BMP $2x$3" || mode_name "$mode")
+    for column in 1 2; do
+      awk -v c=$column '$c != "-" { print $c }' "$work/starts" | sort -n | awk -v layout="$1" -v name="$name" \
+        -v what="$([ $column = 1 ] && echo "first frame" || echo "black everywhere")" -v starts="$starts" '
+        { a[NR] = $1 } END {
+          if (NR == 0) { printf "%-14s %-14s start to %s: none\n", layout, name, what; exit }
+          m = NR % 2 ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2
+          printf "%-14s %-14s start to %s: median %.1f ms, range %.1f-%.1f ms (%d of %d starts)\n", layout, name, what, m, a[1], a[NR], NR, starts }'
+    done
+  done
 }
 
 # Runs "$@" for the measured time after a start-up of two seconds and prints
@@ -154,14 +178,14 @@ convert -size 800x600 gradient:red-blue "BMP3:$work/picture.bmp"
 cp "$build/lumero32" "$build/lumero32-wayland.so" "$work/"
 
 printf '%-14s %4s %-9s %7s %7s %7s %6s %6s %8s %7s %11s %8s %7s %7s\n' layout spot program \
-  own% sway% total% wake/s swy/s median p95 max/late>30 start_ms rss_MB sway_MB
+  own% sway% total% wake/s swy/s median p95 'max/late>30' start_ms rss_MB sway_MB
 # size, the goal for our total against the floor's at Size 100 and at Size 180
 for case in "1920x1080 1.25 -" "3840x2160 - 1.5"; do
   read -r size goal100 goal180 <<<"$case"
   for outputs in 1 2; do
     layout="${size}x$outputs"
     start_sway "$size" "$outputs"
-    time_starts "$layout"
+    time_starts "$layout" "$(( ${size%x*} * outputs ))" "${size#*x}"
     results=()
     for mode in $modes; do
       for spot in 100 180; do

@@ -18,8 +18,6 @@
 #include <cstdio>
 #include <optional>
 
-uint32_t PreviewParent = 0;
-
 namespace {
 
 // The frame drawing, timed for the frame statistics: the first frame counts
@@ -66,38 +64,16 @@ struct TDesktopWindow::Platform {
 
 namespace {
 
-std::unique_ptr<platform::SaverWindow> makeWindow(
-    std::optional<platform::SaverWindow::Hosted> hosted, platform::SaverWindowEvents& events)
-{
-    using Kind = platform::SaverWindowPlace::Kind;
-    if (hosted)
-        return platform::CreateSaverWindow({ Kind::Hosted, hosted->host }, events);
-    if (PreviewParent)
-        return platform::CreateSaverWindow({ Kind::Preview, PreviewParent }, events);
-    return platform::CreateSaverWindow({ Kind::FullScreen, 0 }, events);
-}
-
 } // namespace
 
-TDesktopWindow::TDesktopWindow(std::string settingsPath)
-    : TDesktopWindow(std::move(settingsPath), std::nullopt, {})
-{
-}
-
-TDesktopWindow::TDesktopWindow(
-    std::string settingsPath, platform::SaverWindow::Hosted hosted, SettingsOverrides overrides)
-    : TDesktopWindow(std::move(settingsPath), std::optional(hosted), std::move(overrides))
-{
-}
-
-TDesktopWindow::TDesktopWindow(
-    std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted, SettingsOverrides overrides)
+TDesktopWindow::TDesktopWindow(std::string settingsPath, platform::SaverWindowPlace place, SettingsOverrides overrides)
     : m_settingsPath(std::move(settingsPath))
     , m_overrides(std::move(overrides))
-    , m_window(makeWindow(hosted, *this))
+    , m_window(platform::CreateSaverWindow(place, *this))
     , m_platform(std::make_unique<Platform>())
     , m_statistics(FrameStatistics::fromEnvironment())
-    , m_host(hosted ? hosted->host : 0)
+    , m_place(place)
+    , m_host(place.kind == platform::SaverWindowPlace::Kind::Hosted ? place.host : 0)
 {
     try {
         FormCreate();
@@ -212,7 +188,7 @@ bool TDesktopWindow::followPictureSize()
     }
 }
 
-bool TDesktopWindow::fullScreen() const { return m_host == 0 && PreviewParent == 0; }
+bool TDesktopWindow::fullScreen() const { return m_place.kind == platform::SaverWindowPlace::Kind::FullScreen; }
 
 void TDesktopWindow::FormPaint(TRect exposed) { m_window->presenter().paintBlack(exposed); }
 

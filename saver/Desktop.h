@@ -15,24 +15,22 @@
 #include <optional>
 #include <string>
 
-// The host window of the preview; 0 in every other role. Set before the saver
-// window is created.
-extern uint32_t PreviewParent;
-
 class FrameStatistics;
 
 class TDesktopWindow : public SaverFields, private platform::SaverWindowEvents, private FrameHost {
 public:
-    // Creates the native window (hidden) and runs FormCreate. An error inside
-    // FormCreate is shown in the error box and the window lives on without
-    // frames; an error creating the native window escapes.
-    explicit TDesktopWindow(std::string settingsPath);
-
-    // Hosted by a screen-saver daemon in its window: pictures and spots take
-    // that window's size, and again whenever it changes; input is the
-    // daemon's, so nothing the user does ends the saver or steers the spots.
-    // The daemon's options override the settings file's values.
-    TDesktopWindow(std::string settingsPath, platform::SaverWindow::Hosted hosted, SettingsOverrides overrides = {});
+    // Creates the native window (hidden) in its place and runs FormCreate: over
+    // the whole screen, as a child of a preview's host, or hosted by a
+    // screen-saver daemon in its window. An error inside FormCreate is shown
+    // in the error box and the window lives on without frames; an error
+    // creating the native window escapes.
+    //
+    // Hosted, pictures and spots take the daemon's window's size, and again
+    // whenever it changes; input is the daemon's, so nothing the user does
+    // ends the saver or steers the spots. The daemon's options override the
+    // settings file's values.
+    explicit TDesktopWindow(
+        std::string settingsPath, platform::SaverWindowPlace place = {}, SettingsOverrides overrides = {});
     ~TDesktopWindow() override;
 
     void FormCreate();
@@ -63,8 +61,6 @@ private:
     void pointerMoved(TPoint onScreen, TPoint inWindow) override;
     void pointerPlaced(TPoint onScreen) override;
 
-    TDesktopWindow(
-        std::string settingsPath, std::optional<platform::SaverWindow::Hosted> hosted, SettingsOverrides overrides);
     bool fullScreen() const;
     // Where an error of the saver's set-up is told: see the definition.
     void reportError(const std::exception& error) const;
@@ -79,6 +75,7 @@ private:
     std::unique_ptr<FrameDrawingHooks> m_drawing;
     std::unique_ptr<FrameStatistics> m_statistics;
     PointerRules m_pointer;
+    platform::SaverWindowPlace m_place;
     uint32_t m_host = 0; // the daemon's window when hosted (never 0 then), else 0
     TPoint m_pictureSize {};
     SpotPace m_fullScreenPace; // as the settings give it; a smaller host shows a miniature

@@ -51,8 +51,6 @@ public:
     explicit TIniFile(std::string path);
     ~TIniFile();
 
-    const std::string& FileName() const { return m_path; }
-
     std::string ReadIniString(std::string_view key, std::string_view defaultValue) const;
     int32_t ReadIniInteger(std::string_view key, int32_t defaultValue) const;
     bool ReadIniBool(std::string_view key, bool defaultValue) const;

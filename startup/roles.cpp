@@ -31,11 +31,14 @@ int runPreview(platform::Application& app, const std::string& handleText)
     std::optional<uint32_t> handle = ParseWindowHandleText(handleText);
     if (!handle)
         throw PlatformError(NotAnIntegerMessage(handleText));
-    PreviewParent = *handle;
+    // A host of 0 names no window: the saver is made as in the saver role,
+    // over the whole screen.
+    const uint32_t PreviewParent = *handle;
     platform::ShowForeignWindow(PreviewParent);
     TRect PreviewRect = platform::WindowRect(PreviewParent).value_or(TRect {});
 
-    TDesktopWindow window(SettingsPath());
+    using Kind = platform::SaverWindowPlace::Kind;
+    TDesktopWindow window(SettingsPath(), { PreviewParent ? Kind::Preview : Kind::FullScreen, PreviewParent });
     window.window().setBounds(0, 0, PreviewRect.width(), PreviewRect.height());
     return RunWithoutStopInputs(app, window);
 }

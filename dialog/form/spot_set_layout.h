@@ -143,6 +143,10 @@ struct Control {
     int columns = 1; // radio groups only
     int itemIndex = -1; // radio groups: the selected item, -1 for none
     bool checked = false; // check boxes only
+    // The settings key whose value the control shows and the dialog stores:
+    // a scroll bar's position, a radio group's item index, a check box's
+    // state or a path label's path. Empty for the controls that hold none.
+    std::string_view setting {};
     // A control that lies over a sibling (a panel placed on a radio group)
     // names it here; it lies wholly inside that sibling and above it.
     std::string_view liesOver {};

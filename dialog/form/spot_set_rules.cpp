@@ -12,36 +12,18 @@
 
 namespace spot_set {
 
-namespace {
-
-    const spot_set_layout::Control& control(std::string_view name)
-    {
-        return spot_set_layout::ControlNamed(spot_set_layout::SpotSetForm(), name);
-    }
-
-    int32_t intoScrollRange(int32_t value, std::string_view bar)
-    {
-        const spot_set_layout::ScrollRange& range = control(bar).range;
-        return std::clamp(value, range.minimum, range.maximum);
-    }
-
-    int32_t intoItems(int32_t index, std::string_view group)
-    {
-        const auto last = static_cast<int32_t>(control(group).items.size()) - 1;
-        return std::clamp(index, int32_t { -1 }, last);
-    }
-
-} // namespace
-
 SettingsValues InFormRanges(const SettingsValues& values)
 {
     SettingsValues shown = values;
-    shown.Speed = intoScrollRange(values.Speed, spot_set_layout::names::SpeedSet);
-    shown.Size = intoScrollRange(values.Size, spot_set_layout::names::SizeSet);
-    shown.Action = intoItems(values.Action, spot_set_layout::names::RadioGroupCh);
-    shown.RGBorBmp = intoItems(values.RGBorBmp, spot_set_layout::names::RadioGroup1);
-    shown.WaveYesorNo = intoItems(values.WaveYesorNo, spot_set_layout::names::RadioGroup2);
-    shown.Control = intoItems(values.Control, spot_set_layout::names::RadioGroup3);
+    for (const spot_set_layout::Control& control : spot_set_layout::SpotSetForm().controls) {
+        if (control.setting.empty())
+            continue;
+        int32_t SettingsValues::*field = SettingsKeyNamed(control.setting).integerField;
+        if (control.kind == spot_set_layout::ControlKind::ScrollBar)
+            shown.*field = std::clamp(shown.*field, control.range.minimum, control.range.maximum);
+        else if (control.kind == spot_set_layout::ControlKind::RadioGroup)
+            shown.*field = std::clamp(shown.*field, int32_t { -1 }, static_cast<int32_t>(control.items.size()) - 1);
+    }
     return shown;
 }
 

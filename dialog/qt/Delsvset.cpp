@@ -1,5 +1,6 @@
 #include "dialog/qt/Delsvset.h"
 
+#include "dialog/form/spot_set_layout.h"
 #include "dialog/qt/path_label.h"
 #include "dialog/qt/radio_group.h"
 #include "platform/ui/application.h"
@@ -17,109 +18,70 @@
 
 TSpotSet::TSpotSet(std::string iniPath, QWidget* parent)
     : QDialog(parent)
-    , m_rules(*this, std::move(iniPath))
+    , m_binding(*this, std::move(iniPath))
 {
     buildForm();
     setTabOrder();
     connectHandlers();
     watchEnter();
-    platform::RunGuarded([this] { FormCreate(); });
+    m_binding.formCreate();
 }
 
 void TSpotSet::connectHandlers()
 {
-    connect(OkButton, &QPushButton::clicked, this, [this] { platform::RunGuarded([this] { OkButtonClick(); }); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { platform::RunGuarded([this] { BitBtn1Click(); }); });
-    connect(BmpSelectButton, &QToolButton::clicked, this,
-        [this] { platform::RunGuarded([this] { BmpSelectButtonClick(); }); });
-    connect(WavSelectButton, &QToolButton::clicked, this,
-        [this] { platform::RunGuarded([this] { WavSelectButtonClick(); }); });
-    connect(RadioGroup1, &RadioGroup::clicked, this, [this] { platform::RunGuarded([this] { RadioGroup1Click(); }); });
-    connect(RadioGroup2, &RadioGroup::clicked, this, [this] { platform::RunGuarded([this] { RadioGroup2Click(); }); });
-    connect(RadioGroup3, &RadioGroup::clicked, this, [this] { platform::RunGuarded([this] { RadioGroup3Click(); }); });
-}
-
-void TSpotSet::showSettings(const SettingsValues& values)
-{
-    SpeedSet->setValue(values.Speed);
-    SizeSet->setValue(values.Size);
-    RadioGroupCh->setItemIndex(values.Action);
-    BMPLabel->setPath(values.BackBmpFile);
-    RadioGroup1->setItemIndex(values.RGBorBmp);
-    WaveLabel->setPath(values.WaveFile);
-    RadioGroup2->setItemIndex(values.WaveYesorNo);
-    RadioGroup3->setItemIndex(values.Control);
-    CheckKey->setChecked(values.StopOnKey);
-    CheckMouseMove->setChecked(values.StopOnMouseMove);
-    CheckMouseClick->setChecked(values.StopOnMouseClick);
-}
-
-SettingsValues TSpotSet::shownSettings() const
-{
-    SettingsValues values;
-    values.Speed = SpeedSet->value();
-    values.Size = SizeSet->value();
-    values.Action = RadioGroupCh->itemIndex();
-    values.BackBmpFile = BMPLabel->path();
-    values.RGBorBmp = RadioGroup1->itemIndex();
-    values.WaveFile = WaveLabel->path();
-    values.WaveYesorNo = RadioGroup2->itemIndex();
-    values.Control = RadioGroup3->itemIndex();
-    values.StopOnKey = CheckKey->isChecked();
-    values.StopOnMouseMove = CheckMouseMove->isChecked();
-    values.StopOnMouseClick = CheckMouseClick->isChecked();
-    return values;
-}
-
-void TSpotSet::setBmpPath(const std::string& path) { BMPLabel->setPath(path); }
-
-void TSpotSet::setWavePath(const std::string& path) { WaveLabel->setPath(path); }
-
-void TSpotSet::setShown(spot_set::Part part, bool shown)
-{
-    switch (part) {
-    case spot_set::Part::Panel1:
-        Panel1->setVisible(shown);
-        break;
-    case spot_set::Part::BMPLabel:
-        BMPLabel->setVisible(shown);
-        break;
-    case spot_set::Part::Panel2:
-        Panel2->setVisible(shown);
-        break;
-    case spot_set::Part::WaveLabel:
-        WaveLabel->setVisible(shown);
-        break;
-    case spot_set::Part::GroupBox2:
-        GroupBox2->setVisible(shown);
-        break;
+    for (const auto& [name, widget] : m_widgets) {
+        if (!spot_set::FormBinding::HandlesClick(name))
+            continue;
+        auto click = [this, name] { m_binding.click(name); };
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            connect(button, &QAbstractButton::clicked, this, click);
+        else if (auto* group = qobject_cast<RadioGroup*>(widget))
+            connect(group, &RadioGroup::clicked, this, click);
     }
 }
 
+template <class Widget> Widget* TSpotSet::widgetNamed(std::string_view name) const
+{
+    const auto found = m_widgets.find(name);
+    auto* widget = found == m_widgets.end() ? nullptr : qobject_cast<Widget*>(found->second);
+    if (widget == nullptr)
+        qFatal("the form has no control %s of the expected kind", std::string(name).c_str());
+    return widget;
+}
+
+int TSpotSet::position(std::string_view scrollBar) const { return widgetNamed<QScrollBar>(scrollBar)->value(); }
+
+void TSpotSet::setPosition(std::string_view scrollBar, int position)
+{
+    widgetNamed<QScrollBar>(scrollBar)->setValue(position);
+}
+
+int TSpotSet::itemIndex(std::string_view radioGroup) const { return widgetNamed<RadioGroup>(radioGroup)->itemIndex(); }
+
+void TSpotSet::setItemIndex(std::string_view radioGroup, int index)
+{
+    widgetNamed<RadioGroup>(radioGroup)->setItemIndex(index);
+}
+
+bool TSpotSet::isChecked(std::string_view checkBox) const { return widgetNamed<QCheckBox>(checkBox)->isChecked(); }
+
+void TSpotSet::setChecked(std::string_view checkBox, bool checked)
+{
+    widgetNamed<QCheckBox>(checkBox)->setChecked(checked);
+}
+
+std::string TSpotSet::path(std::string_view pathLabel) const { return widgetNamed<PathLabel>(pathLabel)->path(); }
+
+void TSpotSet::setPath(std::string_view pathLabel, const std::string& path)
+{
+    widgetNamed<PathLabel>(pathLabel)->setPath(path);
+}
+
+void TSpotSet::setShown(std::string_view control, bool shown) { widgetNamed<QWidget>(control)->setVisible(shown); }
+
 void TSpotSet::closeForm() { close(); }
 
-void TSpotSet::FormCreate() { m_rules.FormCreate(); }
-
-void TSpotSet::FormActivate() { m_rules.FormActivate(); }
-
-void TSpotSet::RadioGroup1Click() { m_rules.RadioGroup1Click(); }
-
-void TSpotSet::RadioGroup2Click() { m_rules.RadioGroup2Click(); }
-
-void TSpotSet::RadioGroup3Click() { m_rules.RadioGroup3Click(); }
-
-void TSpotSet::BmpSelectButtonClick() { m_rules.BmpSelectButtonClick(); }
-
-void TSpotSet::WavSelectButtonClick() { m_rules.WavSelectButtonClick(); }
-
-void TSpotSet::OkButtonClick() { m_rules.OkButtonClick(); }
-
-void TSpotSet::BitBtn1Click() { m_rules.BitBtn1Click(); }
-
-void TSpotSet::reject()
-{
-    platform::RunGuarded([this] { BitBtn1Click(); });
-}
+void TSpotSet::reject() { m_binding.click(spot_set_layout::names::BitBtn1); }
 
 bool TSpotSet::event(QEvent* event)
 {
@@ -133,9 +95,9 @@ bool TSpotSet::event(QEvent* event)
         // As the main form the dialog is the active form once it shows, also
         // where no window manager hands it the focus.
         activateWindow();
-        platform::RunGuarded([this] { FormActivate(); });
+        m_binding.formActivate();
     } else if (event->type() == QEvent::WindowActivate) {
-        platform::RunGuarded([this] { FormActivate(); });
+        m_binding.formActivate();
     }
     return handled;
 }

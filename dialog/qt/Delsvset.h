@@ -4,7 +4,7 @@
 // change them and pick the picture and sound files, and stores them all on OK.
 // Closing it in any way ends the application.
 
-#include "dialog/form/spot_set_rules.h"
+#include "dialog/form/form_binding.h"
 
 #include <QDialog>
 #include <map>
@@ -21,27 +21,16 @@ class QToolButton;
 class RadioGroup;
 struct SettingsValues;
 
-// The handlers' rules are shared with the other front ends (spot_set_rules.h);
-// this class builds the Qt widgets and lends them to those rules.
-class TSpotSet : public QDialog, private spot_set::SpotSetControls {
+// The handlers' rules and their glue to the controls are shared with the
+// other front ends (form_binding.h); this class builds the Qt widgets and
+// answers for them.
+class TSpotSet : public QDialog, private spot_set::FormWidgets {
     Q_OBJECT
 
 public:
     // Builds every control and runs FormCreate, which fills them from the
     // settings file at iniPath. The dialog stays hidden until shown.
     explicit TSpotSet(std::string iniPath, QWidget* parent = nullptr);
-
-    // The handlers, each bound to its control's event. An error raised inside
-    // one while the dialog runs is shown in the error box and the dialog goes on.
-    void OkButtonClick();
-    void FormCreate();
-    void BitBtn1Click();
-    void BmpSelectButtonClick();
-    void RadioGroup1Click();
-    void FormActivate();
-    void WavSelectButtonClick();
-    void RadioGroup2Click();
-    void RadioGroup3Click();
 
     // Esc runs BitBtn1Click.
     void reject() override;
@@ -66,12 +55,19 @@ private:
     void watchEnter();
     void pressForEnter();
 
-    // What the rules ask of the controls.
-    SettingsValues shownSettings() const override;
-    void showSettings(const SettingsValues& values) override;
-    void setBmpPath(const std::string& path) override;
-    void setWavePath(const std::string& path) override;
-    void setShown(spot_set::Part part, bool shown) override;
+    // The widget of that name and kind; a name the form lacks is a fault.
+    template <class Widget> Widget* widgetNamed(std::string_view name) const;
+
+    // What the rules' glue asks of the widgets.
+    int position(std::string_view scrollBar) const override;
+    void setPosition(std::string_view scrollBar, int position) override;
+    int itemIndex(std::string_view radioGroup) const override;
+    void setItemIndex(std::string_view radioGroup, int index) override;
+    bool isChecked(std::string_view checkBox) const override;
+    void setChecked(std::string_view checkBox, bool checked) override;
+    std::string path(std::string_view pathLabel) const override;
+    void setPath(std::string_view pathLabel, const std::string& path) override;
+    void setShown(std::string_view control, bool shown) override;
     void closeForm() override;
 
 public:
@@ -107,6 +103,7 @@ public:
     QLabel* Label9 = nullptr;
 
 private:
-    spot_set::SpotSetRules m_rules;
+    std::map<std::string_view, QWidget*> m_widgets; // every control by its name
+    spot_set::FormBinding m_binding;
     bool m_shownOnce = false;
 };

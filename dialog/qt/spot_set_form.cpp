@@ -204,6 +204,7 @@ void TSpotSet::applyTextColours()
 
 void TSpotSet::bindControls(const std::map<std::string_view, QWidget*>& built)
 {
+    m_widgets = built;
     bindControl(GroupBox1, built, layout::names::GroupBox1);
     bindControl(OkButton, built, layout::names::OkButton);
     bindControl(BitBtn1, built, layout::names::BitBtn1);

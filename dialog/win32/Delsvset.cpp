@@ -75,7 +75,7 @@ RECT frameFor(const layout::Form& form, int dpi, DWORD style, DWORD exStyle)
 } // namespace
 
 TSpotSet::TSpotSet(std::string iniPath)
-    : m_rules(*this, std::move(iniPath))
+    : m_binding(*this, std::move(iniPath))
     , m_form(layout::SpotSetForm())
 {
     m_dpi = std::max(::GetDeviceCaps(win32::WindowDc(nullptr).get(), LOGPIXELSY), 1);
@@ -117,13 +117,13 @@ INT_PTR TSpotSet::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_INITDIALOG:
         buildForm();
-        platform::RunGuarded([this] { FormCreate(); });
+        m_binding.formCreate();
         placeOnScreen();
         ::SetFocus(windowOf(layout::TabSequence(m_form).front()->name));
         return FALSE; // the focus is set
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE)
-            platform::RunGuarded([this] { FormActivate(); });
+            m_binding.formActivate();
         return FALSE;
     case WM_COMMAND:
         onCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
@@ -177,33 +177,21 @@ void TSpotSet::handleCommand(int id, int code, HWND control)
     if (id == IDOK) {
         // Enter comes as OK from the dialog manager; on Cancel it means Cancel.
         // A click on OK gives OK the focus before it arrives here.
-        if (::GetFocus() == ::GetDlgItem(m_window, IDCANCEL))
-            platform::RunGuarded([this] { BitBtn1Click(); });
-        else
-            platform::RunGuarded([this] { OkButtonClick(); });
+        const bool onCancel = ::GetFocus() == ::GetDlgItem(m_window, IDCANCEL);
+        m_binding.click(onCancel ? layout::names::BitBtn1 : layout::names::OkButton);
         return;
     }
     if (id == IDCANCEL) {
-        platform::RunGuarded([this] { BitBtn1Click(); });
+        m_binding.click(layout::names::BitBtn1);
         return;
     }
     const auto named = m_controlOf.find(control);
     if (named == m_controlOf.end())
         return;
     const std::string_view name = named->second->name;
-    if (name == layout::names::BmpSelectButton)
-        platform::RunGuarded([this] { BmpSelectButtonClick(); });
-    else if (name == layout::names::WavSelectButton)
-        platform::RunGuarded([this] { WavSelectButtonClick(); });
-    else if (m_items.contains(name)) {
+    if (m_items.contains(name))
         updateTabStop(name);
-        if (name == layout::names::RadioGroup1)
-            platform::RunGuarded([this] { RadioGroup1Click(); });
-        else if (name == layout::names::RadioGroup2)
-            platform::RunGuarded([this] { RadioGroup2Click(); });
-        else if (name == layout::names::RadioGroup3)
-            platform::RunGuarded([this] { RadioGroup3Click(); });
-    }
+    m_binding.click(name);
 }
 
 // The arrows and Left/Right step by the small step, a click on the track and
@@ -526,73 +514,29 @@ void TSpotSet::showWithContents(const Control& control, bool shown)
             showWithContents(*child, shown);
 }
 
-SettingsValues TSpotSet::shownSettings() const
+int TSpotSet::position(std::string_view scrollBar) const { return ::GetScrollPos(windowOf(scrollBar), SB_CTL); }
+
+void TSpotSet::setPosition(std::string_view scrollBar, int position)
 {
-    SettingsValues values;
-    values.Speed = ::GetScrollPos(windowOf(layout::names::SpeedSet), SB_CTL);
-    values.Size = ::GetScrollPos(windowOf(layout::names::SizeSet), SB_CTL);
-    values.Action = itemIndex(layout::names::RadioGroupCh);
-    values.BackBmpFile = m_paths.at(layout::names::BMPLabel);
-    values.RGBorBmp = itemIndex(layout::names::RadioGroup1);
-    values.WaveFile = m_paths.at(layout::names::WaveLabel);
-    values.WaveYesorNo = itemIndex(layout::names::RadioGroup2);
-    values.Control = itemIndex(layout::names::RadioGroup3);
-    values.StopOnKey = isChecked(layout::names::CheckKey);
-    values.StopOnMouseMove = isChecked(layout::names::CheckMouseMove);
-    values.StopOnMouseClick = isChecked(layout::names::CheckMouseClick);
-    return values;
+    ::SetScrollPos(windowOf(scrollBar), SB_CTL, position, TRUE);
 }
 
-void TSpotSet::showSettings(const SettingsValues& values)
+void TSpotSet::setChecked(std::string_view box, bool checked)
 {
-    ::SetScrollPos(windowOf(layout::names::SpeedSet), SB_CTL, values.Speed, TRUE);
-    ::SetScrollPos(windowOf(layout::names::SizeSet), SB_CTL, values.Size, TRUE);
-    setItemIndex(layout::names::RadioGroupCh, values.Action);
-    setBmpPath(values.BackBmpFile);
-    setItemIndex(layout::names::RadioGroup1, values.RGBorBmp);
-    setWavePath(values.WaveFile);
-    setItemIndex(layout::names::RadioGroup2, values.WaveYesorNo);
-    setItemIndex(layout::names::RadioGroup3, values.Control);
-    ::SendMessageW(windowOf(layout::names::CheckKey), BM_SETCHECK, values.StopOnKey ? BST_CHECKED : BST_UNCHECKED, 0);
-    ::SendMessageW(
-        windowOf(layout::names::CheckMouseMove), BM_SETCHECK, values.StopOnMouseMove ? BST_CHECKED : BST_UNCHECKED, 0);
-    ::SendMessageW(windowOf(layout::names::CheckMouseClick), BM_SETCHECK,
-        values.StopOnMouseClick ? BST_CHECKED : BST_UNCHECKED, 0);
+    ::SendMessageW(windowOf(box), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void TSpotSet::setBmpPath(const std::string& path)
+std::string TSpotSet::path(std::string_view pathLabel) const { return m_paths.at(pathLabel); }
+
+void TSpotSet::setPath(std::string_view pathLabel, const std::string& path)
 {
-    m_paths[layout::names::BMPLabel] = path;
-    setLabelText(windowOf(layout::names::BMPLabel), path);
+    m_paths[pathLabel] = path;
+    setLabelText(windowOf(pathLabel), path);
 }
 
-void TSpotSet::setWavePath(const std::string& path)
+void TSpotSet::setShown(std::string_view control, bool shown)
 {
-    m_paths[layout::names::WaveLabel] = path;
-    setLabelText(windowOf(layout::names::WaveLabel), path);
-}
-
-void TSpotSet::setShown(spot_set::Part part, bool shown)
-{
-    std::string_view name;
-    switch (part) {
-    case spot_set::Part::Panel1:
-        name = layout::names::Panel1;
-        break;
-    case spot_set::Part::BMPLabel:
-        name = layout::names::BMPLabel;
-        break;
-    case spot_set::Part::Panel2:
-        name = layout::names::Panel2;
-        break;
-    case spot_set::Part::WaveLabel:
-        name = layout::names::WaveLabel;
-        break;
-    case spot_set::Part::GroupBox2:
-        name = layout::names::GroupBox2;
-        break;
-    }
-    showWithContents(layout::ControlNamed(m_form, name), shown);
+    showWithContents(layout::ControlNamed(m_form, control), shown);
 }
 
 void TSpotSet::closeForm() { ::EndDialog(m_window, 0); }

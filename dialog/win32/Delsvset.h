@@ -8,8 +8,8 @@
 // the two panels are windows of their own, since they hide their contents
 // with themselves.
 
+#include "dialog/form/form_binding.h"
 #include "dialog/form/spot_set_layout.h"
-#include "dialog/form/spot_set_rules.h"
 #include "platform/win32/gdi_handles.h"
 
 #include <windows.h>
@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-class TSpotSet : private spot_set::SpotSetControls {
+class TSpotSet : private spot_set::FormWidgets {
 public:
     // FormCreate runs when the dialog's window is made, before it shows.
     explicit TSpotSet(std::string iniPath);
@@ -31,18 +31,6 @@ public:
     // With an owner, the owner carries the task-bar button; without one, the
     // dialog does.
     void showModal(HWND owner = nullptr);
-
-    // The handlers, each bound to its control's event. An error raised inside
-    // one is shown in the error box and the dialog goes on.
-    void OkButtonClick() { m_rules.OkButtonClick(); }
-    void FormCreate() { m_rules.FormCreate(); }
-    void BitBtn1Click() { m_rules.BitBtn1Click(); }
-    void BmpSelectButtonClick() { m_rules.BmpSelectButtonClick(); }
-    void RadioGroup1Click() { m_rules.RadioGroup1Click(); }
-    void FormActivate() { m_rules.FormActivate(); }
-    void WavSelectButtonClick() { m_rules.WavSelectButtonClick(); }
-    void RadioGroup2Click() { m_rules.RadioGroup2Click(); }
-    void RadioGroup3Click() { m_rules.RadioGroup3Click(); }
 
 private:
     using Control = spot_set_layout::Control;
@@ -71,22 +59,23 @@ private:
 
     // The controls' values.
     HWND windowOf(std::string_view name) const;
-    int itemIndex(std::string_view group) const;
-    void setItemIndex(std::string_view group, int index);
     void updateTabStop(std::string_view group);
-    bool isChecked(std::string_view box) const;
     void setLabelText(HWND label, const std::string& text);
     void showWithContents(const Control& control, bool shown);
 
-    // What the rules ask of the controls.
-    SettingsValues shownSettings() const override;
-    void showSettings(const SettingsValues& values) override;
-    void setBmpPath(const std::string& path) override;
-    void setWavePath(const std::string& path) override;
-    void setShown(spot_set::Part part, bool shown) override;
+    // What the rules' glue asks of the controls.
+    int position(std::string_view scrollBar) const override;
+    void setPosition(std::string_view scrollBar, int position) override;
+    int itemIndex(std::string_view group) const override;
+    void setItemIndex(std::string_view group, int index) override;
+    bool isChecked(std::string_view box) const override;
+    void setChecked(std::string_view box, bool checked) override;
+    std::string path(std::string_view pathLabel) const override;
+    void setPath(std::string_view pathLabel, const std::string& path) override;
+    void setShown(std::string_view control, bool shown) override;
     void closeForm() override;
 
-    spot_set::SpotSetRules m_rules;
+    spot_set::FormBinding m_binding;
     const spot_set_layout::Form& m_form;
     int m_dpi = 96; // the screen's pixels per inch
     HWND m_window = nullptr;

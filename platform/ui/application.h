@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/ui/run_guarded.h"
+
 #include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -12,8 +15,8 @@ namespace platform {
 // handler.
 class Application {
 public:
-    // windowClass is the X11 class (WM_CLASS) that this process's windows get
-    // from the toolkit; the saver gives its own window its class separately.
+    // The process's command line, for a toolkit that reads options of its
+    // own from it (Qt); the title is empty until setTitle.
     Application(int& argc, char** argv);
     ~Application();
 
@@ -84,18 +87,11 @@ inline constexpr const char* UnknownErrorText = "Unknown error";
 void ShowHandlerError(const std::exception& error);
 void ShowUnknownHandlerError();
 
-// The one guard around event handlers: an error raised inside the handler
-// ends that handler only; it is reported and the loop goes on. Nothing
-// escapes into the toolkit's or the system's dispatch of the event.
+// Runs an event handler under the one guard (run_guarded.h), reported in the
+// application's error box.
 template <typename Handler> void RunGuarded(Handler&& handler) noexcept
 {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        ShowHandlerError(error);
-    } catch (...) {
-        ShowUnknownHandlerError();
-    }
+    RunGuardedWith(std::forward<Handler>(handler), ShowHandlerError, ShowUnknownHandlerError);
 }
 
 } // namespace platform

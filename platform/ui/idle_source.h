@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -76,8 +77,13 @@ public:
 // nullptr without an X display or without the extension, with `why`.
 std::unique_ptr<X11IdleClock> OpenX11IdleClock(std::string& why);
 
-// The process name of a program of this user that runs and for which
-// `isDaemon` says yes; the first one found.
-std::optional<std::string> RunningProcessOfUser(bool (*isDaemon)(const std::string& processName));
+// The programs of this user that run and for which `isDaemon` says yes: each
+// one's process name and the X display its environment names (empty for
+// none).
+struct RunningProgram {
+    std::string name;
+    std::string display;
+};
+std::vector<RunningProgram> RunningProgramsOfUser(bool (*isDaemon)(const std::string& processName));
 
 } // namespace platform

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/ui/run_guarded.h"
+
+#include <chrono>
 #include <exception>
 #include <functional>
+#include <utility>
 
 namespace platform {
 
@@ -20,6 +24,8 @@ public:
     virtual int watch(int fd, Handler onReadable) = 0;
     virtual int beforeEveryWait(Handler check) = 0;
     virtual void remove(int id) = 0;
+    // Runs onTimeout every interval from the loop, until removed.
+    virtual int startTimer(std::chrono::milliseconds interval, Handler onTimeout) = 0;
 
     // Ends the loop: the platform's quit message.
     virtual void terminate() = 0;
@@ -37,17 +43,13 @@ public:
     virtual void reportHandlerError(const std::exception& error) = 0;
     virtual void reportUnknownHandlerError() = 0;
 
-    // Runs an event handler under the program's guard (platform/ui's
-    // RunGuarded): an error it raises ends that handler only and is reported.
+    // Runs an event handler under the one guard (run_guarded.h), reported as
+    // the program reports it.
     template <typename Handler> void runGuarded(Handler&& handler) noexcept
     {
-        try {
-            handler();
-        } catch (const std::exception& error) {
-            reportHandlerError(error);
-        } catch (...) {
-            reportUnknownHandlerError();
-        }
+        RunGuardedWith(
+            std::forward<Handler>(handler), [this](const std::exception& error) { reportHandlerError(error); },
+            [this] { reportUnknownHandlerError(); });
     }
 
 protected:

@@ -55,11 +55,6 @@ struct SaverWindowPlace {
 // window chooses once, when it is made, as the window system allows.
 class SaverWindow {
 public:
-    // The id of a screen-saver daemon's window to be hosted in.
-    struct Hosted {
-        uint32_t host;
-    };
-
     virtual ~SaverWindow() = default;
 
     virtual int32_t width() const = 0;

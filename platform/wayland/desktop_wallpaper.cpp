@@ -281,6 +281,30 @@ std::optional<KdeWallpaper> KdeWallpaperOfAppletsrc(std::string_view text)
     return found;
 }
 
+TPoint WallpaperDecodeSize(TPoint picture, WallpaperFit fit, TPoint monitor)
+{
+    if (picture.X <= 0 || picture.Y <= 0 || monitor.X <= 0 || monitor.Y <= 0)
+        return picture;
+    switch (fit) {
+    case WallpaperFit::None:
+    case WallpaperFit::Tiled:
+    case WallpaperFit::Centered:
+        return picture;
+    case WallpaperFit::Stretched:
+        return monitor;
+    case WallpaperFit::Scaled:
+    case WallpaperFit::Zoom:
+    case WallpaperFit::Spanned:
+        break;
+    }
+    const double across = double(monitor.X) / picture.X;
+    const double down = double(monitor.Y) / picture.Y;
+    const double scale = fit == WallpaperFit::Scaled ? std::min(across, down) : std::max(across, down);
+    // At least the monitor's side along the side that fits it exactly.
+    return { std::max<int32_t>(1, int32_t(std::ceil(picture.X * scale - 1e-6))),
+        std::max<int32_t>(1, int32_t(std::ceil(picture.Y * scale - 1e-6))) };
+}
+
 Surface LayWallpaper(const Surface& image, WallpaperFit fit, uint32_t background, int32_t width, int32_t height)
 {
     if (fit == WallpaperFit::None || image.isEmpty())

@@ -68,6 +68,12 @@ struct KdeWallpaper {
 };
 std::optional<KdeWallpaper> KdeWallpaperOfAppletsrc(std::string_view text);
 
+// The size to decode a picture of `picture` pixels at, to lay it with `fit`
+// on a monitor of `monitor` pixels: the size it is laid at where the fit
+// scales it, so that no more is decoded than shows and a drawing (SVG) is
+// drawn sharp; its own size where it is laid at that (tiled, centered, none).
+TPoint WallpaperDecodeSize(TPoint picture, WallpaperFit fit, TPoint monitor);
+
 // The picture of a monitor of `width` x `height` pixels, as the desktop lays
 // `image` on it with `fit` over `background`. For Spanned the monitor is the
 // bounds of all monitors, and laid as Zoom.

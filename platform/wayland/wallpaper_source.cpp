@@ -195,7 +195,8 @@ namespace {
 
 } // namespace
 
-std::optional<Surface> DecodePictureFile(const std::string& path, uint32_t background, std::string& failure)
+std::optional<Surface> DecodePictureFile(
+    const std::string& path, uint32_t background, std::string& failure, const std::function<TPoint(TPoint)>& sizeFor)
 {
     int width = 0;
     int height = 0;
@@ -203,12 +204,17 @@ std::optional<Surface> DecodePictureFile(const std::string& path, uint32_t backg
         failure = "cannot read the picture " + path;
         return std::nullopt;
     }
-    if (!SurfaceSizeAllowed(width, height)) {
+    const TPoint size = sizeFor ? sizeFor({ width, height }) : TPoint { width, height };
+    if (!SurfaceSizeAllowed(size.X, size.Y)) {
         failure = "the picture " + path + " is too large";
         return std::nullopt;
     }
     GError* error = nullptr;
-    std::unique_ptr<GdkPixbuf, GObjectRelease> pixbuf(gdk_pixbuf_new_from_file(path.c_str(), &error));
+    // Decoded at the size it shows at: a large photograph's decoder skips
+    // what would be thrown away, a drawing is drawn at that size.
+    std::unique_ptr<GdkPixbuf, GObjectRelease> pixbuf(size.X == width && size.Y == height
+            ? gdk_pixbuf_new_from_file(path.c_str(), &error)
+            : gdk_pixbuf_new_from_file_at_scale(path.c_str(), size.X, size.Y, FALSE, &error));
     if (!pixbuf) {
         failure = "cannot read the picture " + path + (error ? std::string(": ") + error->message : "");
         g_clear_error(&error);
@@ -249,7 +255,7 @@ std::optional<Surface> DesktopWallpaper(const OutputLayout& layout, int32_t scal
     std::string desktop;
     std::optional<Wallpaper> wallpaper = desktopWallpaper(firstSize, desktop);
     if (!wallpaper) {
-        source = desktop.empty() ? "no desktop this program knows the wallpaper of (XDG_CURRENT_DESKTOP)"
+        source = desktop.empty() ? "XDG_CURRENT_DESKTOP names no desktop whose wallpaper this program reads"
                                  : "no settings of " + desktop + "'s wallpaper";
         return std::nullopt;
     }
@@ -258,7 +264,17 @@ std::optional<Surface> DesktopWallpaper(const OutputLayout& layout, int32_t scal
         wallpaper->path = StaticPictureOfBackgroundXml(fileText(wallpaper->path), firstSize).value_or("");
     Surface image;
     if (wallpaper->fit != WallpaperFit::None && !wallpaper->path.empty()) {
-        std::optional<Surface> read = DecodePictureFile(wallpaper->path, wallpaper->background, source);
+        // The largest monitor's (the layout's when spanned) size decides.
+        TPoint monitor { bounds.width() * scale, bounds.height() * scale };
+        if (wallpaper->fit != WallpaperFit::Spanned) {
+            monitor = {};
+            for (const OutputPlace& place : layout)
+                monitor = { std::max(monitor.X, place.logical.width() * scale),
+                    std::max(monitor.Y, place.logical.height() * scale) };
+        }
+        const WallpaperFit fit = wallpaper->fit;
+        std::optional<Surface> read = DecodePictureFile(wallpaper->path, wallpaper->background, source,
+            [&](TPoint own) { return WallpaperDecodeSize(own, fit, monitor); });
         if (!read)
             return std::nullopt;
         image = std::move(*read);

@@ -3,6 +3,7 @@
 #include "platform/raster/surface.h"
 #include "platform/wayland/output_layout.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -18,8 +19,10 @@ namespace platform::wayland {
 std::optional<Surface> DesktopWallpaper(const OutputLayout& layout, int32_t scale, std::string& source);
 
 // A picture file of any format gdk-pixbuf reads, any transparency over
-// `background`; nullopt, with the cause in `failure`, when it cannot be read
+// `background`, at the size that `sizeFor` gives for the file's own (its own
+// without one); nullopt, with the cause in `failure`, when it cannot be read
 // or exceeds MaxSurfacePixels.
-std::optional<Surface> DecodePictureFile(const std::string& path, uint32_t background, std::string& failure);
+std::optional<Surface> DecodePictureFile(const std::string& path, uint32_t background, std::string& failure,
+    const std::function<TPoint(TPoint)>& sizeFor = {});
 
 } // namespace platform::wayland

@@ -79,6 +79,10 @@ namespace {
         }
         int beforeEveryWait(Handler check) override { return EventLoop::instance().beforeEveryWait(std::move(check)); }
         void remove(int id) override { EventLoop::instance().remove(id); }
+        int startTimer(std::chrono::milliseconds interval, Handler onTimeout) override
+        {
+            return EventLoop::instance().startTimer(interval, std::move(onTimeout));
+        }
 
         void terminate() override { Application::terminate(); }
         void onTerminationSignal(Handler onSignal) override

@@ -58,6 +58,10 @@ struct HeldBuffer {
     std::unique_ptr<ShmBuffer> buffer;
     bool held = false;
     std::vector<TRect> stale; // without layers: parts changed since it was last written, in buffer pixels
+    // With layers: where in the buffer the circle was last drawn, and cut
+    // to what; drawn the same way again, its corners are transparent still.
+    TRect circleAt;
+    TRect cutTo;
 };
 
 // One spot on one output: a subsurface above the output's black, with the
@@ -78,6 +82,8 @@ struct WaylandPresenter::Output {
     // gets no more than one commit.
     Owned<wl_callback> frameDone;
     bool shown = false;
+    bool drawn = false; // the compositor has drawn a commit of ours
+    uint32_t drawnAt = 0; // then, in its milliseconds
 
     // With layers: the black pixel's stretch, and the spots.
     Owned<wp_viewport> viewport;
@@ -128,10 +134,14 @@ namespace {
     constexpr wl_buffer_listener BufferListener
         = FilledTable<wl_buffer_listener>([](auto& on) { on.release = &onRelease; });
 
-    void onFrameDone(void* data, wl_callback*, uint32_t)
+    void onFrameDone(void* data, wl_callback*, uint32_t milliseconds)
     {
         auto* output = static_cast<WaylandPresenter::Output*>(data);
         output->frameDone.reset();
+        if (!output->drawn) {
+            output->drawn = true;
+            output->drawnAt = milliseconds;
+        }
         if (output->waiting())
             output->presenter->flush();
     }
@@ -165,7 +175,41 @@ WaylandPresenter::WaylandPresenter(wl_shm* shm, int32_t scale, LayerGlobals laye
 
 WaylandPresenter::~WaylandPresenter() = default;
 
-void WaylandPresenter::setPicture(Surface picture) { m_picture = std::move(picture); }
+void WaylandPresenter::setPicture(Surface picture)
+{
+    m_pictureSize = { picture.width(), picture.height() };
+    m_picture = std::move(picture);
+    m_tile = Surface();
+}
+
+// Only the tile is kept: the spots' pixels are read from it, so a gradient
+// costs a few kilobytes rather than a picture of the screen's size.
+void WaylandPresenter::setTiledPicture(const Surface& tile, int32_t width, int32_t height)
+{
+    m_pictureSize = { std::max(width, 0), std::max(height, 0) };
+    m_picture = Surface();
+    m_tile = tile.isEmpty() ? Surface(1, 1, OpaqueWhite) : tile.clone();
+}
+
+void WaylandPresenter::copyPicture(uint32_t* to, int32_t x, int32_t y, int32_t count) const
+{
+    if (m_tile.isEmpty()) {
+        std::memcpy(to, m_picture.row(y) + x, size_t(count) * sizeof(uint32_t));
+        return;
+    }
+    const uint32_t* from = m_tile.row(y % m_tile.height());
+    const int32_t tileWidth = m_tile.width();
+    if (tileWidth == 1) {
+        std::fill(to, to + count, from[0]);
+        return;
+    }
+    for (int32_t at = x % tileWidth; count > 0; at = 0) {
+        const int32_t run = std::min(count, tileWidth - at);
+        std::memcpy(to, from + at, size_t(run) * sizeof(uint32_t));
+        to += run;
+        count -= run;
+    }
+}
 
 void WaylandPresenter::paintBlack(const TRect& rect)
 {
@@ -215,6 +259,19 @@ void WaylandPresenter::addOutput(OverlaySurface& overlay, TPoint offset)
 void WaylandPresenter::removeOutput(const OverlaySurface& overlay)
 {
     std::erase_if(m_outputs, [&](const auto& output) { return output->overlay == &overlay; });
+}
+
+std::optional<uint32_t> WaylandPresenter::drawnEverywhereAt() const
+{
+    if (m_outputs.empty())
+        return std::nullopt;
+    uint32_t last = 0;
+    for (const auto& output : m_outputs) {
+        if (!output->drawn)
+            return std::nullopt;
+        last = std::max(last, output->drawnAt);
+    }
+    return last;
 }
 
 bool WaylandPresenter::shownEverywhere() const
@@ -270,22 +327,20 @@ wl_buffer* WaylandPresenter::ground(Output& output)
 void WaylandPresenter::drawScene(const TRect& part, uint8_t* to, int64_t strideBytes)
 {
     fillRows(to, strideBytes, part.width(), part.height(), OpaqueBlack);
-    if (m_spotSize <= 0 || m_picture.isEmpty())
+    if (m_spotSize <= 0 || m_pictureSize.X == 0 || m_pictureSize.Y == 0)
         return;
     const TRect limit
-        = part.intersected({ 0, 0, std::min(m_width, m_picture.width()), std::min(m_height, m_picture.height()) });
+        = part.intersected({ 0, 0, std::min(m_width, m_pictureSize.X), std::min(m_height, m_pictureSize.Y) });
     if (limit.isEmpty())
         return;
     for (size_t i = 0; i < m_spots.size(); ++i) {
         if (!m_spotShown[i])
             continue;
         CircleBands(m_spots[i].X, m_spots[i].Y, m_spotSize, limit, m_bands);
-        for (const TRect& band : m_bands) {
-            const size_t bytes = size_t(band.width()) * sizeof(uint32_t);
+        for (const TRect& band : m_bands)
             for (int32_t y = band.Top; y < band.Bottom; ++y)
-                std::memcpy(to + (y - part.Top) * strideBytes + int64_t(band.Left - part.Left) * 4,
-                    m_picture.row(y) + band.Left, bytes);
-        }
+                copyPicture(reinterpret_cast<uint32_t*>(to + (y - part.Top) * strideBytes) + (band.Left - part.Left),
+                    band.Left, y, band.width());
     }
 }
 
@@ -312,7 +367,7 @@ bool WaylandPresenter::sendSpots(Output& output)
     // picture; beyond it they are transparent over the black.
     const TRect limit
         = moved(output.area(), output.offset)
-              .intersected({ 0, 0, std::min(m_width, m_picture.width()), std::min(m_height, m_picture.height()) });
+              .intersected({ 0, 0, std::min(m_width, m_pictureSize.X), std::min(m_height, m_pictureSize.Y) });
     // A surface's position counts logical pixels: the buffer begins up to
     // scale - 1 pixels before the spot, and holds whole logical pixels. A
     // spot larger than the output (a hand-edited size) gets a buffer of the
@@ -346,15 +401,19 @@ bool WaylandPresenter::sendSpots(Output& output)
             continue;
         }
         ShmBuffer& buffer = *free->buffer;
-        fillRows(buffer.row(0), buffer.stride(), width, height, Transparent);
-        CircleBands(at.X, at.Y, m_spotSize,
-            limit.intersected({ origin.X, origin.Y, origin.X + width, origin.Y + height }), m_bands);
-        for (const TRect& band : m_bands) {
-            const size_t bytes = size_t(band.width()) * sizeof(uint32_t);
-            for (int32_t y = band.Top; y < band.Bottom; ++y)
-                std::memcpy(
-                    buffer.row(y - origin.Y) + int64_t(band.Left - origin.X) * 4, m_picture.row(y) + band.Left, bytes);
+        const TRect cut = limit.intersected({ origin.X, origin.Y, origin.X + width, origin.Y + height });
+        const TRect circleAt = moved(square, { -origin.X, -origin.Y });
+        const TRect cutTo = moved(cut, { -origin.X, -origin.Y });
+        if (free->circleAt != circleAt || free->cutTo != cutTo) {
+            fillRows(buffer.row(0), buffer.stride(), width, height, Transparent);
+            free->circleAt = circleAt;
+            free->cutTo = cutTo;
         }
+        CircleBands(at.X, at.Y, m_spotSize, cut, m_bands);
+        for (const TRect& band : m_bands)
+            for (int32_t y = band.Top; y < band.Bottom; ++y)
+                copyPicture(reinterpret_cast<uint32_t*>(buffer.row(y - origin.Y)) + (band.Left - origin.X), band.Left,
+                    y, band.width());
         free->stale.clear();
         wl_surface_attach(layer.surface.get(), buffer.buffer(), 0, 0);
         wl_surface_damage_buffer(layer.surface.get(), 0, 0, width, height);
@@ -393,11 +452,16 @@ void WaylandPresenter::flush()
             wl_callback_add_listener(output.frameDone.get(), &FrameListener, &output);
             if (whole) {
                 wp_viewport_set_destination(output.viewport.get(), overlay.width(), overlay.height());
+                // Nothing below it shows: a compositor may leave it undrawn.
+                Owned<wl_region> opaque(wl_compositor_create_region(m_layers.compositor));
+                wl_region_add(opaque.get(), 0, 0, overlay.width(), overlay.height());
+                wl_surface_set_opaque_region(overlay.surface(), opaque.get());
                 overlay.show(ground(output), 1);
             } else {
                 wl_surface_commit(overlay.surface());
             }
             output.shown = true;
+            ++m_commits;
             continue;
         }
         HeldBuffer* slot
@@ -414,6 +478,7 @@ void WaylandPresenter::flush()
         slot->held = true;
         output.unsent.clear();
         output.shown = true;
+        ++m_commits;
     }
 }
 

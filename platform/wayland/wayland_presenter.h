@@ -6,6 +6,7 @@
 #include "platform/wayland/shm_buffer.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace platform::wayland {
@@ -47,6 +48,7 @@ public:
     WaylandPresenter& operator=(const WaylandPresenter&) = delete;
 
     void setPicture(Surface picture) override;
+    void setTiledPicture(const Surface& tile, int32_t width, int32_t height) override;
     void paintBlack(const TRect& rect) override;
     void present(const Frame& frame) override;
 
@@ -63,8 +65,14 @@ public:
     // the surface configured.
     void flush();
 
+    // How many commits have gone out so far.
+    uint64_t commits() const { return m_commits; }
+
     // Whether every output has shown a buffer of ours.
     bool shownEverywhere() const;
+    // Once the compositor has drawn a commit of ours on every output, when
+    // the last of them was drawn, in the milliseconds of its frame callbacks.
+    std::optional<uint32_t> drawnEverywhereAt() const;
 
     // Whether the spots are subsurfaces over a stretched black pixel.
     bool layered() const { return m_layers.compositor && m_layers.subcompositor && m_layers.viewporter; }
@@ -80,6 +88,8 @@ private:
     // pixel, its rows `strideBytes` apart.
     void drawScene(const TRect& part, uint8_t* to, int64_t strideBytes);
     wl_buffer* ground(Output& output);
+    // `count` of the picture's pixels from (x, y), inside it, to `to`.
+    void copyPicture(uint32_t* to, int32_t x, int32_t y, int32_t count) const;
     // Sends the spots' new places and circles to the output's subsurfaces;
     // false when nothing went out (the buffers all held).
     bool sendSpots(Output& output);
@@ -89,13 +99,17 @@ private:
     LayerGlobals m_layers;
     int32_t m_width = 0;
     int32_t m_height = 0;
+    // The picture, or the tile that repeats over it.
     Surface m_picture;
+    Surface m_tile;
+    TPoint m_pictureSize;
     std::vector<TPoint> m_spots;
     std::vector<bool> m_spotShown; // false where black was painted over it since
     int32_t m_spotSize = 0;
     Owned<wl_buffer> m_singlePixel;
     std::vector<TRect> m_bands; // a circle's rows, reused
     std::vector<std::unique_ptr<Output>> m_outputs;
+    uint64_t m_commits = 0;
 };
 
 } // namespace platform::wayland

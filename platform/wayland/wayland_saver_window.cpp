@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <poll.h>
 #include <string>
 
 namespace platform {
@@ -41,6 +42,7 @@ namespace {
           "so only the full-screen saver runs there (lumero32 /s)";
 
     constexpr auto ConnectTimeout = 2s;
+    constexpr auto FirstBlackTimeout = 200ms;
     // The portal's screenshot, from the question to the picture file: it
     // comes in a fraction of a second where it comes at all.
     constexpr auto PortalTimeout = 2s;
@@ -108,7 +110,7 @@ namespace {
                 if (std::optional<SaverLock> lock = SaverLock::acquire(*folder, WaylandDisplayName()))
                     m_lock.emplace(std::move(*lock));
 
-            m_sources.push_back(m_program.watch(wl_display_get_fd(display()), [this] { readEvents(); }));
+            watchSocket();
             // Whatever a handler or a frame sent goes out before the loop
             // waits, and nothing read stays queued unhandled.
             m_sources.push_back(m_program.beforeEveryWait([this] { dispatchQueued(); }));
@@ -123,6 +125,7 @@ namespace {
             m_program.onCursorShown({});
             for (int id : m_sources)
                 m_program.remove(id);
+            stopWatching();
             m_seat.reset();
             hideScreens();
             m_presenter.reset();
@@ -158,6 +161,22 @@ namespace {
             wl_display_flush(display());
         }
 
+        // Black on every output before the picture's slow part (a large
+        // file, a gradient of the layout's size) holds the loop up: the
+        // overlays' first configure is answered here. A compositor slower
+        // than that gets its answer from the loop.
+        void showBeforePicture() override
+        {
+            show();
+            (void)m_connection->dispatchUntil(
+                [this] {
+                    m_presenter->flush();
+                    wl_display_flush(display());
+                    return !m_screens.empty() && m_presenter->shownEverywhere();
+                },
+                FirstBlackTimeout);
+        }
+
         FramePresenter& presenter() override { return *m_presenter; }
 
         // Where the compositor gives no copy of the screen (GNOME, KWin),
@@ -169,28 +188,28 @@ namespace {
         void takeScreenPicture(bool) override
         {
             std::optional<Surface> picture = CaptureLayout(*m_connection, *m_outputs, CaptureTimeout, m_scale);
-            if (!picture) {
-                std::string refused;
-                picture = PortalScreenshot(m_outputs->layout(), m_scale, PortalTimeout, refused);
-                if (picture)
-                    std::fprintf(stderr,
-                        "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop "
-                        "portal's screenshot\n");
+            if (picture)
+                return m_presenter->setPicture(std::move(*picture));
+            std::string refused;
+            picture = PortalScreenshot(m_outputs->layout(), m_scale, PortalTimeout, refused);
+            if (picture) {
+                std::fprintf(stderr,
+                    "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop "
+                    "portal's screenshot\n");
+                return m_presenter->setPicture(std::move(*picture));
             }
-            if (!picture) {
-                std::string source;
-                picture = DesktopWallpaper(m_outputs->layout(), m_scale, source);
-                if (picture)
-                    std::fprintf(stderr,
-                        "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop's "
-                        "wallpaper (%s)\n",
-                        source.c_str());
-                else
-                    std::fprintf(stderr,
-                        "lumero32: the compositor gives no copy of the screen and the wallpaper cannot be read (%s); "
-                        "SCREEN mode's spots show black\n",
-                        source.c_str());
-            }
+            std::string source;
+            picture = DesktopWallpaper(m_outputs->layout(), m_scale, source);
+            if (picture)
+                std::fprintf(stderr,
+                    "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop's "
+                    "wallpaper (%s; no portal screenshot: %s)\n",
+                    source.c_str(), refused.c_str());
+            else
+                std::fprintf(stderr,
+                    "lumero32: the compositor gives no copy of the screen, no portal screenshot (%s) and no "
+                    "wallpaper (%s); SCREEN mode's spots show black\n",
+                    refused.c_str(), source.c_str());
             m_presenter->setPicture(picture ? std::move(*picture) : Surface());
         }
 
@@ -306,6 +325,8 @@ namespace {
 
         void dispatchQueued()
         {
+            if (m_watch < 0 && !m_lost && !readWithoutWaiting())
+                return lost();
             if (wl_display_dispatch_pending(display()) < 0)
                 return lost();
             dropClosedScreens();
@@ -314,6 +335,96 @@ namespace {
                 return closeSaver();
             askFocus();
             wl_display_flush(display());
+            noteBlack();
+            if (m_presenter->commits() != m_commitsSeen) {
+                m_commitsSeen = m_presenter->commits();
+                if (!m_hidden && !m_lost)
+                    keepQuiet();
+            }
+        }
+
+        // With LUMERO_FRAME_STATS=FILE, FILE.black gets the moment the
+        // compositor had drawn the first black on every output (nanoseconds
+        // of the real-time clock, to its milliseconds): its frame callbacks
+        // carry the moment of its drawing on the monotonic clock, which
+        // wlroots and KWin use.
+        void noteBlack()
+        {
+            if (m_blackNoted)
+                return;
+            const std::optional<uint32_t> drawn = m_presenter->drawnEverywhereAt();
+            if (!drawn)
+                return;
+            m_blackNoted = true;
+            const char* path = std::getenv("LUMERO_FRAME_STATS");
+            if (!path || !*path)
+                return;
+            using namespace std::chrono;
+            const auto monotonicMs
+                = uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+            const auto before = milliseconds(uint32_t(monotonicMs - *drawn));
+            const auto at = duration_cast<nanoseconds>((system_clock::now() - before).time_since_epoch()).count();
+            std::FILE* file = std::fopen((std::string(path) + ".black").c_str(), "w");
+            if (!file)
+                return;
+            std::fprintf(file, "%lld\n", static_cast<long long>(at));
+            std::fclose(file);
+        }
+
+        // What the compositor sends after a commit (the buffers it gives
+        // back, the frame callbacks) would wake the process a second time
+        // in every frame: after a commit the socket is not watched for a
+        // while, and what came is read before every wait instead, so that
+        // at the frames' pace the frame's own wake-up reads it. Input then
+        // waits at most that while, or until the next frame.
+        static constexpr std::chrono::milliseconds QuietTime { 30 };
+
+        void watchSocket()
+        {
+            if (m_watch < 0)
+                m_watch = m_program.watch(wl_display_get_fd(display()), [this] { readEvents(); });
+        }
+
+        void keepQuiet()
+        {
+            if (m_watch >= 0) {
+                m_program.remove(m_watch);
+                m_watch = -1;
+            }
+            if (m_quietTimer >= 0)
+                m_program.remove(m_quietTimer);
+            m_quietTimer = m_program.startTimer(QuietTime, [this] { endQuiet(); });
+        }
+
+        void endQuiet()
+        {
+            if (m_quietTimer >= 0)
+                m_program.remove(m_quietTimer);
+            m_quietTimer = -1;
+            if (!m_lost)
+                watchSocket();
+        }
+
+        void stopWatching()
+        {
+            for (int* id : { &m_watch, &m_quietTimer })
+                if (*id >= 0) {
+                    m_program.remove(*id);
+                    *id = -1;
+                }
+        }
+
+        // Reads what has come, if anything; false when the connection broke.
+        bool readWithoutWaiting()
+        {
+            while (wl_display_prepare_read(display()) != 0)
+                if (wl_display_dispatch_pending(display()) < 0)
+                    return false;
+            pollfd ready { wl_display_get_fd(display()), POLLIN, 0 };
+            if (::poll(&ready, 1, 0) > 0)
+                return wl_display_read_events(display()) >= 0;
+            wl_display_cancel_read(display());
+            return true;
         }
 
         bool closeRequested() const
@@ -331,11 +442,15 @@ namespace {
             for (int id : m_sources)
                 m_program.remove(id);
             m_sources.clear();
+            stopWatching();
             m_program.terminate();
         }
 
         void closeSaver()
         {
+            // The first black's moment may still wait unread in the socket.
+            if (!m_lost && !m_blackNoted && readWithoutWaiting() && wl_display_dispatch_pending(display()) >= 0)
+                noteBlack();
             m_seat.reset();
             hideScreens();
             if (!m_lost)
@@ -348,6 +463,9 @@ namespace {
         {
             if (!m_shown || m_hidden)
                 return;
+            // The new overlays' configures are answered as they come, not at
+            // the next frame.
+            endQuiet();
             const OutputLayout layout = m_outputs->layout();
             std::erase_if(m_screens, [&](const std::unique_ptr<Screen>& screen) {
                 const bool kept = std::any_of(layout.begin(), layout.end(), [&](const OutputPlace& place) {
@@ -412,6 +530,9 @@ namespace {
             if (!m_shown)
                 return;
             m_hidden = boxShows;
+            // The box's own loop runs no timers of ours.
+            if (boxShows)
+                endQuiet();
             if (m_seat)
                 m_seat->surfacesShown(!boxShows);
             if (boxShows)
@@ -478,6 +599,10 @@ namespace {
         std::vector<std::unique_ptr<Screen>> m_screens;
         std::optional<SaverLock> m_lock;
         std::vector<int> m_sources; // of the loop, removed with the window
+        int m_watch = -1; // the socket's watch, none while quiet
+        int m_quietTimer = -1;
+        uint64_t m_commitsSeen = 0;
+        bool m_blackNoted = false;
         TPoint m_origin; // the layout's top left corner, in logical pixels
         int32_t m_scale = 1; // the canvas's pixels per logical pixel
         int32_t m_width = 0;

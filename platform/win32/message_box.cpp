@@ -1,6 +1,7 @@
 #include "platform/ui/native_message_box.h"
 
 #include "platform/win32/message_keys.h"
+#include "platform/win32/native_window.h"
 #include "platform/win32/wide_text.h"
 
 #include <windows.h>
@@ -83,10 +84,13 @@ MessageAnswer ShowNativeMessage(const MessageForm& form)
     shownForm = &form;
     renameHook = ::SetWindowsHookExW(WH_CBT, renameButtons, nullptr, ::GetCurrentThreadId());
     keyHook = ::SetWindowsHookExW(WH_MSGFILTER, answerKeys, nullptr, ::GetCurrentThreadId());
+    // Over a full-screen saver the box comes after the saver's black window
+    // and above it.
+    const UINT overSaver = win32::ShowFullScreenSaverFirst() ? MB_TOPMOST : 0;
     // No owner window: the box is centred on the screen and holds up the
     // whole task until it is closed.
     int answer = ::MessageBoxW(nullptr, wide(form.text).c_str(), wide(form.caption).c_str(),
-        iconStyle(form.icon) | buttonStyle(form) | MB_TASKMODAL | MB_SETFOREGROUND);
+        iconStyle(form.icon) | buttonStyle(form) | MB_TASKMODAL | MB_SETFOREGROUND | overSaver);
     if (keyHook) {
         ::UnhookWindowsHookEx(keyHook);
         keyHook = nullptr;
@@ -96,6 +100,8 @@ MessageAnswer ShowNativeMessage(const MessageForm& form)
         renameHook = nullptr;
     }
     shownForm = nullptr;
+    if (overSaver)
+        win32::FullScreenSaverAfterBox();
     const std::vector<int> ids = ButtonIds(form);
     for (size_t i = 0; i < ids.size(); ++i) {
         if (answer == ids[i])

@@ -21,4 +21,14 @@ inline uint32_t IdFromHandle(HWND window) { return uint32_t(reinterpret_cast<uin
 // or above the primary one.
 TRect VirtualScreen();
 
+// Before a box: shows this process's full-screen saver window, if it has one
+// and it is not on the screen yet, and says whether it has one, as a box
+// must then stand above that topmost window. Until the box is gone the
+// saver does not take the box's foreground for another program's.
+bool ShowFullScreenSaverFirst();
+
+// After that box: the saver takes the foreground back (Windows gives it to
+// no tool window by itself) and paints where the box stood.
+void FullScreenSaverAfterBox();
+
 } // namespace win32

@@ -37,7 +37,10 @@ std::optional<TPoint> WindowClientSize(uint32_t windowId)
     return TPoint { r.right - r.left, r.bottom - r.top };
 }
 
-void ShowForeignWindow(uint32_t windowId) { ::ShowWindow(win32::HandleFromId(windowId), SW_SHOW); }
+// The preview's host belongs to the Screen Saver Settings, which show it
+// when they will: a program that does not own a window leaves its showing
+// alone.
+void ShowForeignWindow(uint32_t) { }
 
 // The task bar shows a window's caption; Windows keeps no other name.
 void SetWindowIconName(uint32_t, const std::string&) { }

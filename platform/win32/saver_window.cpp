@@ -37,6 +37,10 @@ namespace {
     // the saver window.
     constexpr const wchar_t* SaverWindowClass = L"TDesktopWindow";
 
+    class Win32SaverWindow;
+    // The full-screen saver window of this process, while there is one.
+    Win32SaverWindow* fullScreenSaver = nullptr;
+
     class Win32SaverWindow : public SaverWindow {
     public:
         Win32SaverWindow(uint32_t previewParent, SaverWindowEvents& events)
@@ -56,12 +60,17 @@ namespace {
                 m_window = ::CreateWindowExW(0, SaverWindowClass, title.c_str(), WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0,
                     m_parent, nullptr, ::GetModuleHandleW(nullptr), this);
             } else {
+                // A tool window: no task-bar button and no place in Alt+Tab,
+                // which would only offer a way round the saver.
                 const TRect screen = win32::VirtualScreen();
-                m_window = ::CreateWindowExW(WS_EX_TOPMOST, SaverWindowClass, title.c_str(), WS_POPUP, screen.Left,
-                    screen.Top, screen.width(), screen.height(), nullptr, nullptr, ::GetModuleHandleW(nullptr), this);
+                m_window = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, SaverWindowClass, title.c_str(),
+                    WS_POPUP, screen.Left, screen.Top, screen.width(), screen.height(), nullptr, nullptr,
+                    ::GetModuleHandleW(nullptr), this);
             }
             if (!m_window)
                 throw PlatformError(CreateWindowFailedText);
+            if (!m_parent)
+                fullScreenSaver = this;
             // The window's own device context, for its whole life (CS_OWNDC):
             // a frame then asks the system for nothing before it draws.
             m_dc = ::GetDC(m_window);
@@ -72,6 +81,9 @@ namespace {
 
         ~Win32SaverWindow() override
         {
+            if (fullScreenSaver == this)
+                fullScreenSaver = nullptr;
+            stopKeyboardHook();
             if (m_window) {
                 ::SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
                 ::DestroyWindow(m_window);
@@ -97,14 +109,17 @@ namespace {
 
         void show() override
         {
-            if (!m_window)
+            // Once: an error box may have shown the window before the loop.
+            if (!m_window || m_shown)
                 return;
+            m_shown = true;
             if (!m_parent) {
                 const TRect screen = win32::VirtualScreen();
                 ::SetWindowPos(
                     m_window, HWND_TOPMOST, screen.Left, screen.Top, screen.width(), screen.height(), SWP_SHOWWINDOW);
                 ::SetForegroundWindow(m_window);
                 ::SetFocus(m_window);
+                startKeyboardHook();
                 // Wine does not tell a program that another one took the
                 // foreground (no WM_ACTIVATEAPP): the saver looks itself.
                 ::SetTimer(m_window, ForegroundWatchTimer, 250, nullptr);
@@ -132,11 +147,66 @@ namespace {
 
         void close() override { closeWindow(); }
 
+        void boxShown()
+        {
+            ++m_boxes;
+            show();
+        }
+
+        void boxClosed()
+        {
+            if (m_boxes > 0)
+                --m_boxes;
+            if (!m_window || m_boxes > 0 || m_closing)
+                return;
+            ::SetForegroundWindow(m_window);
+            ::SetFocus(m_window);
+            ::RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        }
+
         void closeWindow()
         {
+            m_closing = true;
+            stopKeyboardHook();
             if (m_window)
                 ::ShowWindow(m_window, SW_HIDE);
             Application::terminate();
+        }
+
+        // Windows may refuse the saver the foreground (a program that holds
+        // it, the foreground lock); the keys would then reach that program
+        // under the black screen. While the saver shows, a key that would go
+        // to another program's window goes to the saver instead. Our own
+        // error box keeps its keys.
+        void startKeyboardHook()
+        {
+            if (!keyboardHook)
+                keyboardHook = ::SetWindowsHookExW(
+                    WH_KEYBOARD_LL, &Win32SaverWindow::keyboardProc, ::GetModuleHandleW(nullptr), 0);
+        }
+
+        static void stopKeyboardHook()
+        {
+            if (keyboardHook) {
+                ::UnhookWindowsHookEx(keyboardHook);
+                keyboardHook = nullptr;
+            }
+        }
+
+        static LRESULT CALLBACK keyboardProc(int code, WPARAM wParam, LPARAM lParam)
+        {
+            if (code == HC_ACTION && fullScreenSaver && fullScreenSaver->m_window) {
+                HWND foreground = ::GetForegroundWindow();
+                if (foreground && !belongsToThisProcess(foreground)) {
+                    const auto* key = reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+                    if (wParam == WM_KEYDOWN || wParam == WM_SYSKEYDOWN) {
+                        const LPARAM context = (key->flags & LLKHF_ALTDOWN) ? LPARAM(1) << 29 : 0;
+                        ::PostMessageW(fullScreenSaver->m_window, UINT(wParam), key->vkCode, context);
+                    }
+                    return 1; // the other program never sees it
+                }
+            }
+            return ::CallNextHookEx(nullptr, code, wParam, lParam);
         }
 
     private:
@@ -193,8 +263,15 @@ namespace {
                 // own savers do, in Play mode too. Nothing holds the keyboard
                 // on Windows as a grab does on X11. Before the saver has been
                 // active (an error box while it is made) nothing of it shows.
-                if (!wParam && m_hadForeground)
-                    closeWindow();
+                // The foreground is looked at itself: a deactivation may come
+                // late, after the saver took the foreground back from a box.
+                // None at all (the secure desktop of a UAC prompt) is another
+                // program's too.
+                if (!wParam && m_hadForeground && m_boxes == 0) {
+                    HWND foreground = ::GetForegroundWindow();
+                    if (!foreground || (foreground != ::GetDesktopWindow() && !belongsToThisProcess(foreground)))
+                        closeWindow();
+                }
                 break;
             case WM_DISPLAYCHANGE:
                 // A new resolution or another set of monitors: the saver covers
@@ -270,7 +347,7 @@ namespace {
             HWND foreground = ::GetForegroundWindow();
             if (foreground == m_window)
                 m_hadForeground = true;
-            else if (m_hadForeground && foreground && foreground != ::GetDesktopWindow()
+            else if (m_hadForeground && m_boxes == 0 && foreground && foreground != ::GetDesktopWindow()
                 && !belongsToThisProcess(foreground))
                 closeWindow();
         }
@@ -291,6 +368,10 @@ namespace {
         HDC m_dc = nullptr; // the window's own (CS_OWNDC), never given back
         std::optional<win32::GdiPresenter> m_presenter;
         bool m_painted = false;
+        bool m_shown = false;
+        bool m_closing = false;
+        int m_boxes = 0; // our boxes over the saver, showing now
+        static inline HHOOK keyboardHook = nullptr;
         bool m_hadForeground = false; // the saver window has been active
     };
 
@@ -307,3 +388,17 @@ std::unique_ptr<SaverWindow> CreateSaverWindow(const SaverWindowPlace& place, Sa
 bool SaverWindowExists() { return ::FindWindowW(SaverWindowClass, nullptr) != nullptr; }
 
 } // namespace platform
+
+bool win32::ShowFullScreenSaverFirst()
+{
+    if (!platform::fullScreenSaver)
+        return false;
+    platform::fullScreenSaver->boxShown();
+    return true;
+}
+
+void win32::FullScreenSaverAfterBox()
+{
+    if (platform::fullScreenSaver)
+        platform::fullScreenSaver->boxClosed();
+}

@@ -4,6 +4,9 @@
 
 #include <windows.h>
 
+#include <knownfolders.h>
+#include <shlobj.h>
+
 #include <cstdlib>
 #include <cwchar>
 #include <memory>
@@ -84,6 +87,19 @@ std::wstring environment(const wchar_t* name)
     return value ? value : L"";
 }
 
+// A folder of the user's or the system's by its known-folder id, as the
+// shell has it (a roaming profile, a redirected folder), where a variable
+// of the environment may be missing or stale.
+std::wstring knownFolder(REFKNOWNFOLDERID id)
+{
+    PWSTR path = nullptr;
+    std::wstring folder;
+    if (SUCCEEDED(::SHGetKnownFolderPath(id, KF_FLAG_DONT_VERIFY, nullptr, &path)) && path)
+        folder = path;
+    ::CoTaskMemFree(path);
+    return folder;
+}
+
 std::wstring windowsFolder()
 {
     wchar_t folder[MAX_PATH + 1] = {};
@@ -140,8 +156,10 @@ bool InSystemFolder(const std::string& path)
     std::optional<std::wstring> wide = win32::WidePath(path);
     if (!wide)
         return false;
-    for (const std::wstring& folder : { windowsFolder(), environment(L"ProgramFiles"),
-             environment(L"ProgramFiles(x86)"), environment(L"ProgramW6432") }) {
+    // A 32-bit program learns the 64-bit program files folder from the
+    // environment alone: the known folder for it is not given to it.
+    for (const std::wstring& folder : { windowsFolder(), knownFolder(FOLDERID_ProgramFiles),
+             knownFolder(FOLDERID_ProgramFilesX86), environment(L"ProgramW6432") }) {
         if (inside(*wide, folder))
             return true;
     }
@@ -150,7 +168,7 @@ bool InSystemFolder(const std::string& path)
 
 std::optional<std::string> UserSettingsFolder()
 {
-    std::wstring appData = environment(L"APPDATA");
+    std::wstring appData = knownFolder(FOLDERID_RoamingAppData);
     if (appData.size() < 3)
         return std::nullopt;
     return win32::Utf8FromWide(appData) + "\\Lumero32";

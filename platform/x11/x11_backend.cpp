@@ -1,9 +1,11 @@
 // The X11 window system: everything in which the program on X11 differs from
 // it on another window system, in one list. The parts live beside this file:
-// the saver window and its input (x11_saver_window), its presenters
-// (x11_presenter, x11_converting_presenter), the cursor (cursor), the
-// windows, screens and monitors (native_windows, host_screen), the snapshot
-// (screen_snapshot, hosted_snapshot) and the screen saver's hold-off
+// the saver window (x11_saver_window: the X window itself in x11_window, its
+// input in x11_input, its hold on the screen or on its host in
+// x11_screen_hold and x11_host_watch, its frames in x11_window_frames), its
+// presenters (x11_presenter, x11_converting_presenter), the cursor (cursor),
+// the windows, screens and monitors (native_windows, host_screen), the
+// snapshot (screen_snapshot, hosted_snapshot) and the screen saver's hold-off
 // (screensaver_inhibit), all on our one connection (x11_connection).
 
 #include "platform/x11/x11_backend.h"

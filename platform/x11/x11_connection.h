@@ -1,7 +1,8 @@
 #pragma once
 
 // Our own connection to the X server, opened on first use, for the questions
-// that Qt does not answer. Include only from .cpp files of platform/ui.
+// that Qt does not answer. Include only from .cpp files of platform/x11 and
+// of the toolkit's windows on X11 (platform/qt).
 
 #include <X11/Xlib.h>
 

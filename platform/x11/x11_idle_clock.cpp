@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/scrnsaver.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -56,6 +57,9 @@ std::unique_ptr<X11IdleClock> OpenX11IdleClock(std::string& why)
         why = "no X display opens";
         return nullptr;
     }
+    // The session's X server has gone (the session ended): the saver, on
+    // the same server, goes with it, and so does the launcher, in order.
+    XSetIOErrorHandler([](Display*) -> int { _exit(0); });
     int event = 0, error = 0;
     if (!XScreenSaverQueryExtension(display, &event, &error)) {
         XCloseDisplay(display);

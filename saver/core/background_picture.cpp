@@ -7,11 +7,7 @@
 
 namespace {
 
-constexpr int32_t RgbMode = 0;
-constexpr int32_t BmpMode = 1;
-constexpr int32_t ScreenMode = 2;
-
-bool hasFile(const SaverFields& f) { return f.ImageMode == BmpMode && !f.BackBmpPath.empty(); }
+bool hasFile(const SaverFields& f) { return f.ImageMode == modes::Bmp && !f.BackBmpPath.empty(); }
 
 } // namespace
 
@@ -31,7 +27,7 @@ void CreatePictures(SaverFields& f, int32_t screenWidth, int32_t screenHeight)
     f.BackBitmap = std::make_unique<platform::TBitmap>();
     // The snapshot, or the gradient, which is made whole in one go once its
     // pattern is known, covers every pixel: no white picture first.
-    if (f.ImageMode == ScreenMode || f.ImageMode == RgbMode) {
+    if (f.ImageMode == modes::Screen || f.ImageMode == modes::Rgb) {
         f.BackBitmap->claimSize(screenWidth, screenHeight);
         return;
     }
@@ -52,7 +48,7 @@ void LoadBackgroundFile(SaverFields& f)
 
 void PaintBackgroundGradient(SaverFields& f, int32_t pattern)
 {
-    if (f.ImageMode != RgbMode || !f.BackBitmap)
+    if (f.ImageMode != modes::Rgb || !f.BackBitmap)
         return;
     f.BackBitmap->surface() = GradientPicture(pattern, f.BackBitmap->Width(), f.BackBitmap->Height());
 }

@@ -31,7 +31,7 @@ MouseMoveOutcome MouseMoved(SaverFields& f, int32_t x, int32_t y)
 {
     if (f.FrameCount == 10 && f.StopMove)
         return { .close = true };
-    if (f.ControlMode != 1)
+    if (f.ControlMode != modes::Play)
         return {};
     // Deltas wrap like the 32-bit arithmetic they stand for.
     steerAxis(int32_t(uint32_t(f.LastMousePos.X) - uint32_t(x)), f.Spot1Step.X, f.Spot2Step.X);

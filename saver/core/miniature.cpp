@@ -36,7 +36,7 @@ SpotPace MiniaturePace(const SpotPace& fullScreen, ScreenShare share)
             = std::min<int64_t>(LongestMiniatureFrameMs, scaledRounded(fullScreen.SpeedMs, share.whole, share.part));
         miniature.SpeedMs = int32_t(std::max<int64_t>(fullScreen.SpeedMs, longer));
     }
-    miniature.WaveChoice = 1;
+    miniature.WaveChoice = modes::SoundOff;
     return miniature;
 }
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr int32_t ScreenMode = 2;
-
 int32_t choosePattern(const PictureChoices& choices)
 {
     if (choices.pattern)
@@ -24,7 +22,7 @@ std::optional<platform::Surface> PrepareSpotPicture(
 {
     EarlyLoadBackground(f);
     CreatePictures(f, width, height);
-    if (f.ImageMode == ScreenMode) {
+    if (f.ImageMode == modes::Screen) {
         // Taken before anything of ours shows, so it is the screen as the user
         // left it.
         std::optional<platform::Surface> screen = choices.snapshot ? choices.snapshot() : platform::Surface();
@@ -33,11 +31,11 @@ std::optional<platform::Surface> PrepareSpotPicture(
         f.ScreenShot = std::make_unique<platform::Surface>(std::move(*screen));
     }
     LoadBackgroundFile(f);
-    if (f.ImageMode == 0 && choices.tiled) {
+    if (f.ImageMode == modes::Rgb && choices.tiled) {
         choices.tiled(GradientTile(choosePattern(choices), width, height), width, height);
         return std::nullopt;
     }
-    if (f.ImageMode == 0)
+    if (f.ImageMode == modes::Rgb)
         PaintBackgroundGradient(f, choosePattern(choices));
     return TakeSpotPicture(f);
 }
@@ -45,10 +43,10 @@ std::optional<platform::Surface> PrepareSpotPicture(
 const platform::Surface* SpotPicture(const SaverFields& f)
 {
     switch (f.ImageMode) {
-    case 0:
-    case 1:
+    case modes::Rgb:
+    case modes::Bmp:
         return f.BackBitmap ? &f.BackBitmap->surface() : nullptr;
-    case ScreenMode:
+    case modes::Screen:
         return f.ScreenShot.get();
     default:
         return nullptr;

@@ -14,6 +14,6 @@ void TakeSettings(SaverFields& f, const SettingsValues& v)
     f.StopKey = v.StopOnKey;
     f.StopMove = v.StopOnMouseMove;
     f.StopClick = v.StopOnMouseClick;
-    if (f.ControlMode == 1)
+    if (f.ControlMode == modes::Play)
         f.StopMove = false;
 }

@@ -62,10 +62,10 @@ bool EncounterTest(SaverFields& f, FrameHost& host)
     if (!(dx < threshold && dy < threshold))
         return false;
 
-    if (f.WaveChoice == 0 && !f.WavePath.empty())
+    if (f.WaveChoice == modes::SoundOn && !f.WavePath.empty())
         host.playMeetingSound(f.WaveName.c_str());
 
-    if (f.ActionMode != 0) {
+    if (f.ActionMode != modes::Cross) {
         if (dx < dy) {
             f.Spot1Step.Y = -f.Spot1Step.Y;
             f.Spot2Step.Y = -f.Spot2Step.Y;

@@ -17,6 +17,31 @@ std::optional<std::string> ScreenSaverDaemonName(std::string_view processName)
     return std::nullopt;
 }
 
+namespace {
+
+// The display's host and number, without the screen: "unix:0.1" is ":0".
+std::optional<std::string> displayNumber(std::string_view display)
+{
+    const size_t colon = display.rfind(':');
+    if (colon == std::string_view::npos || colon + 1 == display.size())
+        return std::nullopt;
+    std::string_view host = display.substr(0, colon);
+    if (host == "unix" || host == "localhost")
+        host = {};
+    const std::string_view number = display.substr(colon + 1, display.find('.', colon) - colon - 1);
+    if (number.empty())
+        return std::nullopt;
+    return std::string(host) + ":" + std::string(number);
+}
+
+} // namespace
+
+bool SameXDisplay(std::string_view one, std::string_view other)
+{
+    const auto a = displayNumber(one);
+    return a && a == displayNumber(other);
+}
+
 IdleRouteChoice ChooseIdleRoute(const IdleSession& session)
 {
     IdleRouteChoice choice;

@@ -30,7 +30,8 @@ struct IdleSession {
     bool gnomeIdleMonitor = false;
     // An X display opens and its server has MIT-SCREEN-SAVER.
     bool x11ServerIdle = false;
-    // The process name of a screen-saver daemon of this user that runs.
+    // The process name of a screen-saver daemon of this user that runs on
+    // this session's X display.
     std::optional<std::string> runningDaemon;
 };
 
@@ -45,6 +46,11 @@ struct IdleRouteChoice {
 // A daemon's process name ("xscreensaver", "mate-screensaver",
 // "xfce4-screensaver") as the user knows it; nothing for another process.
 std::optional<std::string> ScreenSaverDaemonName(std::string_view processName);
+
+// Whether two values of DISPLAY name the same X display ("unix:0", ":0" and
+// ":0.0" do; the screen does not count). A program started without one is on
+// none.
+bool SameXDisplay(std::string_view one, std::string_view other);
 
 // In this order: a running daemon, the compositor's notifier, GNOME's
 // monitor, an X server outside a Wayland session; else none.

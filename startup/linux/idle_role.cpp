@@ -53,9 +53,15 @@ struct ProbedSession {
 ProbedSession probeSession(platform::IdleEvents& events)
 {
     ProbedSession probed;
-    if (auto process = platform::RunningProcessOfUser(
-            [](const std::string& name) { return ScreenSaverDaemonName(name).has_value(); }))
-        probed.facts.runningDaemon = ScreenSaverDaemonName(*process);
+    // The user's daemon of another session (another display) is none of
+    // this one's.
+    const std::string display = environmentValue("DISPLAY").value_or("");
+    for (const platform::RunningProgram& program : platform::RunningProgramsOfUser(
+             [](const std::string& name) { return ScreenSaverDaemonName(name).has_value(); }))
+        if (SameXDisplay(program.display, display)) {
+            probed.facts.runningDaemon = ScreenSaverDaemonName(program.name);
+            break;
+        }
     if (probed.facts.runningDaemon)
         return probed;
     probed.facts.wayland = environmentValue("WAYLAND_DISPLAY").has_value();

@@ -59,7 +59,7 @@ int runHosted(platform::Application& app, const std::string& windowText, const S
     std::optional<uint32_t> host = ParseWindowId(windowText);
     if (!host)
         throw PlatformError(NotAnIntegerMessage(windowText));
-    TDesktopWindow window(SettingsPath(), platform::SaverWindow::Hosted { *host }, overrides);
+    TDesktopWindow window(SettingsPath(), { platform::SaverWindowPlace::Kind::Hosted, *host }, overrides);
     return RunWithoutStopInputs(app, window);
 }
 

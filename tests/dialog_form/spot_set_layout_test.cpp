@@ -3,6 +3,7 @@
 
 #include "dialog/form/spot_set_layout.h"
 #include "dialog/form/text_colours.h"
+#include "settings/settings_keys.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace spot_set_layout;
 
@@ -212,6 +214,39 @@ TEST(SpotSetLayout, ALookupByANameTheFormLacksThrows)
     EXPECT_EQ(ControlNamed(form, names::SpeedSet).name, "SpeedSet");
     EXPECT_EQ(ParentOf(form, ControlNamed(form, names::GroupBox1)), nullptr);
     EXPECT_EQ(ParentOf(form, ControlNamed(form, names::CheckKey)), &ControlNamed(form, names::GroupBox2));
+}
+
+// Every front end shows and stores the settings through the controls the
+// form names for them, so each key must have one control that can hold its
+// type: a number in a scroll bar or a radio group, a yes/no in a check box,
+// a text in a path label.
+TEST(SpotSetLayout, EverySettingLivesInOneControlThatHoldsItsType)
+{
+    for (const SettingsKey& key : SettingsKeys) {
+        SCOPED_TRACE(key.name);
+        std::vector<const Control*> holders;
+        for (const Control& control : form.controls)
+            if (control.setting == key.name)
+                holders.push_back(&control);
+        ASSERT_EQ(holders.size(), 1u);
+        const ControlKind kind = holders.front()->kind;
+        switch (key.type) {
+        case SettingsKey::Type::Integer:
+            EXPECT_TRUE(kind == ControlKind::ScrollBar || kind == ControlKind::RadioGroup) << nameOf(holders.front());
+            break;
+        case SettingsKey::Type::Boolean:
+            EXPECT_EQ(kind, ControlKind::CheckBox) << nameOf(holders.front());
+            break;
+        case SettingsKey::Type::String:
+            EXPECT_EQ(kind, ControlKind::PathLabel) << nameOf(holders.front());
+            break;
+        }
+    }
+    for (const Control& control : form.controls) {
+        const bool known = control.setting.empty()
+            || std::ranges::any_of(SettingsKeys, [&](const SettingsKey& key) { return control.setting == key.name; });
+        EXPECT_TRUE(known) << control.name << " names no settings key: " << control.setting;
+    }
 }
 
 TEST(TextColours, BlackGivesWayToTheThemesTextOnlyWhereTheGroundIsTooDark)

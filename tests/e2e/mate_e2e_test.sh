@@ -33,7 +33,7 @@ cleanup() {
   # Ending mate-screensaver ends its D-Bus session too.
   [ -s "$work/out/pid" ] && kill "$(cat "$work/out/pid")" 2>/dev/null
   [ -n "$session_pid" ] && wait "$session_pid" 2>/dev/null
-  [ $had_ours -eq 1 ] || dpkg -r lumero32 >/dev/null 2>&1
+  [ $had_ours -eq 1 ] || dpkg -P lumero32 >/dev/null 2>&1
   rm -rf "$work"
 }
 trap cleanup EXIT

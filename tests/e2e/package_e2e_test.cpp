@@ -116,6 +116,24 @@ TEST_F(PackageTest, HoldsTheProgramItsSoundManPageIconsAndEntries)
     EXPECT_EQ(fieldOf(package, "Recommends"), "libcanberra-pulse, pulseaudio | pipewire-pulse, lumero32-wayland");
 }
 
+// The idle launcher's start with the session is off until the user turns it
+// on: the autostart entry is hidden (dpkg keeps it as a configuration file)
+// and the user unit is enabled by no one.
+TEST_F(PackageTest, TheIdleLaunchersEntryAndUnitComeOff)
+{
+    const auto fileOf = [&](const std::string& path) {
+        return Capture("dpkg-deb --fsys-tarfile '" + package.string() + "' | tar -xO '" + path + "'");
+    };
+    const std::string entry = fileOf("./etc/xdg/autostart/lumero32-idle.desktop");
+    EXPECT_NE(entry.find("\nExec=/usr/bin/lumero32 --idle\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("\nHidden=true\n"), std::string::npos) << entry;
+    EXPECT_EQ(Capture("dpkg-deb --ctrl-tarfile '" + package.string() + "' | tar -xO ./conffiles"),
+        "/etc/xdg/autostart/lumero32-idle.desktop\n");
+    const std::string unit = fileOf("./usr/lib/systemd/user/lumero32-idle.service");
+    EXPECT_NE(unit.find("\nExecStart=/usr/bin/lumero32 --idle\n"), std::string::npos) << unit;
+    EXPECT_NE(unit.find("\nWantedBy=graphical-session.target\n"), std::string::npos) << unit;
+}
+
 TEST_F(PackageTest, TheWaylandPackageHoldsTheWaylandLibraryForThisVersion)
 {
     const fs::path wayland = builtPackage("lumero32-wayland");

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,13 +41,38 @@ TEST(WindowSystems, TheChoiceTableAndTheBackendFoldersAgree)
                                           "of platform/ with its NAME_backend.cpp, and every such folder has an entry";
 }
 
-// The room of every quoted include of the files below `folder`: its first
-// folder, and in the platform layer the one below ("platform/x11" for
-// "platform/x11/x11_connection.h", "saver" for "saver/Desktop.h"), with the
+// The room of a quoted include's path: its first folder, and in the platform
+// layer the one below ("platform/x11" for "platform/x11/x11_connection.h",
+// "saver" for "saver/Desktop.h"); empty for a path without a folder.
+std::string roomOf(const std::string& path)
+{
+    const size_t first = path.find('/');
+    if (first == std::string::npos)
+        return {};
+    if (path.compare(0, first, "platform") != 0)
+        return path.substr(0, first);
+    const size_t second = path.find('/', first + 1);
+    return second == std::string::npos ? std::string() : path.substr(0, second);
+}
+
+// The path of a line's quoted include; empty when the line is none.
+std::string quotedInclude(const std::string& line)
+{
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#')
+        return {};
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0)
+        return {};
+    const size_t open = line.find('"', at + 7);
+    const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+    return close == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
+}
+
+// The room of every quoted include of the files below `folder`, with the
 // file that includes it.
 std::vector<std::pair<std::string, std::string>> includedFolders(const fs::path& folder)
 {
-    static const std::regex include(R"re(^\s*#\s*include\s+"((platform/)?[^/"]+)/)re");
     std::vector<std::pair<std::string, std::string>> found;
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
         const std::string extension = entry.path().extension().string();
@@ -56,10 +80,9 @@ std::vector<std::pair<std::string, std::string>> includedFolders(const fs::path&
             continue;
         std::ifstream file(entry.path());
         std::string line;
-        std::smatch match;
         while (std::getline(file, line))
-            if (std::regex_search(line, match, include))
-                found.emplace_back(match[1].str(), entry.path().lexically_relative(LUMERO_SOURCE_DIR).string());
+            if (const std::string room = roomOf(quotedInclude(line)); !room.empty())
+                found.emplace_back(room, entry.path().lexically_relative(LUMERO_SOURCE_DIR).string());
     }
     return found;
 }

@@ -9,6 +9,9 @@
 
 #include <windows.h>
 
+#include <knownfolders.h>
+#include <shlobj.h>
+
 #include <optional>
 #include <utility>
 
@@ -52,17 +55,24 @@ std::wstring windowsFolder()
 }
 
 // A saver in the Windows folder (where Wine, unlike Windows, lets the user
-// write) keeps the user's settings in %APPDATA%\Lumero32 under its own name,
-// and looking for them creates nothing there.
+// write) keeps the user's settings in the roaming application data folder
+// (%APPDATA%\Lumero32) under its own name, and looking for them creates
+// nothing there. The folder is the shell's, whatever the environment says.
 TEST(SettingsPathWin32Test, ASaverInTheWindowsFolderUsesTheUsersFileOfItsName)
 {
     std::filesystem::path system32 = std::filesystem::path(windowsFolder()) / L"system32";
     auto before = std::filesystem::last_write_time(system32);
-    std::string appData = utf8Of(std::filesystem::path(_wgetenv(L"APPDATA")));
+    PWSTR known = nullptr;
+    ASSERT_TRUE(SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &known)));
+    const std::wstring knownFolder = known;
+    ::CoTaskMemFree(known);
+    const std::string appData = utf8Of(std::filesystem::path(knownFolder));
+    _wputenv(L"APPDATA=C:\\stale environment");
     EXPECT_EQ(SettingsPathForUser(utf8Of(system32 / L"SPOTS.INI")), appData + "\\Lumero32\\SPOTS.INI");
     EXPECT_EQ(SettingsPathForUser(utf8Of(system32 / L"Lumero32.INI")), appData + "\\Lumero32\\Lumero32.INI");
     EXPECT_EQ(std::filesystem::last_write_time(system32), before);
     EXPECT_FALSE(std::filesystem::exists(system32 / L"SPOTS.INI"));
+    _wputenv((L"APPDATA=" + knownFolder).c_str());
 }
 
 TEST_F(SettingsWin32Test, NonAsciiPathsAndValuesRoundTrip)

@@ -92,6 +92,27 @@ TEST(IdleRouteTest, DaemonsAreKnownByTheirExactProcessName)
     EXPECT_EQ(ScreenSaverDaemonName(""), std::nullopt);
 }
 
+TEST(IdleRouteTest, ADaemonCountsOnTheSessionsOwnXDisplayOnly)
+{
+    const struct {
+        const char* one;
+        const char* other;
+        bool same;
+    } cases[] = {
+        { ":0", ":0", true },
+        { ":0", ":0.0", true },
+        { "unix:0", ":0.1", true },
+        { "localhost:10.0", ":10", true },
+        { ":0", ":1", false },
+        { "host:0", ":0", false },
+        { ":0", "", false },
+        { "", "", false },
+        { ":", ":", false },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SameXDisplay(c.one, c.other), c.same) << c.one << " " << c.other;
+}
+
 TEST(IdleRouteTest, IdleTimeFromTheCommandLineTheDesktopOrTheDefault)
 {
     EXPECT_EQ(ChooseIdleTime(7, 600, "x").seconds, 7u);

@@ -79,6 +79,20 @@ TEST(DesktopWallpaper, KdeGivesTheFirstPictureContainmentWithItsFillAndColour)
         KdeWallpaperOfAppletsrc("[Containments][1][Wallpaper][org.kde.image][General]\nFillMode=0\n"), std::nullopt);
 }
 
+TEST(DesktopWallpaper, IsDecodedAtTheSizeItShowsAt)
+{
+    const TPoint monitor { 1920, 1080 };
+    const TPoint photo { 3840, 2880 }; // 4:3, larger
+    EXPECT_EQ(WallpaperDecodeSize(photo, WallpaperFit::Zoom, monitor), (TPoint { 1920, 1440 }));
+    EXPECT_EQ(WallpaperDecodeSize(photo, WallpaperFit::Spanned, monitor), (TPoint { 1920, 1440 }));
+    EXPECT_EQ(WallpaperDecodeSize(photo, WallpaperFit::Scaled, monitor), (TPoint { 1440, 1080 }));
+    EXPECT_EQ(WallpaperDecodeSize(photo, WallpaperFit::Stretched, monitor), monitor);
+    EXPECT_EQ(WallpaperDecodeSize(photo, WallpaperFit::Centered, monitor), photo);
+    EXPECT_EQ(WallpaperDecodeSize(photo, WallpaperFit::Tiled, monitor), photo);
+    // A drawing of a nominal size below the monitor's is drawn larger.
+    EXPECT_EQ(WallpaperDecodeSize({ 1280, 720 }, WallpaperFit::Zoom, monitor), monitor);
+}
+
 // A picture of two pixels, red then blue, on a monitor of 4 x 4, each fit
 // row by row (R red, B blue, . the background colour).
 struct FitCase {

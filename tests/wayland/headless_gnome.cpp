@@ -63,6 +63,7 @@ constexpr const char* DesktopSettings = "gsettings set org.gnome.desktop.backgro
 
 HeadlessGnome::HeadlessGnome(int monitors)
     : m_monitors(monitors)
+    , m_monitorsOn(monitors)
 {
     if (!fs::exists("/usr/bin/gnome-shell")) {
         m_failure = "gnome-shell is not installed (scripts/setup.sh installs it)";
@@ -206,13 +207,44 @@ platform::Surface HeadlessGnome::screenshot() const
     return shot;
 }
 
-bool HeadlessGnome::typeKey(int code) const
+bool HeadlessGnome::setMonitorsOn(int count)
 {
-    const std::string key = std::to_string(code);
-    return eval("const Clutter = imports.gi.Clutter; const GLib = imports.gi.GLib; "
-                "global._lumeroKeys.notify_key(GLib.get_monotonic_time(), "
-        + key + ", Clutter.KeyState.PRESSED); global._lumeroKeys.notify_key(GLib.get_monotonic_time(), " + key
-        + ", Clutter.KeyState.RELEASED); 'typed'");
+    // A configuration names the state it changes by its serial, and each
+    // monitor by its connector and the id of its mode (of the virtual
+    // monitors' one mode, whatever a release calls it).
+    std::string config = "[";
+    for (int i = 0; i < count; ++i)
+        config += std::string(i ? ", " : "") + "(" + std::to_string(1280 * i) + ", 0, 1.0, uint32 0, "
+            + (i ? "false" : "true") + ", [('Meta-" + std::to_string(i) + "', '$mode', @a{sv} {})])";
+    config += "]";
+    const std::string call = "gdbus call --session --dest org.gnome.Mutter.DisplayConfig --object-path "
+                             "/org/gnome/Mutter/DisplayConfig --method org.gnome.Mutter.DisplayConfig.";
+    const int status = run("state=$(" + call
+        + "GetCurrentState) && serial=$(echo \"$state\" | sed -n 's/^(uint32 \\([0-9]*\\),.*/\\1/p') && "
+          "mode=$(echo \"$state\" | grep -o \"'1280x720@[0-9.]*'\" | head -n1 | tr -d \"'\") && exec "
+        + call + "ApplyMonitorsConfig \"$serial\" 1 \"" + config + "\" '@a{sv} {}' >/dev/null");
+    if (status != 0)
+        return false;
+    m_monitorsOn = count;
+    std::string answer;
+    return HeadlessSway::waitFor([&] {
+        return eval("String(Main.layoutManager.monitors.length)", &answer)
+            && answer == "\"" + std::to_string(count) + "\"";
+    });
+}
+
+std::string HeadlessGnome::logTail(size_t lines) const { return tail(fileText(m_directory + "/gnome.log"), lines); }
+
+bool HeadlessGnome::typeKeys(const std::vector<int>& codes) const
+{
+    std::string presses;
+    for (const int code : codes)
+        presses += "k.notify_key(GLib.get_monotonic_time(), " + std::to_string(code) + ", Clutter.KeyState.PRESSED); ";
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        presses
+            += "k.notify_key(GLib.get_monotonic_time(), " + std::to_string(*code) + ", Clutter.KeyState.RELEASED); ";
+    return eval("const Clutter = imports.gi.Clutter; const GLib = imports.gi.GLib; const k = global._lumeroKeys; "
+        + presses + "'typed'");
 }
 
 bool HeadlessGnome::movePointer(int dx, int dy) const

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // GNOME's compositor of the test's own: gnome-shell (on mutter) headless,
 // with virtual monitors of 1280x720 side by side, no X server, its own
@@ -31,8 +32,13 @@ public:
     // pointer made; else what went wrong.
     const std::string& failure() const { return m_failure; }
     const std::string& directory() const { return m_directory; }
-    // The whole layout, all monitors side by side.
-    TRect layout() const { return { 0, 0, 1280 * m_monitors, 720 }; }
+    // The whole layout, the monitors on side by side.
+    TRect layout() const { return { 0, 0, 1280 * m_monitorsOn, 720 }; }
+
+    // Only the first `count` of its monitors on, side by side, as the
+    // desktop's display settings turn one off or on again (mutter's
+    // org.gnome.Mutter.DisplayConfig); true once the shell has that many.
+    bool setMonitorsOn(int count);
 
     // Runs `command` with sh in the shell's session (its user, WAYLAND_DISPLAY,
     // the buses, HOME); its exit status (-1 when it failed to run or was
@@ -49,9 +55,13 @@ public:
     // empty surface when the shell does not answer.
     platform::Surface screenshot() const;
 
-    // A press and release of the key with this evdev code, on the shell's
-    // virtual keyboard, which has been there since the start.
-    bool typeKey(int code) const;
+    // The keys with these evdev codes pressed in turn and released the other
+    // way round (a chord: Alt, F4), on the shell's virtual keyboard, which
+    // has been there since the start.
+    bool typeKeys(const std::vector<int>& codes) const;
+    // The last lines of the shell's log and of the services its session
+    // bus started, for a failure's message.
+    std::string logTail(size_t lines = 12) const;
     // The pointer moved by (dx, dy).
     bool movePointer(int dx, int dy) const;
 
@@ -62,6 +72,7 @@ private:
     std::string m_directory;
     std::string m_failure;
     int m_monitors = 1;
+    int m_monitorsOn = 1;
     int m_pid = -1;
     mutable int m_shots = 0;
 };

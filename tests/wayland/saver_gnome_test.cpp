@@ -7,10 +7,12 @@
 #include "tests/wayland/headless_gnome.h"
 #include "tests/wayland/headless_sway.h"
 #include "tests/wayland/screen_coverage.h"
+#include "tests/wayland/solid_bmp.h"
 
 #include <cmath>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -28,35 +30,17 @@ constexpr uint32_t Desktop = 0xFF336699; // the shell's background colour
 constexpr uint32_t Wallpaper = 0xFFCC6633; // the picture set as wallpaper
 constexpr int32_t SpotSize = 100;
 
-// A 24-bit BMP of 4 x 4 pixels of one colour.
-void writeBmp(const std::string& path, uint32_t colour)
-{
-    std::string file(54 + 4 * 4 * 3, '\0');
-    const auto put = [&](size_t at, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            file[at + i] = char((value >> (8 * i)) & 0xFF);
-    };
-    file[0] = 'B';
-    file[1] = 'M';
-    put(2, uint32_t(file.size()), 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, 4, 4);
-    put(22, 4, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (size_t at = 54; at < file.size(); at += 3)
-        put(at, colour & 0xFFFFFF, 3); // blue, green, red: the low bytes first
-    std::ofstream(path, std::ios::binary) << file;
-}
-
 struct GnomeCase {
     const char* name;
     int monitors;
     // Wallpaper: SCREEN mode, where the portal may not take screenshots;
     // PortalScreenshot: SCREEN mode, where the user has let it.
-    enum class Picture { BlackBmp, Rgb, Wallpaper, PortalScreenshot } picture;
-    enum class End { Key, Movement } end;
+    // BadBmp: a text file as the BMP, whose error box shows first.
+    enum class Picture { BlackBmp, Rgb, Wallpaper, PortalScreenshot, BadBmp } picture;
+    // AltF4: GNOME's close key, with settings that let no key end the saver.
+    enum class End { Key, Movement, AltF4 } end;
+    // The second monitor is turned off while the saver runs, then on again.
+    bool secondGoesAndComes = false;
 };
 
 void PrintTo(const GnomeCase& test, std::ostream* out) { *out << test.name; }
@@ -71,7 +55,7 @@ protected:
         ASSERT_EQ(m_gnome->failure(), "");
         m_folder = m_gnome->directory() + "/saver";
         fs::create_directories(m_folder);
-        for (const char* file : { "lumero32", "lumero32-wayland.so" })
+        for (const char* file : { "lumero32", "lumero32-wayland.so", "lumero32-widgets.so" })
             fs::copy_file(std::string(LUMERO_BUILD_DIR "/") + file, m_folder + "/" + file);
     }
 
@@ -98,6 +82,16 @@ protected:
         });
     }
 
+    // Whether a window of ours that is not fullscreen (a box) has the focus.
+    bool boxFocused() const
+    {
+        std::string answer;
+        return m_gnome->eval("const w = global.display.focus_window; "
+                             "String(!!w && w.get_wm_class() === 'lumero32' && !w.is_fullscreen())",
+                   &answer)
+            && answer == "\"true\"";
+    }
+
     // The shell's windows, for a failure's message: app id, place, fullscreen, focus.
     std::string windows() const
     {
@@ -119,16 +113,24 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
     std::ostringstream settings;
     settings << "[Lumero32]\nSize=" << SpotSize << "\n";
     uint32_t desktop = Desktop;
+    // Whether GNOME's portal backend takes screenshots in this session: the
+    // one of GNOME 48 headless takes none, and there the saver goes on to
+    // the wallpaper, here the shell's background colour.
+    bool portalScreenshots = false;
     switch (test.picture) {
+    case GnomeCase::Picture::BadBmp:
+        std::ofstream(m_folder + "/text.bmp") << "not a picture\n";
+        settings << "RGBorBmp=1\nBackBmpFile=" << m_folder << "/text.bmp\n";
+        break;
     case GnomeCase::Picture::BlackBmp:
-        writeBmp(m_folder + "/black.bmp", 0);
+        WriteSolidBmp(m_folder + "/black.bmp", 0);
         settings << "RGBorBmp=1\nBackBmpFile=" << m_folder << "/black.bmp\n";
         break;
     case GnomeCase::Picture::Rgb:
         settings << "RGBorBmp=0\n";
         break;
     case GnomeCase::Picture::Wallpaper:
-        writeBmp(m_folder + "/wallpaper.bmp", Wallpaper);
+        WriteSolidBmp(m_folder + "/wallpaper.bmp", Wallpaper);
         ASSERT_EQ(m_gnome->run("gsettings set org.gnome.desktop.background picture-uri 'file://" + m_folder
                       + "/wallpaper.bmp' && gsettings set org.gnome.desktop.background picture-options stretched"),
             0);
@@ -144,8 +146,18 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
                                "'' \"['yes']\" >/dev/null"),
             0);
         settings << "RGBorBmp=2\n";
+        {
+            std::string offered;
+            m_gnome->run("gdbus introspect --session --dest org.freedesktop.impl.portal.desktop.gnome "
+                         "--object-path /org/freedesktop/portal/desktop 2>&1",
+                &offered);
+            portalScreenshots = offered.find("interface org.freedesktop.impl.portal.Screenshot") != std::string::npos;
+            std::printf("GNOME's portal backend %s screenshots here\n", portalScreenshots ? "takes" : "takes no");
+        }
         break;
     }
+    if (test.end == GnomeCase::End::AltF4)
+        settings << "StopOnKey=0\n";
     std::ofstream(m_folder + "/lumero32.INI") << settings.str();
     ASSERT_NO_FATAL_FAILURE(handOver());
 
@@ -160,6 +172,13 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
     const double spotArea = M_PI * SpotSize * SpotSize / 4;
     bool covered = false;
     switch (test.picture) {
+    case GnomeCase::Picture::BadBmp:
+        // The box shows with the keys (through the toolkit's Wayland
+        // plugin); Return answers it, and the saver shows black, as no frame
+        // is drawn after a picture failed.
+        EXPECT_TRUE(HeadlessSway::waitFor([&] { return boxFocused(); })) << "no box: " << windows();
+        EXPECT_TRUE(m_gnome->typeKeys({ KEY_ENTER }));
+        [[fallthrough]];
     case GnomeCase::Picture::BlackBmp:
         // Every pixel of every monitor black: the top bar's too.
         covered = screenUntil(desktop, seen, [&](const ScreenCoverage& s) { return s.black == area(); });
@@ -193,18 +212,37 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
     std::getline(errors, line);
     const std::string screenLine = test.picture == GnomeCase::Picture::Wallpaper
         ? "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop's wallpaper (" + m_folder
-            + "/wallpaper.bmp)"
-        : test.picture == GnomeCase::Picture::PortalScreenshot
+            + "/wallpaper.bmp; no portal screenshot: "
+        : test.picture == GnomeCase::Picture::PortalScreenshot && portalScreenshots
         ? "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop portal's screenshot"
+        : test.picture == GnomeCase::Picture::PortalScreenshot
+        ? "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop's wallpaper (the "
+          "background colour of gnome; no portal screenshot: "
         : "";
-    EXPECT_EQ(line, screenLine);
+    // What the portal said differs between releases.
+    EXPECT_EQ(line.substr(0, screenLine.size()), screenLine) << "the shell's log ends:\n" << m_gnome->logTail();
+
+    // The monitor that goes takes its window along; the one that comes is
+    // covered too, the saver running on.
+    if (test.secondGoesAndComes) {
+        ASSERT_TRUE(m_gnome->setMonitorsOn(1)) << "the second monitor did not go";
+        EXPECT_TRUE(screenUntil(desktop, seen, [&](const ScreenCoverage& s) { return s.black == area(); }))
+            << "one monitor left: black " << seen.black << ", desktop " << seen.desktop << ", other " << seen.other
+            << "; the shell's windows: " << windows();
+        ASSERT_TRUE(m_gnome->setMonitorsOn(2)) << "the second monitor did not come back";
+        EXPECT_TRUE(screenUntil(desktop, seen, [&](const ScreenCoverage& s) { return s.black == area(); }))
+            << "the monitor that came: black " << seen.black << ", desktop " << seen.desktop << ", other " << seen.other
+            << "; the shell's windows: " << windows();
+        EXPECT_FALSE(HeadlessSway::ended(saver)) << "the saver ended with the monitors' change";
+    }
 
     // Movements count from the tenth frame on: they go on, each a new one,
     // until one ends the saver.
     int status = 0;
     bool ended = false;
-    if (test.end == GnomeCase::End::Key) {
-        EXPECT_TRUE(m_gnome->typeKey(KEY_X));
+    if (test.end != GnomeCase::End::Movement) {
+        EXPECT_TRUE(m_gnome->typeKeys(
+            test.end == GnomeCase::End::Key ? std::vector<int> { KEY_X } : std::vector<int> { KEY_LEFTALT, KEY_F4 }));
         ended = HeadlessSway::waitFor([&] { return HeadlessSway::reaped(saver, status); });
     }
     for (int i = 0; i < 20 && !ended && test.end == GnomeCase::End::Movement; ++i) {
@@ -214,7 +252,8 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
     }
     if (!ended)
         HeadlessSway::killAndReap(saver, status);
-    ASSERT_TRUE(ended) << (test.end == GnomeCase::End::Key ? "the key" : "the movements") << " did not end the saver";
+    ASSERT_TRUE(ended) << (test.end == GnomeCase::End::Movement ? "the movements" : "the keys")
+                       << " did not end the saver";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(screenUntil(desktop, seen, [&](const ScreenCoverage& s) { return s.desktop > area() * 9 / 10; }))
@@ -225,6 +264,9 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SaverGnome,
     testing::Values(GnomeCase { "BlackPictureKey", 1, GnomeCase::Picture::BlackBmp, GnomeCase::End::Key },
         GnomeCase { "BlackPictureTwoMonitorsMovement", 2, GnomeCase::Picture::BlackBmp, GnomeCase::End::Movement },
         GnomeCase { "RgbTwoMonitorsKey", 2, GnomeCase::Picture::Rgb, GnomeCase::End::Key },
+        GnomeCase { "RgbAltF4WhenKeysMayNotStopIt", 1, GnomeCase::Picture::Rgb, GnomeCase::End::AltF4 },
+        GnomeCase { "BlackPictureMonitorGoesAndComesKey", 2, GnomeCase::Picture::BlackBmp, GnomeCase::End::Key, true },
+        GnomeCase { "BadBmpBoxThenBlackKey", 1, GnomeCase::Picture::BadBmp, GnomeCase::End::Key },
         GnomeCase { "ScreenShowsTheWallpaper", 1, GnomeCase::Picture::Wallpaper, GnomeCase::End::Key },
         GnomeCase { "ScreenShowsThePortalsScreenshotWhereAllowed", 1, GnomeCase::Picture::PortalScreenshot,
             GnomeCase::End::Movement }),

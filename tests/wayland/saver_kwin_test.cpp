@@ -6,6 +6,7 @@
 #include "tests/support/spawn.h"
 #include "tests/wayland/headless_sway.h"
 #include "tests/wayland/screen_coverage.h"
+#include "tests/wayland/solid_bmp.h"
 #include "tests/wayland/virtual_kwin.h"
 
 #include <chrono>
@@ -146,6 +147,45 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SaverKWin,
     testing::Values(ModeCase { "Rgb", 1, "0", false }, ModeCase { "RgbTwoOutputs", 2, "0", false },
         ModeCase { "ScreenWithoutScreenCopy", 1, "2", true }),
     [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+
+// KWin gives no copy of the screen: in a Plasma session SCREEN mode's spots
+// show Plasma's wallpaper, as Plasma's desktop file names it, and nothing
+// else.
+TEST_F(KWinDesktop, ScreenModeShowsPlasmasWallpaper)
+{
+    constexpr uint32_t Wallpaper = 0xFFCC6633;
+    WriteSolidBmp(m_folder + "/wallpaper.bmp", Wallpaper);
+    const std::string config = m_kwin->directory() + "/.config";
+    fs::create_directories(config);
+    std::ofstream(config + "/plasma-org.kde.plasma.desktop-appletsrc")
+        << "[Containments][1]\nwallpaperplugin=org.kde.image\n\n"
+           "[Containments][1][Wallpaper][org.kde.image][General]\nFillMode=0\nImage=file://"
+        << m_folder << "/wallpaper.bmp\n";
+    std::ofstream(m_folder + "/lumero32.INI") << "[Lumero32]\nSize=" << SpotSize << "\nRGBorBmp=2\n";
+    if (geteuid() == 0) {
+        for (const std::string& path : { config, config + "/plasma-org.kde.plasma.desktop-appletsrc",
+                 m_folder + "/wallpaper.bmp", m_folder + "/lumero32.INI" })
+            ASSERT_EQ(lchown(path.c_str(), 65534, 65534), 0) << path;
+    }
+    const int saver = m_kwin->start("XDG_CURRENT_DESKTOP=KDE exec " + m_folder + "/lumero32 /s");
+    ASSERT_GT(saver, 0);
+    const double spotArea = M_PI * SpotSize * SpotSize / 4;
+    ScreenCoverage seen;
+    EXPECT_TRUE(HeadlessSway::waitFor([&] {
+        const platform::Surface shot = m_kwin->screenshot();
+        seen = CoverageOf(shot, Wallpaper);
+        return shot.bounds() == m_kwin->layout() && seen.other == 0 && seen.desktop > 1.2 * spotArea
+            && seen.desktop < 2.1 * spotArea;
+    })) << "black "
+        << seen.black << ", wallpaper " << seen.desktop << ", other " << seen.other;
+    EXPECT_EQ(typeKey(), 0);
+    int status = 0;
+    const bool ended = HeadlessSway::waitFor([&] { return HeadlessSway::reaped(saver, status); });
+    if (!ended)
+        HeadlessSway::killAndReap(saver, status);
+    ASSERT_TRUE(ended) << "the key did not end the saver";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
 
 // The README's line for KDE Plasma: swayidle starts it once KWin's seat has
 // been idle for its timeout, and a key ends it. The line runs between two

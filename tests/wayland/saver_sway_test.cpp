@@ -456,11 +456,13 @@ TEST_P(SaverOutputs, AnOutputThatGoesTakesItsOverlayAlongAndOneThatComesIsCovere
     if (test.oneGoes) {
         ASSERT_TRUE(host.swaymsg("'[title=\"wlroots - " + second + "\"]' kill"));
         EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, second) < 0; }));
-        EXPECT_EQ(desktopPixels(sway, third), 0);
+        // The outputs that stay may be laid out again, their overlays made
+        // anew: covered once the saver has answered their configures.
+        EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, third) == 0; }));
     } else {
         EXPECT_EQ(desktopPixels(sway, second), 0);
     }
-    EXPECT_EQ(desktopPixels(sway, "WL-1"), 0);
+    EXPECT_TRUE(HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-1") == 0; }));
 
     EXPECT_FALSE(HeadlessSway::ended(saver)) << "the saver ended as the output came";
     kill(saver, SIGTERM);
@@ -499,6 +501,7 @@ struct FramesCase {
     const char* name;
     int scale; // of the one output, 640x480 logical pixels
     bool screen; // SCREEN mode over a detailed desktop, else BMP mode
+    bool wholeOutputs = false; // the frames as a compositor without subsurfaces gets them
 };
 
 void PrintTo(const FramesCase& test, std::ostream* out) { *out << test.name; }
@@ -568,7 +571,10 @@ TEST_P(SaverFrames, TheOutputShowsWhatTheRendererDraws)
     ASSERT_TRUE(sheet.has_value());
 
     int input = -1;
-    const int saver = sway.startOwn(install.command(sway), &input);
+    std::vector<std::string> command = install.command(sway);
+    if (test.wholeOutputs)
+        command.insert(command.begin(), "LUMERO_WAYLAND_WHOLE_OUTPUTS=1");
+    const int saver = sway.startOwn(command, &input);
     ASSERT_GT(saver, 0);
     close(input);
     // The sheet: one column of tiles, a 4-pixel gutter around each.
@@ -608,5 +614,5 @@ TEST_P(SaverFrames, TheOutputShowsWhatTheRendererDraws)
 
 INSTANTIATE_TEST_SUITE_P(Wayland, SaverFrames,
     testing::Values(FramesCase { "BmpAtScaleOne", 1, false }, FramesCase { "BmpAtScaleTwo", 2, false },
-        FramesCase { "ScreenAtScaleTwo", 2, true }),
+        FramesCase { "ScreenAtScaleTwo", 2, true }, FramesCase { "BmpAtScaleTwoOnWholeOutputs", 2, false, true }),
     [](const testing::TestParamInfo<FramesCase>& info) { return std::string(info.param.name); });

@@ -3,6 +3,7 @@
 // our virtual pointer.
 
 #include "platform/raster/software_presenter.h"
+#include "platform/raster/tile.h"
 #include "platform/wayland/compositor_probe.h"
 #include "platform/wayland/output_capture.h"
 #include "platform/wayland/overlay_surface.h"
@@ -347,15 +348,23 @@ TEST_F(SwayTest, SeatReportsThePointerInLayoutPixelsAndItsClicks)
     EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(pointer); }));
 }
 
-// The presenter, over every output of a desk, on either of its paths: the
-// spots as subsurfaces over a stretched black pixel, or whole outputs.
-class PresenterTest : public SwayTest, public testing::WithParamInterface<bool> {
+// The presenter, over every output of a desk, on either of its paths (the
+// spots as subsurfaces over a stretched black pixel, or whole outputs),
+// with a picture or with the tile that repeats over one.
+struct PresenterCase {
+    const char* name;
+    bool layered;
+    bool tiled;
+};
+
+class PresenterTest : public SwayTest, public testing::WithParamInterface<PresenterCase> {
 protected:
-    bool layered() const { return GetParam(); }
+    bool layered() const { return GetParam().layered; }
 
     // Over every output of `desk` with a 960x480 area, whose picture differs
-    // at every pixel, so that a misplaced copy shows; the reference draws the
-    // same frames in memory.
+    // at every pixel (or, from a tile of 37x23, within each tile), so that a
+    // misplaced copy shows; the reference draws the same frames in memory
+    // from the whole picture.
     std::unique_ptr<WaylandPresenter> showPatternOnEveryOutput(const Desk& desk)
     {
         LayerGlobals layers;
@@ -367,12 +376,18 @@ protected:
         reference.resize(960, 480);
         for (size_t at = 0; at < desk.overlays.size(); ++at)
             presenter->addOutput(*desk.overlays[at], desk.origins[at]);
-        Surface picture(960, 480);
-        for (int32_t y = 0; y < 480; ++y)
-            for (int32_t x = 0; x < 960; ++x)
-                picture.setPixel(x, y, PixelFromColour(PackColour(uint8_t(x), uint8_t(y), uint8_t(x ^ y))));
-        reference.setPicture(picture.clone());
-        presenter->setPicture(std::move(picture));
+        const int32_t width = GetParam().tiled ? 37 : 960, height = GetParam().tiled ? 23 : 480;
+        Surface picture(width, height);
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < width; ++x)
+                picture.setPixel(x, y, PixelFromColour(PackColour(uint8_t(x * 7), uint8_t(y * 11), uint8_t(x ^ y))));
+        if (GetParam().tiled) {
+            reference.setPicture(TiledSurface(picture, 960, 480));
+            presenter->setTiledPicture(picture, 960, 480);
+        } else {
+            reference.setPicture(picture.clone());
+            presenter->setPicture(std::move(picture));
+        }
         return presenter;
     }
 
@@ -502,7 +517,10 @@ TEST_P(PresenterTest, FollowsAnOutputThatGrowsBeyondTheAreaAndChangesItsScale)
         << " pixels of the desktop";
 }
 
-INSTANTIATE_TEST_SUITE_P(Wayland, PresenterTest, testing::Bool(),
-    [](const testing::TestParamInfo<bool>& info) { return info.param ? "SpotSubsurfaces" : "WholeOutputs"; });
+INSTANTIATE_TEST_SUITE_P(Wayland, PresenterTest,
+    testing::Values(PresenterCase { "SpotSubsurfaces", true, false }, PresenterCase { "WholeOutputs", false, false },
+        PresenterCase { "SpotSubsurfacesFromATile", true, true },
+        PresenterCase { "WholeOutputsFromATile", false, true }),
+    [](const testing::TestParamInfo<PresenterCase>& info) { return info.param.name; });
 
 } // namespace

@@ -6,7 +6,8 @@
 #   application's title; the dialog is modal to the window named, else to
 #   the one in the foreground (owned through the application's window, the
 #   caller disabled) until Esc closes it, and the caller takes input again;
-# - /S runs the saver, /P HWND the preview in that window;
+# - /S runs the saver, with no task-bar button, /P HWND the preview in that
+#   window, the handle also in the forms above 2^31;
 # - another program taking the foreground ends the saver, in Play mode too;
 # - a display change makes the saver cover the virtual screen again;
 # - frame pacing at Speed 20: the frame periods' median and 95th percentile
@@ -70,6 +71,9 @@ settings Speed=20 RGBorBmp=0 >"$work/Lumero32.INI"
 xdotool mousemove 500 400
 start_saver /S
 wait_saver_window
+# No task-bar button and no Alt+Tab entry: a tool window, and no other
+# window of its process that would have one.
+[ "$("$run" "$probe" saverbar | tr -d '\r')" = "tool_window=yes" ] || fail "the saver has a task-bar button"
 sleep 0.5
 xdotool key a
 expect_exit "$saver" 0 5

@@ -134,6 +134,23 @@ int probeSettings(const wchar_t* caption)
     return 0;
 }
 
+// The full-screen saver: whether it is a tool window, and the task-bar
+// buttons of its process (none).
+int probeSaverBar()
+{
+    HWND saver = nullptr;
+    for (int i = 0; i < 100 && !saver; ++i, ::Sleep(100))
+        saver = ::FindWindowW(SaverClass, nullptr);
+    if (!saver)
+        return 1;
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(saver, &process);
+    std::printf("tool_window=%s\n", (::GetWindowLongW(saver, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) ? "yes" : "no");
+    for (const std::string& text : taskBarCaptions(process))
+        std::printf("task_bar=%s\n", text.c_str());
+    return 0;
+}
+
 int probeEnabled(HWND window)
 {
     std::printf("enabled=%s\n", ::IsWindowEnabled(window) ? "yes" : "no");
@@ -203,6 +220,8 @@ int wmain(int argc, wchar_t** argv)
         status = probeEnabled(handleOf(argv[2]));
     else if (mode == L"preview" && argc >= 3)
         status = probePreview(handleOf(argv[2]));
+    else if (mode == L"saverbar")
+        status = probeSaverBar();
     else if (mode == L"foreground")
         status = takeForeground();
     else if (mode == L"whose") {

@@ -200,9 +200,29 @@ start_saver /s
 seen=$("$run" "$box_probe" Lumero32 | tr -d '\r' | sort)
 expected=$(printf '%s\n' caption=Lumero32 "text=ﾋﾞｯﾄﾏｯﾌﾟｲﾒｰｼﾞが不正です." icon=yes button=OK default=OK | sort)
 [ "$seen" = "$expected" ] || fail "$(printf 'box seen:\n%s\nexpected:\n%s' "$seen" "$expected")"
-box=$(xdotool search --onlyvisible --classname '^lumero32\.scr$' | head -n1)
+# The black saver is on the screen before the box, which stands above it:
+# the screen's corners are black (the bare X screen is not) and the box's
+# middle is not.
+wait_saver_window
+shot "$work/box.ppm"
+for corner in 16x16+0+0 16x16+$((screen_w - 16))+$((screen_h - 16)); do
+  convert "$work/box.ppm" -crop "$corner" "$work/corner.ppm"
+  all_black "$work/corner.ppm" || fail "the desktop shows at $corner behind the error box"
+done
+convert "$work/box.ppm" -crop 32x32+$((screen_w / 2 - 16))+$((screen_h / 2 - 16)) "$work/middle.ppm"
+all_black "$work/middle.ppm" && fail "the error box is not above the saver"
+# The box is the program's window that does not cover the screen.
+box=$(xdotool search --onlyvisible --classname '^lumero32\.scr$' | while read -r w; do
+  xwininfo -id "$w" | grep -q -- "-geometry ${screen_w}x${screen_h}+0+0" || echo "$w"; done | head -n1)
 xdotool windowfocus --sync "$box" 2>/dev/null || true
 xdotool key --clearmodifiers Return
+# Gone from the screen: Wine takes a few seconds to let a window go where no
+# window manager answers.
+for _ in $(seq 150); do
+  xwininfo -id "$box" 2>/dev/null | grep IsViewable >/dev/null || break
+  sleep 0.1
+done
+xwininfo -id "$box" 2>/dev/null | grep IsViewable >/dev/null && fail "Return did not close the error box"
 wait_saver_window
 sleep 1
 shot "$work/shot.ppm"

@@ -31,11 +31,13 @@ start_saver() {
   pids+=("$saver")
 }
 
-# The saver's full-screen X window, mapped.
+# The saver's full-screen X window, mapped. grep reads all of the listing:
+# with -q it could stop early, xwininfo would die of the closed pipe, and
+# pipefail would count the window as not found.
 wait_saver_window() {
   for _ in $(seq 100); do
     if xdotool search --onlyvisible --classname '^lumero32\.scr$' 2>/dev/null | while read -r w; do
-      xwininfo -id "$w"; done | grep -q -- "-geometry ${screen_w}x${screen_h}+0+0"; then
+      xwininfo -id "$w"; done | grep -- "-geometry ${screen_w}x${screen_h}+0+0" >/dev/null; then
       return 0
     fi
     sleep 0.1
