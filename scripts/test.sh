@@ -221,12 +221,12 @@ asan_tests() {
   ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
-    run_ctest build-asan -L 'fast|x11|wayland' -E '_NOT_BUILT|package|mate'
+    run_ctest build-asan -L 'fast|x11|wayland' -E '_NOT_BUILT|[Pp]ackage|mate'
 }
 # Not the dialog's key runs either: their program is not built here.
 tsan_tests() {
   TSAN_OPTIONS="suppressions=$root/tests/sanitizers/tsan.supp:halt_on_error=1:exitcode=66:second_deadlock_stack=1" \
-    run_ctest build-tsan -E '_NOT_BUILT|package|mate|dialog_keys_'
+    run_ctest build-tsan -E '_NOT_BUILT|[Pp]ackage|mate|dialog_keys_'
 }
 
 # The Windows tests run in a private Wine prefix in a temporary folder, on

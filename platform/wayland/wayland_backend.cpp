@@ -67,6 +67,7 @@ namespace {
         // No window names another program's window by an id.
         bool windowExists(uint32_t) override { return false; }
         std::optional<TRect> windowRect(uint32_t) override { return std::nullopt; }
+        std::optional<TPoint> windowClientSize(uint32_t) override { return std::nullopt; }
         void showForeignWindow(uint32_t) override { }
 
     private:

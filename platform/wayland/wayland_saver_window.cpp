@@ -339,8 +339,9 @@ namespace {
             askFocus();
             wl_display_flush(display());
             noteBlack();
-            if (m_presenter->commits() != m_commitsSeen) {
-                m_commitsSeen = m_presenter->commits();
+            const uint64_t sent = m_presenter->frames() + m_presenter->commits();
+            if (sent != m_sentSeen) {
+                m_sentSeen = sent;
                 if (!m_hidden && !m_lost)
                     keepQuiet();
             }
@@ -376,10 +377,10 @@ namespace {
 
         // What the compositor sends after a commit (the buffers it gives
         // back, the frame callbacks) would wake the process a second time
-        // in every frame: after a commit the socket is not watched for a
-        // while, and what came is read before every wait instead, so that
-        // at the frames' pace the frame's own wake-up reads it. Input then
-        // waits at most that while, or until the next frame.
+        // in every frame: after a frame or a commit the socket is not
+        // watched for a while, and what came is read before every wait
+        // instead, so that at the frames' pace the frame's own wake-up reads
+        // it. Input then waits at most that while, or until the next frame.
         static constexpr std::chrono::milliseconds QuietTime { 30 };
 
         void watchSocket()
@@ -604,7 +605,7 @@ namespace {
         std::vector<int> m_sources; // of the loop, removed with the window
         int m_watch = -1; // the socket's watch, none while quiet
         int m_quietTimer = -1;
-        uint64_t m_commitsSeen = 0;
+        uint64_t m_sentSeen = 0; // frames and commits
         bool m_blackNoted = false;
         TPoint m_origin; // the layout's top left corner, in logical pixels
         int32_t m_scale = 1; // the canvas's pixels per logical pixel
