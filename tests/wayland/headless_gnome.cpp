@@ -3,6 +3,7 @@
 #include "platform/bitmap/image_file.h"
 #include "platform/error.h"
 #include "tests/wayland/headless_sway.h"
+#include "tests/wayland/shell_text.h"
 
 #include <csignal>
 #include <cstdio>
@@ -18,30 +19,6 @@ namespace {
 
 constexpr const char* SocketName = "wayland-gnome";
 constexpr uid_t ShellUser = 65534;
-
-std::string quoted(const std::string& text)
-{
-    std::string word = "'";
-    for (const char c : text)
-        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return word + "'";
-}
-
-std::string fileText(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::string tail(const std::string& text, size_t lines)
-{
-    size_t at = text.size();
-    while (lines-- > 0 && at > 0)
-        at = text.rfind('\n', at - 1);
-    return at == std::string::npos ? text : text.substr(at + 1);
-}
 
 // The settings the desktop starts with: a background of one colour, so that
 // what the saver leaves of the desktop is counted by that colour; no
@@ -98,7 +75,7 @@ HeadlessGnome::HeadlessGnome(int monitors)
         setsid();
         if (chdir(m_directory.c_str()) != 0)
             _exit(126);
-        const std::string line = "exec " + environment() + " sh -c " + quoted(session) + " >gnome.log 2>&1";
+        const std::string line = "exec " + environment() + " sh -c " + ShellWord(session) + " >gnome.log 2>&1";
         execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -125,7 +102,8 @@ HeadlessGnome::HeadlessGnome(int monitors)
         std::chrono::seconds(30));
     if (gaveUp || !up) {
         m_failure = std::string(gaveUp ? "gnome-shell ended at its start" : "gnome-shell did not come up")
-            + " (its last answer: " + answer + "); its log ends:\n" + tail(fileText(m_directory + "/gnome.log"), 8);
+            + " (its last answer: " + answer + "); its log ends:\n"
+            + LastLines(FileText(m_directory + "/gnome.log"), 8);
         return;
     }
     // The keyboard and the pointer stay for the shell's life, there before
@@ -164,16 +142,16 @@ std::string HeadlessGnome::environment() const
         + "/system_bus";
     for (const std::string& option : HeadlessSway::sanitizerOptions()) {
         line += ' ';
-        line += quoted(option);
+        line += ShellWord(option);
     }
     return line;
 }
 
 int HeadlessGnome::run(const std::string& command, std::string* output) const
 {
-    FILE* pipe = popen(
-        ("cd " + quoted(m_directory) + " && exec timeout -s KILL 20 " + environment() + " sh -c " + quoted(command))
-            .c_str(),
+    FILE* pipe = popen(("cd " + ShellWord(m_directory) + " && exec timeout -s KILL 20 " + environment() + " sh -c "
+                           + ShellWord(command))
+                           .c_str(),
         "r");
     if (!pipe)
         return -1;
@@ -191,7 +169,7 @@ int HeadlessGnome::start(const std::string& command) const
     if (pid == 0) {
         if (chdir(m_directory.c_str()) != 0)
             _exit(126);
-        const std::string line = "exec " + environment() + " sh -c " + quoted(command);
+        const std::string line = "exec " + environment() + " sh -c " + ShellWord(command);
         execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -204,7 +182,7 @@ bool HeadlessGnome::eval(const std::string& script, std::string* answer) const
     std::string printed;
     const int status = run("exec gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell "
                            "--method org.gnome.Shell.Eval "
-            + quoted(script) + " 2>&1",
+            + ShellWord(script) + " 2>&1",
         &printed);
     const bool ran = status == 0 && printed.rfind("(true, '", 0) == 0;
     if (answer) {
@@ -220,7 +198,7 @@ platform::Surface HeadlessGnome::screenshot() const
     const std::string path = m_directory + "/shot-" + std::to_string(++m_shots) + ".png";
     if (run("exec gdbus call --session --dest org.gnome.Shell.Screenshot --object-path /org/gnome/Shell/Screenshot "
             "--method org.gnome.Shell.Screenshot.Screenshot false false "
-            + quoted(path) + " >/dev/null 2>&1")
+            + ShellWord(path) + " >/dev/null 2>&1")
         != 0)
         return {};
     platform::Surface shot;
@@ -259,7 +237,10 @@ bool HeadlessGnome::setMonitorsOn(int count)
     });
 }
 
-std::string HeadlessGnome::logTail(size_t lines) const { return tail(fileText(m_directory + "/gnome.log"), lines); }
+std::string HeadlessGnome::logTail(size_t lines) const
+{
+    return LastLines(FileText(m_directory + "/gnome.log"), lines);
+}
 
 bool HeadlessGnome::typeKeys(const std::vector<int>& codes) const
 {

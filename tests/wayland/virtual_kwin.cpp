@@ -1,6 +1,7 @@
 #include "tests/wayland/virtual_kwin.h"
 
 #include "tests/wayland/headless_sway.h"
+#include "tests/wayland/shell_text.h"
 
 #include <csignal>
 #include <cstdio>
@@ -19,15 +20,6 @@ constexpr uid_t KWinUser = 65534;
 constexpr const char* SocketName = "wayland-kwin";
 constexpr const char* ShotTool = "lumero32-kwin-shot";
 
-// `text` as one word for sh.
-std::string quoted(const std::string& text)
-{
-    std::string word = "'";
-    for (const char c : text)
-        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return word + "'";
-}
-
 pid_t startShell(const std::string& command, const std::string& directory)
 {
     const pid_t pid = fork();
@@ -38,23 +30,6 @@ pid_t startShell(const std::string& command, const std::string& directory)
         _exit(127);
     }
     return pid;
-}
-
-std::string fileText(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// The last lines of a log, for a message.
-std::string tail(const std::string& text, size_t lines)
-{
-    size_t at = text.size();
-    while (lines-- > 0 && at > 0)
-        at = text.rfind('\n', at - 1);
-    return at == std::string::npos ? text : text.substr(at + 1);
 }
 
 bool ended(pid_t pid)
@@ -122,12 +97,12 @@ VirtualKWin::VirtualKWin(int outputs)
     if (start == Start::GaveUp) {
         m_pid = -1;
         m_unavailable
-            = "kwin_wayland ended at its start; its log ends:\n" + tail(fileText(m_directory + "/kwin.log"), 5);
+            = "kwin_wayland ended at its start; its log ends:\n" + LastLines(FileText(m_directory + "/kwin.log"), 5);
     } else if (start != Start::Up) {
         // A KWin that offers no way to see its screen fails here rather than
         // skipping: its tests would otherwise pass having seen nothing.
         m_failure = "KWin gave no screenshot of its whole layout within the time-out: " + shotFailure
-            + "\nits log ends:\n" + tail(fileText(m_directory + "/kwin.log"), 5);
+            + "\nits log ends:\n" + LastLines(FileText(m_directory + "/kwin.log"), 5);
     } else {
         std::printf("KWin's screen seen through %s\n",
             m_seenThrough == SeenThrough::KWin ? "its org.kde.KWin.ScreenShot2 interface"
@@ -144,13 +119,13 @@ void VirtualKWin::launch()
         fs::remove(m_directory + "/" + file, ignored);
     m_bus.clear();
     m_seenThrough = SeenThrough::Unknown;
-    const std::string backend = m_host ? "--wayland-display " + quoted(m_host->socket()) : std::string("--virtual");
+    const std::string backend = m_host ? "--wayland-display " + ShellWord(m_host->socket()) : std::string("--virtual");
     const std::string session = "echo \"$DBUS_SESSION_BUS_ADDRESS\" >bus.new && mv bus.new bus; echo $$ >kwin.pid; "
                                 "exec ./kwin_wayland "
         + backend + " --width 640 --height 480 --output-count " + std::to_string(m_outputs) + " --socket " + SocketName
         + " --no-lockscreen --no-global-shortcuts --no-kactivities";
     m_pid = startShell(
-        "exec " + asKWinUser("exec dbus-run-session -- sh -c " + quoted(session)) + " >kwin.log 2>&1", m_directory);
+        "exec " + asKWinUser("exec dbus-run-session -- sh -c " + ShellWord(session)) + " >kwin.log 2>&1", m_directory);
 }
 
 VirtualKWin::Start VirtualKWin::waitUntilUp(std::string& shotFailure)
@@ -169,7 +144,7 @@ VirtualKWin::Start VirtualKWin::waitUntilUp(std::string& shotFailure)
                 if (!fs::exists(socket()) || !fs::exists(m_directory + "/bus"))
                     return false;
                 if (m_bus.empty())
-                    m_bus = fileText(m_directory + "/bus");
+                    m_bus = FileText(m_directory + "/bus");
                 while (!m_bus.empty() && m_bus.back() == '\n')
                     m_bus.pop_back();
                 if (m_seenThrough == SeenThrough::Unknown)
@@ -234,7 +209,7 @@ void VirtualKWin::stop()
 {
     if (m_pid > 0) {
         // KWin's end ends the session bus and dbus-run-session with it.
-        const std::string kwin = fileText(m_directory + "/kwin.pid");
+        const std::string kwin = FileText(m_directory + "/kwin.pid");
         const pid_t kwinPid = pid_t(std::strtol(kwin.c_str(), nullptr, 10));
         if (kwinPid > 0)
             kill(kwinPid, SIGTERM);
@@ -263,17 +238,17 @@ std::string VirtualKWin::asKWinUser(const std::string& command) const
     // inside " " + std::string, which inserts before the string (GCC bug 105651).
     for (const std::string& option : HeadlessSway::sanitizerOptions()) {
         line += ' ';
-        line += quoted(option);
+        line += ShellWord(option);
     }
     if (!m_bus.empty())
-        line += " DBUS_SESSION_BUS_ADDRESS=" + quoted(m_bus);
-    return line + " sh -c " + quoted(command);
+        line += " DBUS_SESSION_BUS_ADDRESS=" + ShellWord(m_bus);
+    return line + " sh -c " + ShellWord(command);
 }
 
 int VirtualKWin::run(const std::string& command, std::string* output) const
 {
     FILE* pipe
-        = popen(("cd " + quoted(m_directory) + " && exec timeout -s KILL 20 " + asKWinUser(command)).c_str(), "r");
+        = popen(("cd " + ShellWord(m_directory) + " && exec timeout -s KILL 20 " + asKWinUser(command)).c_str(), "r");
     if (!pipe)
         return -1;
     char chunk[65536];
@@ -301,7 +276,7 @@ platform::Surface VirtualKWin::screenshot(std::string* failure) const
     const int status = run(std::string("LC_ALL=C.UTF-8 exec ./") + ShotTool + " 2>shot.err", &ppm);
     platform::Surface shot = HeadlessSway::surfaceFromPpm(ppm);
     if (failure && shot.isEmpty()) {
-        *failure = fileText(m_directory + "/shot.err");
+        *failure = FileText(m_directory + "/shot.err");
         while (!failure->empty() && failure->back() == '\n')
             failure->pop_back();
         if (failure->empty())
