@@ -1,5 +1,7 @@
 #include "tests/wayland/virtual_kwin.h"
 
+#include "tests/support/spawn.h"
+
 #include "tests/wayland/headless_sway.h"
 #include "tests/wayland/shell_text.h"
 
@@ -20,24 +22,6 @@ constexpr uid_t KWinUser = 65534;
 constexpr const char* SocketName = "wayland-kwin";
 constexpr const char* ShotTool = "lumero32-kwin-shot";
 
-pid_t startShell(const std::string& command, const std::string& directory)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(directory.c_str()) != 0)
-            _exit(126);
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
-
-bool ended(pid_t pid)
-{
-    int status = 0;
-    return waitpid(pid, &status, WNOHANG) == pid;
-}
-
 } // namespace
 
 VirtualKWin::VirtualKWin(int outputs)
@@ -47,12 +31,13 @@ VirtualKWin::VirtualKWin(int outputs)
         m_failure = "kwin_wayland is not installed (scripts/setup.sh installs kwin-wayland)";
         return;
     }
-    char pattern[] = "/tmp/lumero32-kwin-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        m_failure = "no temporary folder";
+    try {
+        m_folder = std::make_unique<test_support::TempFolder>("lumero32-kwin");
+    } catch (const std::exception& error) {
+        m_failure = error.what();
         return;
     }
-    m_directory = pattern;
+    m_directory = m_folder->string();
     std::error_code error;
     fs::copy_file("/usr/bin/kwin_wayland", m_directory + "/kwin_wayland", error);
     if (error) {
@@ -124,8 +109,9 @@ void VirtualKWin::launch()
                                 "exec ./kwin_wayland "
         + backend + " --width 640 --height 480 --output-count " + std::to_string(m_outputs) + " --socket " + SocketName
         + " --no-lockscreen --no-global-shortcuts --no-kactivities";
-    m_pid = startShell(
-        "exec " + asKWinUser("exec dbus-run-session -- sh -c " + ShellWord(session)) + " >kwin.log 2>&1", m_directory);
+    m_pid = test_support::SpawnShell(
+        "exec " + asKWinUser("exec dbus-run-session -- sh -c " + ShellWord(session)) + " >kwin.log 2>&1",
+        { .folder = m_directory });
 }
 
 VirtualKWin::Start VirtualKWin::waitUntilUp(std::string& shotFailure)
@@ -137,7 +123,7 @@ VirtualKWin::Start VirtualKWin::waitUntilUp(std::string& shotFailure)
     const bool up = m_pid > 0
         && HeadlessSway::waitFor(
             [&] {
-                if (ended(m_pid)) {
+                if (test_support::Ended(m_pid)) {
                     gaveUp = true;
                     return true;
                 }
@@ -196,14 +182,7 @@ bool VirtualKWin::hostShowsAllOutputs(std::string& failure) const
     return windows == m_outputs;
 }
 
-VirtualKWin::~VirtualKWin()
-{
-    stop();
-    if (!m_directory.empty()) {
-        std::error_code ignored;
-        fs::remove_all(m_directory, ignored);
-    }
-}
+VirtualKWin::~VirtualKWin() { stop(); }
 
 void VirtualKWin::stop()
 {
@@ -213,12 +192,11 @@ void VirtualKWin::stop()
         const pid_t kwinPid = pid_t(std::strtol(kwin.c_str(), nullptr, 10));
         if (kwinPid > 0)
             kill(kwinPid, SIGTERM);
-        if (!HeadlessSway::waitFor([&] { return ended(m_pid); })) {
+        if (!HeadlessSway::waitFor([&] { return test_support::Ended(m_pid); })) {
             if (kwinPid > 0)
                 kill(kwinPid, SIGKILL);
-            kill(m_pid, SIGKILL);
             int status = 0;
-            waitpid(m_pid, &status, 0);
+            test_support::KillAndReap(m_pid, status);
         }
         m_pid = -1;
     }
@@ -247,21 +225,18 @@ std::string VirtualKWin::asKWinUser(const std::string& command) const
 
 int VirtualKWin::run(const std::string& command, std::string* output) const
 {
-    FILE* pipe
-        = popen(("cd " + ShellWord(m_directory) + " && exec timeout -s KILL 20 " + asKWinUser(command)).c_str(), "r");
-    if (!pipe)
+    int outputFd = -1;
+    const pid_t pid
+        = test_support::SpawnShell("exec " + asKWinUser(command), { .folder = m_directory, .outputFd = &outputFd });
+    if (pid < 0)
         return -1;
-    char chunk[65536];
-    for (size_t got; (got = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        if (output)
-            output->append(chunk, got);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test_support::FinishReading(
+        pid, outputFd, output, std::chrono::steady_clock::now() + std::chrono::seconds(20));
 }
 
 int VirtualKWin::start(const std::string& command) const
 {
-    return startShell("exec " + asKWinUser(command), m_directory);
+    return test_support::SpawnShell("exec " + asKWinUser(command), { .folder = m_directory });
 }
 
 platform::Surface VirtualKWin::screenshot(std::string* failure) const
