@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The running saver against the nearest peer and against the wake-up floor,
 # side by side in one run: on an Xvfb of 1920x1080 the saver in each image
-# mode (Speed 20, Size 100), on one of 3840x2160 the saver in each mode with
-# Size 180; on each screen the `spotlight` hack of xscreensaver (spotlight
+# mode (Speed 20) with Size 100 and with Size 180, on one of 3840x2160 the
+# saver in each mode with Size 180; on each screen the `spotlight` hack of xscreensaver (spotlight
 # -root -delay 20000: about 50 frames a second, one spot) and build/wakeup_floor
 # (a plain X client that only wakes every 20 ms and fills one small square:
 # the least that showing something 50 times a second costs) for comparison.
@@ -21,6 +21,7 @@
 # the program's resident memory (VmRSS) and peak (VmHWM); then, per screen,
 # our total against the peer's and the floor's and our memory against the
 # peer's. The figures are printed, never judged: the machine is shared.
+# LUMERO_BASELINE=path measures a second build in the same run, beside ours.
 #   bench/saver_cpu.sh [seconds per run, default 12]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,6 +68,7 @@ mode_name() { echo "RGB BMP SCREEN" | cut -d' ' -f$(($1 + 1)); }
 write_settings() { # size mode
   printf '[Lumero32]\nSpeed=20\nSize=%s\nRGBorBmp=%s\nBackBmpFile=%s\nWaveYesorNo=1\nStopOnMouseMove=0\n' \
     "$1" "$2" "$work/picture.bmp" >"$work/lumero32.INI"
+  if [ -d "$work/baseline" ]; then cp "$work/lumero32.INI" "$work/baseline/"; fi
 }
 ratio() { echo "scale=2; $1 / $2" | bc | sed 's/^\./0./'; }
 
@@ -79,7 +81,7 @@ printf '%-14s %-7s %-10s %8s %8s %8s %7s %9s %8s %8s %5s %9s %7s %7s\n' \
 # start to the black screen and to that frame ("-" for what did not come in
 # time), and the processor milliseconds of the program and of the X server
 # from the start to that frame.
-time_start() { # limit_seconds
+time_start() { # limit_seconds program
   local first="$work/start.txt.first" limit_us=$(($1 * 1000000))
   rm -f "$work/start.txt" "$first" "$work/black"
   build/black_watch "$1" >"$work/black" &
@@ -88,7 +90,7 @@ time_start() { # limit_seconds
   local x0 launched
   x0=$(cpu_ns "$xvfb_pid")
   launched=${EPOCHREALTIME//[^0-9]/}
-  LUMERO_FRAME_STATS="$work/start.txt" "$work/lumero32" /s &
+  LUMERO_FRAME_STATS="$work/start.txt" "$2" /s &
   local pid=$!
   while [ ! -s "$first" ] && (( ${EPOCHREALTIME//[^0-9]/} - launched < limit_us )); do nap 0.01; done
   local p1 x1
@@ -117,26 +119,29 @@ summary() { # file column
 # Several starts in each mode, the modes taken in turn so that a burst of load
 # on the machine falls on all of them; prints one line per mode.
 time_starts() { # screen size limit_seconds
-  local screen=$1 size=$2 limit=$3 mode
-  for mode in 0 1 2; do : >"$work/starts.$mode"; done
+  local screen=$1 size=$2 limit=$3 mode i
+  for mode in 0 1 2; do for i in "${!programs[@]}"; do : >"$work/starts.$i.$mode"; done; done
   for _ in $(seq "$starts"); do
     for mode in 0 1 2; do
       write_settings "$size" "$mode"
-      time_start "$limit" >>"$work/starts.$mode"
+      for i in "${!programs[@]}"; do time_start "$limit" "${paths[$i]}" >>"$work/starts.$i.$mode"; done
     done
   done
   for mode in 0 1 2; do
-    local n median low high bn bmedian blow bhigh pn pmedian xn xmedian
-    read -r bn bmedian blow bhigh < <(summary "$work/starts.$mode" 1)
-    read -r n median low high < <(summary "$work/starts.$mode" 2)
-    read -r pn pmedian _ _ < <(summary "$work/starts.$mode" 3)
-    read -r xn xmedian _ _ < <(summary "$work/starts.$mode" 4)
-    printf '%-14s %-7s start to black: median %s ms, range %s-%s ms (%d of %d starts; goal <= 20 ms)\n' \
-      "$screen" "$(mode_name "$mode")" "$bmedian" "$blow" "$bhigh" "$bn" "$starts"
-    printf '%-14s %-7s start to first frame: median %s ms, range %s-%s ms (%d of %d starts)\n' \
-      "$screen" "$(mode_name "$mode")" "$median" "$low" "$high" "$n" "$starts"
-    printf '%-14s %-7s processor from start to first frame: program %s ms, X server %s ms (medians)\n' \
-      "$screen" "$(mode_name "$mode")" "$pmedian" "$xmedian"
+    for i in "${!programs[@]}"; do
+      local n median low high bn bmedian blow bhigh pmedian xmedian name
+      read -r bn bmedian blow bhigh < <(summary "$work/starts.$i.$mode" 1)
+      read -r n median low high < <(summary "$work/starts.$i.$mode" 2)
+      read -r _ pmedian _ _ < <(summary "$work/starts.$i.$mode" 3)
+      read -r _ xmedian _ _ < <(summary "$work/starts.$i.$mode" 4)
+      name="$(mode_name "$mode") ${programs[$i]}"
+      printf '%-14s %-16s start to black: median %s ms, range %s-%s ms (%d of %d starts; goal <= 20 ms)\n' \
+        "$screen" "$name" "$bmedian" "$blow" "$bhigh" "$bn" "$starts"
+      printf '%-14s %-16s start to first frame: median %s ms, range %s-%s ms (%d of %d starts)\n' \
+        "$screen" "$name" "$median" "$low" "$high" "$n" "$starts"
+      printf '%-14s %-16s processor from start to first frame: program %s ms, X server %s ms (medians)\n' \
+        "$screen" "$name" "$pmedian" "$xmedian"
+    done
   done
 }
 
@@ -177,8 +182,18 @@ measure() { # screen mode program command...
     "$screen" "$mode" "$program" "$cpu" "$x" "$total" "$frames" "$median" "$p95" "$max" "$late" "$start" "$rss" "$hwm"
 }
 
-# LUMERO_PROGRAM measures another build of the program in the same way.
+# LUMERO_PROGRAM measures another build of the program in the same way;
+# LUMERO_BASELINE measures a second build beside it in the same run (each
+# start and each run of one right after the other's), as "baseline".
 cp "${LUMERO_PROGRAM:-build/lumero32}" "$work/lumero32"
+programs=(lumero32)
+paths=("$work/lumero32")
+if [ -n "${LUMERO_BASELINE:-}" ]; then
+  mkdir -p "$work/baseline"
+  cp "$LUMERO_BASELINE" "$work/baseline/lumero32"
+  programs+=(baseline)
+  paths+=("$work/baseline/lumero32")
+fi
 
 # screen, Size, the goal for our total against the floor's, the time limit of one start
 for case in "1920x1080 100 1.25 2" "1920x1080 180 1.5 2" "3840x2160 180 1.5 3"; do
@@ -188,26 +203,29 @@ for case in "1920x1080 100 1.25 2" "1920x1080 180 1.5 2" "3840x2160 180 1.5 3"; 
   start_xvfb "$screen"
   screen="$screen/$size" # as printed
   time_starts "$screen" "$size" "$limit"
-  ours=()
-  our_rss=()
+  declare -A ours=() our_rss=()
   for mode in 0 1 2; do
     write_settings "$size" "$mode"
-    measure "$screen" "$(mode_name "$mode")" lumero32 "$work/lumero32" /s
-    ours+=("$total")
-    our_rss+=("$rss")
+    for i in "${!programs[@]}"; do
+      measure "$screen" "$(mode_name "$mode")" "${programs[$i]}" "${paths[$i]}" /s
+      ours[$i.$mode]=$total
+      our_rss[$i.$mode]=$rss
+    done
   done
   measure "$screen" "-" spotlight "$spotlight" -root -delay 20000
   peer=$total
   peer_rss=$rss
   measure "$screen" "-" floor build/wakeup_floor
   floor=$total
-  for i in 0 1 2; do
-    name=$(mode_name "$i")
-    printf '%-14s %-7s lumero32 total / spotlight total = %s\n' "$screen" "$name" "$(ratio "${ours[$i]}" "$peer")"
-    printf '%-14s %-7s lumero32 total / floor total = %s (goal <= %s)\n' "$screen" "$name" \
-      "$(ratio "${ours[$i]}" "$floor")" "$floor_goal"
-    printf '%-14s %-7s lumero32 RSS / spotlight RSS = %s (goal <= 1.5)\n' "$screen" "$name" \
-      "$(ratio "${our_rss[$i]}" "$peer_rss")"
+  for mode in 0 1 2; do
+    for i in "${!programs[@]}"; do
+      name="$(mode_name "$mode") ${programs[$i]}"
+      printf '%-14s %-16s total / spotlight total = %s\n' "$screen" "$name" "$(ratio "${ours[$i.$mode]}" "$peer")"
+      printf '%-14s %-16s total / floor total = %s (goal <= %s)\n' "$screen" "$name" \
+        "$(ratio "${ours[$i.$mode]}" "$floor")" "$floor_goal"
+      printf '%-14s %-16s RSS / spotlight RSS = %s (goal <= 1.5)\n' "$screen" "$name" \
+        "$(ratio "${our_rss[$i.$mode]}" "$peer_rss")"
+    done
   done
   stop_xvfb
 done

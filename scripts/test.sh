@@ -160,7 +160,7 @@ ASAN_TARGETS=(lumero32 random_tests settings_tests command_line_tests raster_tes
   drawing_test render_test saver_core_test dialog_form_test dialog_rules_test dialog_test dialog_e2e_test
   message_form_test placement_test application_test screen_snapshot_test x11_windows_test sound_fast_test
   termination_signals_test screensaver_inhibit_test wayland_terms_test saver_e2e_test wayland_sway_test saver_sway_test
-  image_copy_capture_test wayland_seat_test saver_box_sway_test saver_kwin_test)
+  image_copy_capture_test wayland_seat_test saver_box_sway_test saver_kwin_test saver_gnome_test)
 build_asan() {
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
@@ -221,12 +221,12 @@ asan_tests() {
   ASAN_OPTIONS="detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0" \
-    run_ctest build-asan -L 'fast|x11|wayland' -E '_NOT_BUILT|package|mate'
+    run_ctest build-asan -L 'fast|x11|wayland' -E '_NOT_BUILT|[Pp]ackage|mate'
 }
 # Not the dialog's key runs either: their program is not built here.
 tsan_tests() {
   TSAN_OPTIONS="suppressions=$root/tests/sanitizers/tsan.supp:halt_on_error=1:exitcode=66:second_deadlock_stack=1" \
-    run_ctest build-tsan -E '_NOT_BUILT|package|mate|dialog_keys_'
+    run_ctest build-tsan -E '_NOT_BUILT|[Pp]ackage|mate|dialog_keys_'
 }
 
 # The Windows tests run in a private Wine prefix in a temporary folder, on

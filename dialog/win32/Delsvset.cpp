@@ -4,6 +4,7 @@
 #include "dialog/win32/glyph_buttons.h"
 #include "platform/ui/application.h"
 #include "platform/ui/message_box.h"
+#include "platform/win32/native_window.h"
 #include "platform/win32/wide_text.h"
 
 #include <commctrl.h>
@@ -116,6 +117,8 @@ INT_PTR TSpotSet::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG:
+        // The monitor's own density, where Windows tells it for each.
+        m_dpi = win32::DpiOf(m_window);
         buildForm();
         m_binding.formCreate();
         placeOnScreen();
@@ -142,9 +145,12 @@ INT_PTR TSpotSet::handleMessage(UINT message, WPARAM wParam, LPARAM lParam)
         const HWND cancel = ::GetDlgItem(m_window, IDCANCEL);
         const bool cancelFocused = ::GetFocus() == cancel;
         const bool asDefault = item.hwndItem == cancel ? cancelFocused : !cancelFocused;
-        win32_dialog::DrawGlyphButton(item, found->second->glyph, fontOf(*found->second), asDefault);
+        win32_dialog::DrawGlyphButton(item, found->second->glyph, fontOf(*found->second), asDefault, m_dpi);
         return TRUE;
     }
+    case WM_DPICHANGED:
+        onDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return TRUE;
     case WM_CLOSE:
         // The close box and Alt+F4: closed without writing.
         closeForm();
@@ -323,9 +329,10 @@ void TSpotSet::makeControl(const Control& control)
         break;
     case ControlKind::SpeedButton: {
         HWND button = makeWindow(win32_dialog::SpeedButtonClass(), "", WS_CHILD | WS_VISIBLE, host, place, id, control);
-        win32_dialog::SetSpeedButtonGlyph(button, control.glyph);
+        win32_dialog::SetSpeedButtonGlyph(button, control.glyph, m_dpi);
         // The hints are Japanese: the tooltip takes the form's Japanese face.
-        win32_dialog::AddHint(m_window, button, wide(control.hint), fontFor({ layout::GothicFace, 13 }));
+        m_hints.push_back(
+            win32_dialog::AddHint(m_window, button, wide(control.hint), fontFor({ layout::GothicFace, 13 })));
         break;
     }
     case ControlKind::Panel:
@@ -353,6 +360,7 @@ HWND TSpotSet::makeWindow(const wchar_t* windowClass, const std::string& text, D
     ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(control)), FALSE);
     m_windows[control.name] = window;
     m_controlOf[window] = &control;
+    m_places[window] = place;
     return window;
 }
 
@@ -381,6 +389,7 @@ void TSpotSet::makeRadioItems(const Control& group, HWND parent, const layout::R
         ::SendMessageW(item, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         items.push_back(item);
         m_controlOf[item] = &group;
+        m_places[item] = { place.left + places[i].left, place.top + places[i].top, places[i].width, places[i].height };
     }
     setItemIndex(group.name, group.itemIndex);
 }
@@ -422,6 +431,36 @@ void TSpotSet::placeOnScreen()
     const int left = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int top = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     ::SetWindowPos(m_window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// Moved to a monitor of another density: every control at its place and
+// in its font at the new one, the labels sized to their texts again, and
+// the window where Windows suggests. The old fonts go once none uses them.
+void TSpotSet::onDpiChanged(int dpi, const RECT& suggested)
+{
+    m_dpi = std::max(dpi, 1);
+    const auto oldFonts = std::move(m_fonts);
+    m_fonts.clear();
+    ::SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor(m_form.font)), FALSE);
+    for (const auto& [window, place] : m_places) {
+        ::SetWindowPos(window, nullptr, scaled(place.left), scaled(place.top), scaled(place.width),
+            scaled(place.height), SWP_NOZORDER | SWP_NOACTIVATE);
+        ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(fontOf(*m_controlOf.at(window))), TRUE);
+    }
+    for (const Control& control : m_form.controls) {
+        if (control.kind == ControlKind::SpeedButton)
+            win32_dialog::SetSpeedButtonGlyph(windowOf(control.name), control.glyph, m_dpi);
+        else if (control.kind == ControlKind::Label)
+            setLabelText(windowOf(control.name), std::string(control.text));
+        else if (control.kind == ControlKind::PathLabel)
+            setLabelText(windowOf(control.name), m_paths.at(control.name));
+    }
+    for (HWND hint : m_hints)
+        if (hint)
+            ::SendMessageW(hint, WM_SETFONT, reinterpret_cast<WPARAM>(fontFor({ layout::GothicFace, 13 })), FALSE);
+    ::SetWindowPos(m_window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+        suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::InvalidateRect(m_window, nullptr, TRUE);
 }
 
 HFONT TSpotSet::fontOf(const Control& control)

@@ -50,6 +50,7 @@ private:
         const spot_set_layout::Rect& place, int id, const Control& control);
     void setTabOrder();
     void placeOnScreen();
+    void onDpiChanged(int dpi, const RECT& suggested);
     // The form's pixels are those of a 96-dpi screen; other densities scale them.
     int scaled(int pixels) const { return ::MulDiv(pixels, m_dpi, 96); }
     HFONT fontOf(const Control& control);
@@ -85,4 +86,6 @@ private:
     std::map<HWND, const Control*> m_controlOf; // radio items map to their group
     std::map<std::pair<std::string_view, int>, win32::GdiFont> m_fonts; // by face and pixel height
     std::map<std::string_view, std::string> m_paths; // the path labels' paths, as stored
+    std::map<HWND, spot_set_layout::Rect> m_places; // each window's place in its parent, at 96 per inch
+    std::vector<HWND> m_hints; // the tooltips, whose font follows the dpi
 };

@@ -15,7 +15,7 @@ namespace {
 
     // The picture over the button face, as GDI draws without alpha: each
     // premultiplied pixel plus the face that shows through.
-    void blendOnto(HDC dc, int x, int y, const std::vector<uint32_t>& pixels, int size)
+    void blendOnto(HDC dc, int x, int y, const std::vector<uint32_t>& pixels, int size, int drawnSize)
     {
         BITMAPINFO info {};
         info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -35,8 +35,10 @@ namespace {
             }
             under[i] = result;
         }
-        ::SetDIBitsToDevice(dc, x, y, static_cast<DWORD>(size), static_cast<DWORD>(size), 0, 0, 0,
-            static_cast<UINT>(size), under.data(), &info, DIB_RGB_COLORS);
+        // Each pixel a square of whole screen pixels where the screen is
+        // denser than 96 per inch: the glyphs' crisp edges stay crisp.
+        ::SetStretchBltMode(dc, COLORONCOLOR);
+        ::StretchDIBits(dc, x, y, drawnSize, drawnSize, 0, 0, size, size, under.data(), &info, DIB_RGB_COLORS, SRCCOPY);
     }
 
     std::wstring windowText(HWND window)
@@ -48,6 +50,7 @@ namespace {
 
     struct SpeedButtonState {
         Glyph glyph = Glyph::None;
+        int dpi = 96; // the dialog's pixels per inch
         bool pressed = false; // the mouse holds it down over the button
         bool tracking = false; // the mouse went down on it and is still down
     };
@@ -65,9 +68,10 @@ namespace {
         ::GetClientRect(button, &rect);
         ::DrawFrameControl(dc, &rect, DFC_BUTTON, DFCS_BUTTONPUSH | (state.pressed ? DFCS_PUSHED : 0));
         const GlyphPicture picture = spot_set_layout::PictureOfGlyph(state.glyph);
+        const int drawn = ::MulDiv(picture.size, state.dpi, 96);
         const int shift = state.pressed ? 1 : 0;
-        DrawGlyph(dc, (rect.right - picture.size) / 2 + shift, (rect.bottom - picture.size) / 2 + shift, state.glyph,
-            !::IsWindowEnabled(button));
+        DrawGlyph(dc, (rect.right - drawn) / 2 + shift, (rect.bottom - drawn) / 2 + shift, state.glyph,
+            !::IsWindowEnabled(button), drawn);
         ::EndPaint(button, &paint);
     }
 
@@ -131,15 +135,15 @@ namespace {
 
 } // namespace
 
-void DrawGlyph(HDC dc, int x, int y, Glyph glyph, bool greyed)
+void DrawGlyph(HDC dc, int x, int y, Glyph glyph, bool greyed, int drawnSize)
 {
     const GlyphPicture picture = spot_set_layout::PictureOfGlyph(glyph);
     if (picture.size == 0)
         return;
     if (greyed)
-        blendOnto(dc, x, y, spot_set_layout::GreyedPicture(picture), picture.size);
+        blendOnto(dc, x, y, spot_set_layout::GreyedPicture(picture), picture.size, drawnSize);
     else
-        blendOnto(dc, x, y, { picture.pixels.begin(), picture.pixels.end() }, picture.size);
+        blendOnto(dc, x, y, { picture.pixels.begin(), picture.pixels.end() }, picture.size, drawnSize);
 }
 
 win32::Icon GlyphIcon(Glyph glyph)
@@ -176,7 +180,7 @@ win32::Icon GlyphIcon(Glyph glyph)
     return win32::Icon(::CreateIconIndirect(&info));
 }
 
-void DrawGlyphButton(const DRAWITEMSTRUCT& item, Glyph glyph, HFONT font, bool asDefault)
+void DrawGlyphButton(const DRAWITEMSTRUCT& item, Glyph glyph, HFONT font, bool asDefault, int dpi)
 {
     HDC dc = item.hDC;
     RECT rect = item.rcItem;
@@ -196,14 +200,15 @@ void DrawGlyphButton(const DRAWITEMSTRUCT& item, Glyph glyph, HFONT font, bool a
     SIZE textSize {};
     ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &textSize);
     const GlyphPicture picture = spot_set_layout::PictureOfGlyph(glyph);
-    constexpr int Spacing = 4; // between the glyph and the text
+    const int drawn = ::MulDiv(picture.size, dpi, 96);
+    const int spacing = ::MulDiv(4, dpi, 96); // between the glyph and the text
     const int shift = pushed ? 1 : 0;
-    const int width = picture.size + (text.empty() ? 0 : Spacing + textSize.cx);
+    const int width = drawn + (text.empty() ? 0 : spacing + textSize.cx);
     const int left = (item.rcItem.left + item.rcItem.right - width) / 2 + shift;
     const int middle = (item.rcItem.top + item.rcItem.bottom) / 2 + shift;
-    DrawGlyph(dc, left, middle - picture.size / 2, glyph, disabled);
+    DrawGlyph(dc, left, middle - drawn / 2, glyph, disabled, drawn);
 
-    RECT textRect { left + picture.size + Spacing, middle - textSize.cy / 2, left + width,
+    RECT textRect { left + drawn + spacing, middle - textSize.cy / 2, left + width,
         middle - textSize.cy / 2 + textSize.cy };
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, ::GetSysColor(disabled ? COLOR_GRAYTEXT : COLOR_BTNTEXT));
@@ -233,21 +238,22 @@ const wchar_t* SpeedButtonClass()
     return name;
 }
 
-void SetSpeedButtonGlyph(HWND button, Glyph glyph)
+void SetSpeedButtonGlyph(HWND button, Glyph glyph, int dpi)
 {
     if (SpeedButtonState* state = stateOf(button)) {
         state->glyph = glyph;
+        state->dpi = dpi;
         ::InvalidateRect(button, nullptr, FALSE);
     }
 }
 
-void AddHint(HWND owner, HWND button, const std::wstring& hint, HFONT font)
+HWND AddHint(HWND owner, HWND button, const std::wstring& hint, HFONT font)
 {
     HWND tips = ::CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, ::GetModuleHandleW(nullptr),
         nullptr);
     if (!tips)
-        return;
+        return nullptr;
     ::SendMessageW(tips, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     TOOLINFOW tool {};
     tool.cbSize = sizeof(tool);
@@ -256,6 +262,7 @@ void AddHint(HWND owner, HWND button, const std::wstring& hint, HFONT font)
     tool.uId = reinterpret_cast<UINT_PTR>(button);
     tool.lpszText = const_cast<wchar_t*>(hint.c_str());
     ::SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    return tips;
 }
 
 } // namespace win32_dialog

@@ -28,7 +28,8 @@ std::optional<TPoint> WindowClientSize(uint32_t windowId);
 void ShowForeignWindow(uint32_t windowId);
 
 // Sets the name that task bars and window lists show for a window of ours,
-// leaving its caption as it is.
+// leaving its caption as it is. On Linux, for the toolkit's windows of the
+// widget library (platform/qt).
 void SetWindowIconName(uint32_t windowId, const std::string& utf8Name);
 
 // The size of the whole screen, which spans every monitor.

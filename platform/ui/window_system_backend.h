@@ -54,6 +54,7 @@ public:
     // exists.
     virtual bool windowExists(uint32_t window) = 0;
     virtual std::optional<TRect> windowRect(uint32_t window) = 0;
+    virtual std::optional<TPoint> windowClientSize(uint32_t window) = 0;
     virtual void showForeignWindow(uint32_t window) = 0;
 };
 

@@ -79,8 +79,20 @@ struct SeatListeners {
         on.motion = [](void* data, wl_pointer*, uint32_t, wl_fixed_t x, wl_fixed_t y) { moved(input(data), x, y); };
         on.button = [](void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
             SeatInput& seat = input(data);
-            if (button == BTN_LEFT && seat.m_events.leftButton)
-                seat.m_events.leftButton(state == WL_POINTER_BUTTON_STATE_PRESSED);
+            if (button != BTN_LEFT || !seat.m_events.leftButton)
+                return;
+            const bool pressed = state == WL_POINTER_BUTTON_STATE_PRESSED;
+            // The press of a pointer that came with its click went out before
+            // we had the pointer: its release is the first we hear of it.
+            const bool missedPress = !pressed && seat.m_pressBeforePointer;
+            seat.m_pressBeforePointer = false;
+            if (missedPress) {
+                const std::weak_ptr<const bool> alive = seat.m_alive;
+                seat.m_events.leftButton(true);
+                if (alive.expired())
+                    return;
+            }
+            seat.m_events.leftButton(pressed);
         };
         on.axis = [](void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {};
         on.frame = [](void*, wl_pointer*) {};
@@ -191,6 +203,7 @@ void SeatInput::surfacesShown(bool shown)
 {
     m_surfacesShown = shown;
     if (!shown) {
+        m_pressBeforePointer = false;
         m_keys->heldAtEnterIsPressed = false;
         m_keys->heldAtEnter.clear();
     }
@@ -214,6 +227,10 @@ void SeatInput::onCapabilities(void* data, wl_seat* seat, uint32_t capabilities)
     } else if (!input.m_pointer) {
         input.m_pointer.reset(wl_seat_get_pointer(seat));
         wl_pointer_add_listener(input.m_pointer.get(), &SeatListeners::Pointer, &input);
+        // As for a keyboard: sent at once, and a pointer that comes while
+        // our surfaces show may bring a press we could not hear.
+        wl_display_flush(input.m_display);
+        input.m_pressBeforePointer = input.m_capabilitiesKnown && input.m_surfacesShown;
     }
     if (!(capabilities & WL_SEAT_CAPABILITY_KEYBOARD)) {
         input.m_keyboard.reset();

@@ -83,6 +83,9 @@ private:
     std::optional<uint32_t> m_enterSerial; // while the pointer is over a surface of ours
     bool m_capabilitiesKnown = false; // the seat has told what it had when we came
     bool m_surfacesShown = true;
+    // A pointer that came while our surfaces showed, with no left press heard
+    // from it yet: a left release from it stands for that press.
+    bool m_pressBeforePointer = false;
     // Expires with the seat, which a listener may end from inside our own.
     std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 

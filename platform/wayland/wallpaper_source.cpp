@@ -35,8 +35,18 @@ namespace {
         uint32_t background = OpaqueBlack;
     };
 
+    // Only a regular file is read: a named pipe named by a setting would
+    // hold the saver up for as long as nobody writes to it.
+    bool regularFile(const std::string& path)
+    {
+        std::error_code error;
+        return fs::is_regular_file(path, error);
+    }
+
     std::string fileText(const std::string& path)
     {
+        if (!regularFile(path))
+            return {};
         std::ifstream file(path);
         std::stringstream text;
         text << file.rdbuf();
@@ -200,7 +210,7 @@ std::optional<Surface> DecodePictureFile(
 {
     int width = 0;
     int height = 0;
-    if (!gdk_pixbuf_get_file_info(path.c_str(), &width, &height)) {
+    if (!regularFile(path) || !gdk_pixbuf_get_file_info(path.c_str(), &width, &height)) {
         failure = "cannot read the picture " + path;
         return std::nullopt;
     }

@@ -26,8 +26,8 @@ namespace {
 
     class WaylandBackend final : public WindowSystemBackend, private ProgramServices {
     public:
-        // Chosen only where the compositor answered with layer-shell
-        // (ChooseWindowSystem).
+        // Chosen only where the compositor answered with layer-shell or
+        // xdg-shell (ChooseWindowSystem).
         bool reachable() override { return true; }
 
         // Our boxes go through XWayland, which looks as on X11 and needs no
@@ -67,6 +67,7 @@ namespace {
         // No window names another program's window by an id.
         bool windowExists(uint32_t) override { return false; }
         std::optional<TRect> windowRect(uint32_t) override { return std::nullopt; }
+        std::optional<TPoint> windowClientSize(uint32_t) override { return std::nullopt; }
         void showForeignWindow(uint32_t) override { }
 
     private:

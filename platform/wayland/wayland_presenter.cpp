@@ -62,6 +62,7 @@ struct HeldBuffer {
     // to what; drawn the same way again, its corners are transparent still.
     TRect circleAt;
     TRect cutTo;
+    bool crossed = false; // another spot's circle was drawn into it too
 };
 
 // One spot on one output: a subsurface above the output's black, with the
@@ -71,6 +72,7 @@ struct SpotLayer {
     Owned<wl_subsurface> subsurface;
     std::array<HeldBuffer, 2> buffers;
     bool mapped = false;
+    bool opaque = false; // as the compositor was last told
 };
 
 struct WaylandPresenter::Output {
@@ -156,7 +158,8 @@ namespace {
         const auto free = std::find_if(held.begin(), held.end(), [](const HeldBuffer& b) { return !b.held; });
         if (free == held.end())
             return nullptr;
-        if (!free->buffer || free->buffer->width() != width || free->buffer->height() != height) {
+        if (!free->buffer || free->buffer->width() != width || free->buffer->height() != height
+            || free->buffer->format() != format) {
             free->buffer = std::make_unique<ShmBuffer>(shm, width, height, width * 4, format);
             wl_buffer_add_listener(free->buffer->buffer(), &BufferListener, &*free);
             free->stale.assign(1, TRect { 0, 0, width, height });
@@ -231,6 +234,7 @@ void WaylandPresenter::present(const Frame& frame)
     m_spots.assign(frame.spots.begin(), frame.spots.end());
     m_spotShown.assign(m_spots.size(), true);
     m_spotSize = frame.spotSize;
+    ++m_frames;
     for (const TRect& rect : frame.changed)
         changed(rect);
     flush();
@@ -364,7 +368,7 @@ bool WaylandPresenter::sendSpots(Output& output)
     output.spots.resize(m_spots.size());
 
     // What the circles may show here: the output, cut to the area and the
-    // picture; beyond it they are transparent over the black.
+    // picture; beyond it they show black.
     const TRect limit
         = moved(output.area(), output.offset)
               .intersected({ 0, 0, std::min(m_width, m_pictureSize.X), std::min(m_height, m_pictureSize.Y) });
@@ -395,25 +399,52 @@ bool WaylandPresenter::sendSpots(Output& output)
         const TPoint origin { output.offset.X + position.X * scale, output.offset.Y + position.Y * scale };
         const int32_t width = huge ? (shown.Right - origin.X + scale - 1) / scale * scale : side;
         const int32_t height = huge ? (shown.Bottom - origin.Y + scale - 1) / scale * scale : side;
-        HeldBuffer* free = freeBuffer(layer.buffers, m_shm, width, height, WL_SHM_FORMAT_ARGB8888);
+        // A square wholly on the output is opaque: black around the circle,
+        // and the other spots' circles where they reach into it, as the
+        // window shows there; a compositor copies it rather than blends it.
+        // One across the output's edge is transparent around its circle,
+        // so that what reaches beyond the output covers nothing there.
+        const TRect bufferRect { origin.X, origin.Y, origin.X + width, origin.Y + height };
+        const bool opaque = !huge && square.intersected(onOutput) == square;
+        HeldBuffer* free
+            = freeBuffer(layer.buffers, m_shm, width, height, opaque ? WL_SHM_FORMAT_XRGB8888 : WL_SHM_FORMAT_ARGB8888);
         if (!free) {
             complete = false;
             continue;
         }
         ShmBuffer& buffer = *free->buffer;
-        const TRect cut = limit.intersected({ origin.X, origin.Y, origin.X + width, origin.Y + height });
+        const TRect cut = limit.intersected(bufferRect);
+        bool crossed = false; // by another spot's square
+        for (size_t j = 0; j < m_spots.size(); ++j)
+            crossed |= j != i && m_spotShown[j]
+                && !bufferRect
+                        .intersected(
+                            { m_spots[j].X, m_spots[j].Y, m_spots[j].X + m_spotSize, m_spots[j].Y + m_spotSize })
+                        .isEmpty();
         const TRect circleAt = moved(square, { -origin.X, -origin.Y });
         const TRect cutTo = moved(cut, { -origin.X, -origin.Y });
-        if (free->circleAt != circleAt || free->cutTo != cutTo) {
-            fillRows(buffer.row(0), buffer.stride(), width, height, Transparent);
+        if (crossed || free->crossed || free->circleAt != circleAt || free->cutTo != cutTo) {
+            fillRows(buffer.row(0), buffer.stride(), width, height, opaque ? OpaqueBlack : Transparent);
             free->circleAt = circleAt;
             free->cutTo = cutTo;
         }
-        CircleBands(at.X, at.Y, m_spotSize, cut, m_bands);
-        for (const TRect& band : m_bands)
-            for (int32_t y = band.Top; y < band.Bottom; ++y)
-                copyPicture(reinterpret_cast<uint32_t*>(buffer.row(y - origin.Y)) + (band.Left - origin.X), band.Left,
-                    y, band.width());
+        free->crossed = crossed;
+        for (size_t j = 0; j < m_spots.size(); ++j) {
+            if (j != i && (!crossed || !m_spotShown[j]))
+                continue;
+            CircleBands(m_spots[j].X, m_spots[j].Y, m_spotSize, cut, m_bands);
+            for (const TRect& band : m_bands)
+                for (int32_t y = band.Top; y < band.Bottom; ++y)
+                    copyPicture(reinterpret_cast<uint32_t*>(buffer.row(y - origin.Y)) + (band.Left - origin.X),
+                        band.Left, y, band.width());
+        }
+        if (opaque != layer.opaque) {
+            Owned<wl_region> region(wl_compositor_create_region(m_layers.compositor));
+            if (opaque)
+                wl_region_add(region.get(), 0, 0, width / scale, height / scale);
+            wl_surface_set_opaque_region(layer.surface.get(), region.get());
+            layer.opaque = opaque;
+        }
         free->stale.clear();
         wl_surface_attach(layer.surface.get(), buffer.buffer(), 0, 0);
         wl_surface_damage_buffer(layer.surface.get(), 0, 0, width, height);

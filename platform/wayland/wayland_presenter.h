@@ -65,7 +65,8 @@ public:
     // the surface configured.
     void flush();
 
-    // How many commits have gone out so far.
+    // How many frames came and how many commits have gone out so far.
+    uint64_t frames() const { return m_frames; }
     uint64_t commits() const { return m_commits; }
 
     // Whether every output has shown a buffer of ours.
@@ -109,6 +110,7 @@ private:
     Owned<wl_buffer> m_singlePixel;
     std::vector<TRect> m_bands; // a circle's rows, reused
     std::vector<std::unique_ptr<Output>> m_outputs;
+    uint64_t m_frames = 0;
     uint64_t m_commits = 0;
 };
 

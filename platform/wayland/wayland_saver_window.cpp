@@ -252,7 +252,7 @@ namespace {
         // A toplevel takes the keyboard only when focused: each one that has
         // mapped asks for the focus once, with the start's token or, without
         // one, a token of its own (a compositor may then only mark it as
-        // wanting attention; mutter 43 gives the new window the focus).
+        // wanting attention; mutter 43 and 48 give the new window the focus).
         void askFocus()
         {
             if (!m_activation)
@@ -269,18 +269,19 @@ namespace {
                 }
                 static constexpr xdg_activation_token_v1_listener listener
                     = FilledTable<xdg_activation_token_v1_listener>([](auto& on) {
-                          on.done = [](void* data, xdg_activation_token_v1* token, const char* text) {
+                          on.done = [](void* data, xdg_activation_token_v1*, const char* text) {
                               auto* request = static_cast<FocusRequest*>(data);
-                              if (request->window->m_activation && request->surface)
-                                  xdg_activation_v1_activate(
-                                      request->window->m_activation.get(), text, request->surface);
-                              xdg_activation_token_v1_destroy(token);
-                              std::erase_if(request->window->m_focusRequests,
-                                  [&](const auto& kept) { return kept.get() == request; });
+                              WaylandSaverWindow& window = *request->window;
+                              if (request->surface)
+                                  xdg_activation_v1_activate(window.m_activation.get(), text, request->surface);
+                              // Its token goes with it, here in its own event, as libwayland allows.
+                              std::erase_if(
+                                  window.m_focusRequests, [&](const auto& kept) { return kept.get() == request; });
                           };
                       });
-                auto request = std::make_unique<FocusRequest>(FocusRequest { this, surface });
-                xdg_activation_token_v1* token = xdg_activation_v1_get_activation_token(m_activation.get());
+                auto request = std::make_unique<FocusRequest>(FocusRequest { this, surface,
+                    Owned<xdg_activation_token_v1>(xdg_activation_v1_get_activation_token(m_activation.get())) });
+                xdg_activation_token_v1* token = request->token.get();
                 xdg_activation_token_v1_add_listener(token, &listener, request.get());
                 xdg_activation_token_v1_set_app_id(token, "lumero32");
                 xdg_activation_token_v1_set_surface(token, surface);
@@ -289,10 +290,12 @@ namespace {
             }
         }
 
-        // A token asked for a surface, until the compositor hands it over.
+        // A token asked for a surface, until the compositor hands it over;
+        // one that never comes goes with the window.
         struct FocusRequest {
             WaylandSaverWindow* window;
             wl_surface* surface; // nullptr once its screen has gone
+            Owned<xdg_activation_token_v1> token;
         };
 
         // Subsurfaces and viewports let the spots move over one stretched
@@ -336,8 +339,9 @@ namespace {
             askFocus();
             wl_display_flush(display());
             noteBlack();
-            if (m_presenter->commits() != m_commitsSeen) {
-                m_commitsSeen = m_presenter->commits();
+            const uint64_t sent = m_presenter->frames() + m_presenter->commits();
+            if (sent != m_sentSeen) {
+                m_sentSeen = sent;
                 if (!m_hidden && !m_lost)
                     keepQuiet();
             }
@@ -373,10 +377,10 @@ namespace {
 
         // What the compositor sends after a commit (the buffers it gives
         // back, the frame callbacks) would wake the process a second time
-        // in every frame: after a commit the socket is not watched for a
-        // while, and what came is read before every wait instead, so that
-        // at the frames' pace the frame's own wake-up reads it. Input then
-        // waits at most that while, or until the next frame.
+        // in every frame: after a frame or a commit the socket is not
+        // watched for a while, and what came is read before every wait
+        // instead, so that at the frames' pace the frame's own wake-up reads
+        // it. Input then waits at most that while, or until the next frame.
         static constexpr std::chrono::milliseconds QuietTime { 30 };
 
         void watchSocket()
@@ -601,7 +605,7 @@ namespace {
         std::vector<int> m_sources; // of the loop, removed with the window
         int m_watch = -1; // the socket's watch, none while quiet
         int m_quietTimer = -1;
-        uint64_t m_commitsSeen = 0;
+        uint64_t m_sentSeen = 0; // frames and commits
         bool m_blackNoted = false;
         TPoint m_origin; // the layout's top left corner, in logical pixels
         int32_t m_scale = 1; // the canvas's pixels per logical pixel

@@ -21,6 +21,10 @@ inline uint32_t IdFromHandle(HWND window) { return uint32_t(reinterpret_cast<uin
 // or above the primary one.
 TRect VirtualScreen();
 
+// The pixels per inch of the monitor that the window is on, for a program
+// aware of each monitor's (Windows 10 1607 and later); else the system's.
+int DpiOf(HWND window);
+
 // Before a box: shows this process's full-screen saver window, if it has one
 // and it is not on the screen yet, and says whether it has one, as a box
 // must then stand above that topmost window. Until the box is gone the

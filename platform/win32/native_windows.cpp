@@ -50,3 +50,18 @@ int32_t ScreenWidth() { return win32::VirtualScreen().width(); }
 int32_t ScreenHeight() { return win32::VirtualScreen().height(); }
 
 } // namespace platform
+
+int win32::DpiOf(HWND window)
+{
+    // Looked up, not linked: Windows 7 and 8 have no such call.
+    using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+    static const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowCall>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    if (getDpiForWindow && window)
+        if (const UINT dpi = getDpiForWindow(window); dpi > 0)
+            return int(dpi);
+    HDC screen = ::GetDC(nullptr);
+    const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}

@@ -125,6 +125,7 @@ std::unique_ptr<Surface> SnapshotScreen() { return backend().snapshotScreen(); }
 
 bool WindowExists(uint32_t windowId) { return backend().windowExists(windowId); }
 std::optional<TRect> WindowRect(uint32_t windowId) { return backend().windowRect(windowId); }
+std::optional<TPoint> WindowClientSize(uint32_t windowId) { return backend().windowClientSize(windowId); }
 void ShowForeignWindow(uint32_t windowId) { backend().showForeignWindow(windowId); }
 
 } // namespace platform

@@ -50,6 +50,7 @@ namespace {
 
         bool windowExists(uint32_t window) override { return x11::WindowExists(window); }
         std::optional<TRect> windowRect(uint32_t window) override { return x11::WindowRect(window); }
+        std::optional<TPoint> windowClientSize(uint32_t window) override { return x11::WindowClientSize(window); }
         void showForeignWindow(uint32_t window) override { x11::ShowForeignWindow(window); }
     };
 

@@ -8,15 +8,15 @@
 namespace platform {
 
 // Presents frames on an X window over our own connection, without the
-// toolkit's paint machinery, in one of two ways:
+// toolkit's paint machinery, in one of two ways, each a part of its own:
 //
-//  - the server keeps the picture in a pixmap (uploaded once, or copied from
-//    a drawable of the server), and a frame is a fill of the black rectangles
-//    and a copy of the pixmap through each spot's circle: no pixels cross the
-//    connection after the picture;
-//  - otherwise the shared software presenter draws the frame in memory and
-//    its changed rectangles are sent, through memory shared with the server
-//    (MIT-SHM) where it offers it, else as plain images.
+//  - the server keeps the picture in a pixmap (uploaded once, built from a
+//    tile, or copied from a drawable of the server) and draws the frames from
+//    it (X11ServerFrames): no pixels cross the connection after the picture,
+//    and a frame changes only the crescents that the spots leave and reach;
+//  - otherwise the frames are drawn here and their changed rectangles sent
+//    (X11ClientFrames), through memory shared with the server (MIT-SHM)
+//    where it offers it, else as plain images.
 //
 // The second way is taken when the path asks for it, or when the server
 // cannot keep a picture of that size.
@@ -41,6 +41,9 @@ public:
     // the spots show black.
     void fitPictureTo(int32_t width, int32_t height);
     void paintBlack(const TRect& rect) override;
+    // The window is black there already (the server cleared it to its
+    // background): as paintBlack, without painting it again.
+    void clearedBlack(const TRect& rect);
     void present(const Frame& frame) override;
 
     // Waits until the server has carried out everything sent so far.

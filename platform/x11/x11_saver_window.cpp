@@ -176,7 +176,11 @@ namespace {
             switch (event.type) {
             case Expose: {
                 const XExposeEvent& e = event.xexpose;
-                RunGuarded([&] { m_events.windowExposed(TRect { e.x, e.y, e.x + e.width, e.y + e.height }); });
+                // The full-screen window's black background: the server has
+                // cleared what it tells us is exposed already.
+                m_frames.whileExposed(fullScreen(), [&] {
+                    RunGuarded([&] { m_events.windowExposed(TRect { e.x, e.y, e.x + e.width, e.y + e.height }); });
+                });
                 m_painted = true;
                 break;
             }

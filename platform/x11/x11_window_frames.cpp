@@ -64,7 +64,21 @@ void X11WindowFrames::setTiledPicture(const Surface& tile, int32_t width, int32_
     active().setTiledPicture(tile, width, height);
 }
 
-void X11WindowFrames::paintBlack(const TRect& rect) { active().paintBlack(rect); }
+void X11WindowFrames::paintBlack(const TRect& rect)
+{
+    // Only the presenter's memory of the last frame is out of date.
+    if (m_clearedByServer && m_x11)
+        m_x11->clearedBlack(rect);
+    else
+        active().paintBlack(rect);
+}
+
+void X11WindowFrames::whileExposed(bool serverCleared, const std::function<void()>& handle)
+{
+    m_clearedByServer = serverCleared;
+    handle();
+    m_clearedByServer = false;
+}
 
 void X11WindowFrames::present(const Frame& frame)
 {

@@ -36,6 +36,11 @@ public:
     void paintBlack(const TRect& rect) override;
     void present(const Frame& frame) override;
 
+    // Runs the handling of an exposure; where the server has cleared what
+    // it exposed to the window's black background, a paint black within it
+    // paints nothing again.
+    void whileExposed(bool serverCleared, const std::function<void()>& handle);
+
 private:
     FramePresenter& active();
 
@@ -44,6 +49,7 @@ private:
     std::unique_ptr<X11Presenter> m_x11;
     std::unique_ptr<X11ConvertingPresenter> m_converting;
     bool m_screenTaken = false; // the picture of the screen at the start
+    bool m_clearedByServer = false; // within such an exposure
 };
 
 } // namespace platform

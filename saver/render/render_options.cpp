@@ -1,6 +1,7 @@
 #include "saver/render/render_options.h"
 
 #include "platform/raster/surface.h"
+#include "saver/core/saver_fields.h"
 
 #include <charconv>
 #include <stdexcept>
@@ -63,11 +64,11 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv)
             o.spotSize = parseInt(option, value, INT32_MIN, INT32_MAX);
         else if (option == "--mode") {
             if (value == "rgb")
-                o.imageMode = 0;
+                o.imageMode = modes::Rgb;
             else if (value == "bmp")
-                o.imageMode = 1;
+                o.imageMode = modes::Bmp;
             else if (value == "screen")
-                o.imageMode = 2;
+                o.imageMode = modes::Screen;
             else
                 throw std::invalid_argument("--mode: expected rgb, bmp or screen");
         } else if (option == "--bmp")
@@ -79,7 +80,7 @@ RenderOptions ParseRenderOptions(int argc, const char* const* argv)
         else if (option == "--action") {
             if (value != "cross" && value != "reflection")
                 throw std::invalid_argument("--action: expected cross or reflection");
-            o.actionMode = value == "cross" ? 0 : 1;
+            o.actionMode = value == "cross" ? modes::Cross : modes::Reflection;
         } else if (option == "--frames")
             o.frames = parseInt(option, value, 0, 10'000'000);
         else if (option == "--sheet")

@@ -9,11 +9,11 @@ struct RenderOptions {
     int32_t screenWidth = 640;
     int32_t screenHeight = 400;
     int32_t spotSize = 100;
-    int32_t imageMode = 2; // 0 rgb, 1 bmp, 2 screen, as the settings file stores it
+    int32_t imageMode = 2; // modes::Screen (saver/core/saver_fields.h), as the settings file stores it
     std::string bmpPath;
     std::optional<int32_t> pattern; // none: chosen by the clock, as the saver does
     std::string snapshotPath; // empty: a drawn desktop
-    int32_t actionMode = 0; // 0 cross, 1 reflection
+    int32_t actionMode = 0; // modes::Cross or modes::Reflection
     int32_t frames = 200;
     int32_t sheetColumns = 0; // 0: no contact sheet, only the last frame
     int32_t sheetRows = 0;

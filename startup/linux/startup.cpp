@@ -113,13 +113,13 @@ int RunLumero(int argc, char** argv)
     useUtf8Characters();
     useSessionRuntimeFolder();
     // The window system is chosen here (a Wayland compositor with
-    // layer-shell, else X11), and with it the toolkit's platform for the
-    // widget library's boxes.
+    // layer-shell or xdg-shell, else X11), and with it the toolkit's
+    // platform for the widget library's boxes.
     if (!platform::DisplayAvailable()) {
         const char* x11 = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         std::fprintf(stderr,
-            "lumero32: cannot open a display: no Wayland compositor with layer-shell%s%s and no X display%s%s. "
+            "lumero32: cannot open a display: no Wayland compositor%s%s and no X display%s%s. "
             "Start it inside a Wayland or an X session.\n",
             wayland ? " on " : " (WAYLAND_DISPLAY is not set)", wayland ? wayland : "",
             x11 ? " " : " (DISPLAY is not set)", x11 ? x11 : "");

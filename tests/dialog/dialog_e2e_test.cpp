@@ -2,6 +2,8 @@
 // display, answered with a key press like a person would.
 
 #include "private_display.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,21 +33,14 @@ class ProgramCopy {
 public:
     ProgramCopy()
     {
-        char pattern[] = "/tmp/lumero-dialog-XXXXXX";
-        m_folder = mkdtemp(pattern);
         fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32", m_folder / "lumero32");
         fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32-widgets.so", m_folder / "lumero32-widgets.so");
-    }
-    ~ProgramCopy()
-    {
-        std::error_code ignored;
-        fs::remove_all(m_folder, ignored);
     }
     fs::path program() const { return m_folder / "lumero32"; }
     fs::path settings() const { return m_folder / "lumero32.INI"; }
 
 private:
-    fs::path m_folder;
+    test_support::TempFolder m_folder { "lumero-dialog" };
 };
 
 std::string run(const std::string& command)
@@ -138,13 +133,13 @@ TEST_P(DialogEndToEnd, KeyClosesTheDialogAndTheProgram)
     PrivateDisplay display;
     ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
     setenv("DISPLAY", display.name().c_str(), 1);
-    if (desktop != nullptr)
-        setenv("XDG_CURRENT_DESKTOP", desktop, 1);
-    else
-        unsetenv("XDG_CURRENT_DESKTOP");
     ProgramCopy copy;
-    const pid_t child = start(copy.program(), "/c");
-    unsetenv("XDG_CURRENT_DESKTOP");
+    pid_t child = -1;
+    {
+        const test_support::ScopedEnvironment current(
+            "XDG_CURRENT_DESKTOP", desktop != nullptr ? std::optional<std::string>(desktop) : std::nullopt);
+        child = start(copy.program(), "/c");
+    }
     const std::string window = dialogWindow();
     ASSERT_FALSE(window.empty()) << "the dialog did not appear";
     // The dialog takes the focus itself once it shows (no window manager runs).
@@ -203,11 +198,13 @@ TEST_P(DialogScale, DialogTakesTheDesktopsScaleAsFarAsItFits)
     setenv("DISPLAY", display.name().c_str(), 1);
     if (scale.xftDpi != nullptr)
         run(std::string("echo 'Xft.dpi: ") + scale.xftDpi + "' | xrdb -merge");
-    if (scale.scaleVariable != nullptr)
-        setenv("QT_SCALE_FACTOR", scale.scaleVariable, 1);
     ProgramCopy copy;
-    const pid_t child = start(copy.program(), "/c");
-    unsetenv("QT_SCALE_FACTOR");
+    pid_t child = -1;
+    {
+        const test_support::ScopedEnvironment factor("QT_SCALE_FACTOR",
+            scale.scaleVariable != nullptr ? std::optional<std::string>(scale.scaleVariable) : std::nullopt);
+        child = start(copy.program(), "/c");
+    }
     const std::string window = dialogWindow();
     ASSERT_FALSE(window.empty()) << "the dialog did not appear";
     ASSERT_TRUE(waitForFocus(window)) << "the dialog never took the input focus";

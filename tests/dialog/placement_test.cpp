@@ -6,6 +6,7 @@
 
 #include "private_display.h"
 #include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/wait_until.h"
 
 #include <gtest/gtest.h>
@@ -272,8 +273,8 @@ TEST(SaverErrorBox, IsCentredAndShowsTheCursorWhichTheSaverThenHides)
 {
     Desk desk(false);
     ASSERT_TRUE(desk.ready) << "no private display";
-    char pattern[] = "/tmp/lumero-placement-XXXXXX";
-    const fs::path folder = mkdtemp(pattern);
+    const test_support::TempFolder temp("lumero-placement");
+    const fs::path& folder = temp.path();
     fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32", folder / "lumero32");
     fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32-widgets.so", folder / "lumero32-widgets.so");
     std::ofstream(folder / "notes.txt") << "not a picture\n";
@@ -301,6 +302,4 @@ TEST(SaverErrorBox, IsCentredAndShowsTheCursorWhichTheSaverThenHides)
         EXPECT_TRUE(test_support::WaitUntil(
             [&] { return !desk.screen->cursorVisible(); }, "the cursor hidden over the running saver"));
     }
-    std::error_code ignored;
-    fs::remove_all(folder, ignored);
 }

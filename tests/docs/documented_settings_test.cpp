@@ -14,9 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -94,25 +95,92 @@ std::string entryMarked(const std::string& text, Entries kind, std::string_view 
     return found.front();
 }
 
+// A number that starts at `at`, moving `at` past it; nothing when none does.
+std::optional<int> numberAt(std::string_view text, size_t& at)
+{
+    size_t end = at;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+        ++end;
+    if (end == at || end - at > 9)
+        return std::nullopt;
+    const int number = std::stoi(std::string(text.substr(at, end - at)));
+    at = end;
+    return number;
+}
+
+// Moves `at` past `word` when the text has it there.
+bool skip(std::string_view text, size_t& at, std::string_view word)
+{
+    if (text.substr(at, word.size()) != word)
+        return false;
+    at += word.size();
+    return true;
+}
+
+void skipBlanks(std::string_view text, size_t& at)
+{
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at])))
+        ++at;
+}
+
 // "0–40", "20 to 180" or "0 (fast) to 40 (slow)": every range that the text
 // states, as its two numbers.
-std::vector<std::pair<int, int>> rangesIn(const std::string& text)
+std::vector<std::pair<int, int>> rangesIn(std::string_view text)
 {
-    static const std::regex range(R"((\d+)(?: \([a-z]+\))?\s*(?:–|to)\s*(\d+))");
     std::vector<std::pair<int, int>> ranges;
-    for (auto match = std::sregex_iterator(text.begin(), text.end(), range); match != std::sregex_iterator(); ++match)
-        ranges.emplace_back(std::stoi((*match)[1]), std::stoi((*match)[2]));
+    for (size_t start = 0; start < text.size(); ++start) {
+        if (!std::isdigit(static_cast<unsigned char>(text[start]))
+            || (start > 0 && std::isdigit(static_cast<unsigned char>(text[start - 1]))))
+            continue;
+        size_t at = start;
+        const std::optional<int> low = numberAt(text, at);
+        if (!low)
+            continue;
+        if (skip(text, at, " (")) {
+            while (at < text.size() && std::islower(static_cast<unsigned char>(text[at])))
+                ++at;
+            if (!skip(text, at, ")"))
+                continue;
+        }
+        skipBlanks(text, at);
+        if (!skip(text, at, "–") && !skip(text, at, "to"))
+            continue;
+        skipBlanks(text, at);
+        if (const std::optional<int> high = numberAt(text, at))
+            ranges.emplace_back(*low, *high);
+    }
     return ranges;
 }
 
-std::map<std::string, std::string> attributesOf(const std::string& element)
+// An XML element's attributes: name="value".
+std::map<std::string, std::string> attributesOf(std::string_view element)
 {
-    static const std::regex attribute(R"(([\w-]+)="([^"]*)\")");
     std::map<std::string, std::string> attributes;
-    for (auto match = std::sregex_iterator(element.begin(), element.end(), attribute); match != std::sregex_iterator();
-         ++match)
-        attributes[(*match)[1]] = (*match)[2];
+    for (size_t equals = element.find("=\""); equals != std::string_view::npos;
+         equals = element.find("=\"", equals + 1)) {
+        size_t name = equals;
+        while (name > 0
+            && (std::isalnum(static_cast<unsigned char>(element[name - 1])) || element[name - 1] == '-'
+                || element[name - 1] == '_'))
+            --name;
+        const size_t close = element.find('"', equals + 2);
+        if (name == equals || close == std::string_view::npos)
+            continue;
+        attributes[std::string(element.substr(name, equals - name))]
+            = std::string(element.substr(equals + 2, close - equals - 2));
+    }
     return attributes;
+}
+
+// The number after "default " in the text; empty when it states none.
+std::string defaultIn(std::string_view text)
+{
+    const size_t found = text.find("default ");
+    if (found == std::string_view::npos)
+        return {};
+    size_t at = found + 8;
+    const std::optional<int> number = numberAt(text, at);
+    return number ? std::to_string(*number) : std::string();
 }
 
 // The cells of a Markdown table row, trimmed, without the outer bars.
@@ -174,11 +242,10 @@ TEST(DocumentedSettings, RangesAndDefaultsAreTheFormsAndTheKeys)
             for (const std::pair<int, int>& stated : ranges)
                 EXPECT_EQ(stated, expected)
                     << "the form's range is " << range.minimum << " to " << range.maximum << "; the entry: " << entry;
-            std::smatch match;
             if (claim.kind == Entries::TableRows && cellsOf(entry).size() > 1)
                 defaultStated = cellsOf(entry)[1];
-            else if (std::regex_search(entry, match, std::regex(R"(default (\d+))")))
-                defaultStated = match[1];
+            else
+                defaultStated = defaultIn(entry);
         }
         if (claim.key) {
             EXPECT_EQ(defaultStated, defaultText(SettingsKeyNamed(claim.key))) << entry;

@@ -46,11 +46,7 @@ Census CountColours(const Screenshot& shot)
 
 DaemonFolder::DaemonFolder()
 {
-    char pattern[] = "/tmp/lumero-daemon-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("cannot make a temporary folder");
-    m_root = pattern;
-    fs::permissions(m_root,
+    fs::permissions(m_root.path(),
         fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
             | fs::perms::others_exec);
     fs::create_directory(bin());
@@ -62,11 +58,7 @@ DaemonFolder::DaemonFolder()
     fs::permissions(m_root / "run", fs::perms::owner_all);
 }
 
-DaemonFolder::~DaemonFolder()
-{
-    std::error_code ignored;
-    fs::remove_all(m_root, ignored);
-}
+DaemonFolder::~DaemonFolder() = default;
 
 std::string DaemonFolder::asUser(const std::string& command) const
 {

@@ -20,7 +20,7 @@ class DaemonFolder {
 public:
     DaemonFolder();
     ~DaemonFolder();
-    const std::filesystem::path& root() const { return m_root; }
+    const std::filesystem::path& root() const { return m_root.path(); }
     std::filesystem::path home() const { return m_root / "home"; }
     std::filesystem::path bin() const { return m_root / "bin"; }
     // A shell command run as the unprivileged user, with home/ as HOME and
@@ -33,7 +33,7 @@ public:
     void writeUserSettings(const std::string& iniText) const;
 
 private:
-    std::filesystem::path m_root;
+    test_support::TempFolder m_root { "lumero-daemon" };
 };
 
 class XScreenSaverDaemon {

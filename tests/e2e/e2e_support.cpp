@@ -24,24 +24,16 @@ namespace {
 
 Installation::Installation()
 {
-    char pattern[] = "/tmp/lumero-e2e-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("cannot make a temporary folder");
-    m_folder = pattern;
     fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32", program());
     // The widget library goes with the program, as an installation lays it out.
-    fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32-widgets.so", m_folder / "lumero32-widgets.so");
+    fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32-widgets.so", m_folder.path() / "lumero32-widgets.so");
 }
 
-Installation::~Installation()
-{
-    std::error_code ignored;
-    fs::remove_all(m_folder, ignored);
-}
+Installation::~Installation() = default;
 
 void Installation::writeSettings(const std::string& iniText) const
 {
-    std::ofstream(m_folder / "lumero32.INI") << iniText;
+    std::ofstream(m_folder.path() / "lumero32.INI") << iniText;
 }
 
 void Run(const std::string& command)

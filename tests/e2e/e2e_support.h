@@ -4,6 +4,7 @@
 // and moves the pointer with xdotool, and reads the screen with ImageMagick.
 
 #include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/x_screen.h"
 
@@ -21,12 +22,12 @@ class Installation {
 public:
     Installation();
     ~Installation();
-    const std::filesystem::path& folder() const { return m_folder; }
+    const std::filesystem::path& folder() const { return m_folder.path(); }
     std::filesystem::path program() const { return m_folder / "lumero32"; }
     void writeSettings(const std::string& iniText) const;
 
 private:
-    std::filesystem::path m_folder;
+    test_support::TempFolder m_folder { "lumero-e2e" };
 };
 
 using Process = test_support::ChildProcess;

@@ -3,6 +3,7 @@
 // as pixels, the screen after frame n is what lumero32-render draws for frame n.
 
 #include "e2e_support.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
@@ -251,17 +252,11 @@ TEST(ServerFramesTraffic, NoPicturePixelsCrossTheConnectionAfterTheUpload)
 }
 
 // DISPLAY names another server while this lives.
-class DisplaySwitch {
-public:
+struct DisplaySwitch : test_support::ScopedEnvironment {
     explicit DisplaySwitch(const std::string& display)
-        : m_previous(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
+        : ScopedEnvironment("DISPLAY", display)
     {
-        setenv("DISPLAY", display.c_str(), 1);
     }
-    ~DisplaySwitch() { setenv("DISPLAY", m_previous.c_str(), 1); }
-
-private:
-    std::string m_previous;
 };
 
 // Starts an RGB saver at Speed `frameMs` on `server` and waits until its

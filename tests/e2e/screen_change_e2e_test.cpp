@@ -6,6 +6,7 @@
 // for the new one.
 
 #include "e2e_support.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/xvfb.h"
 
 #include <gtest/gtest.h>
@@ -34,21 +35,19 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs)
 class RandrServer {
 public:
     RandrServer()
-        : m_previous(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "")
     {
         if (!m_xvfb.started())
             return;
-        setenv("DISPLAY", m_xvfb.display().c_str(), 1);
+        m_display.emplace("DISPLAY", m_xvfb.display());
         Run("xrandr --newmode 800x600 0 800 0 0 0 600 0 0 0 && xrandr --addmode screen 800x600");
         Run("xsetroot -solid '#336699'");
     }
-    ~RandrServer() { setenv("DISPLAY", m_previous.c_str(), 1); }
     bool started() const { return m_xvfb.started(); }
     const std::string& error() const { return m_xvfb.error(); }
 
 private:
-    std::string m_previous;
     test_support::Xvfb m_xvfb { "1920x1080x24", 0, { "+extension", "RANDR" } };
+    std::optional<test_support::ScopedEnvironment> m_display;
 };
 
 // A spot's square as the generator placed it, and its step per frame.

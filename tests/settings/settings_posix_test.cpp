@@ -4,6 +4,7 @@
 #include "settings/profile_file.h"
 #include "settings/settings.h"
 #include "settings/settings_location.h"
+#include "tests/support/scoped_environment.h"
 
 #include "platform/files/file_text.h"
 #include "platform/files/settings_place.h"
@@ -175,21 +176,12 @@ TEST_F(ProfileFilePosixTest, AWritableFileInAReadOnlyFolderIsRewrittenInPlace)
     EXPECT_EQ(folderNames(), (Names { "SPOTS.INI", "readonly.INI" }));
 }
 
-// Sets an environment variable (nothing: unsets it) for the test's life.
-class ScopedVariable {
-public:
+// An environment variable set (nothing: unset) for the test's life.
+struct ScopedVariable : test_support::ScopedEnvironment {
     ScopedVariable(const char* name, const char* value)
-        : m_name(name)
+        : ScopedEnvironment(name, value ? std::optional<std::string>(value) : std::nullopt)
     {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        value ? ::setenv(name, value, 1) : ::unsetenv(name);
     }
-    ~ScopedVariable() { m_old ? ::setenv(m_name, m_old->c_str(), 1) : ::unsetenv(m_name); }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
 };
 
 TEST(UserSettingsFolderTest, XdgConfigHomeElseTheHomeFoldersConfig)

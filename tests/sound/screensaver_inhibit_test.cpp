@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/x11/screensaver_inhibit.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/xvfb.h"
 
@@ -24,31 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Sets an environment variable, or removes it, for one scope.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value)
-        : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
+using ScopedEnv = test_support::ScopedEnvironment;
 
 // The server's screen saver as QueryInfo reports it: its state and the
 // milliseconds since the last input (or reset).

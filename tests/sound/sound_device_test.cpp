@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include "platform/sound/sound.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -96,13 +98,13 @@ TEST(SoundWithoutDeviceTest, TheFirstFailureEndsSoundQuietly)
 {
     if (!alsaBackendInstalled())
         GTEST_SKIP() << "libcanberra's ALSA backend is not installed";
-    const fs::path folder = fs::temp_directory_path() / ("lumero-no-device-" + std::to_string(getpid()));
-    fs::create_directories(folder);
+    const test_support::TempFolder temp("lumero-no-device");
+    const fs::path& folder = temp.path();
     // ALSA with a configuration that names no device at all, and the sound
     // library on ALSA alone, as where its PulseAudio backend is not installed.
     std::ofstream(folder / "asound.conf") << "";
-    setenv("ALSA_CONFIG_PATH", (folder / "asound.conf").c_str(), 1);
-    setenv("CANBERRA_DRIVER", "alsa", 1);
+    const test_support::ScopedEnvironment alsaConfig("ALSA_CONFIG_PATH", (folder / "asound.conf").string());
+    const test_support::ScopedEnvironment driver("CANBERRA_DRIVER", "alsa");
     // A sound file that plays, so that only the device can fail: a tenth of
     // a second of silence, 8 kHz mono 16-bit.
     const std::string tone = (folder / "tone.wav").string();
@@ -142,9 +144,6 @@ TEST(SoundWithoutDeviceTest, TheFirstFailureEndsSoundQuietly)
         EXPECT_EQ(deviceOpenings, afterFirst) << "a later meeting tried the device again";
     }
     EXPECT_EQ(errors, "") << "the audio library's messages reached standard error";
-    unsetenv("CANBERRA_DRIVER");
-    unsetenv("ALSA_CONFIG_PATH");
-    fs::remove_all(folder);
 }
 
 } // namespace

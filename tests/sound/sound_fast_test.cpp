@@ -11,6 +11,7 @@
 #include "platform/sound/sound.h"
 #include "platform/sound/sound_path.h"
 #include "tests/sanitizers/sanitizer_build.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST(SoundSearchFoldersTest, CurrentDirectoryThenProgramFolderThenSystemSounds)
 // Without any sound server every call returns and nothing stays pending.
 TEST(SoundWithoutServerTest, CallsDoNothingAndNothingStaysPlaying)
 {
-    setenv("PULSE_SERVER", "unix:/nonexistent/lumero-no-server", 1);
+    const test_support::ScopedEnvironment noServer("PULSE_SERVER", "unix:/nonexistent/lumero-no-server");
     {
         platform::Sound sound;
         sound.playNoStop("/usr/share/sounds/freedesktop/stereo/bell.oga");
@@ -86,7 +87,6 @@ TEST(SoundWithoutServerTest, CallsDoNothingAndNothingStaysPlaying)
         }
         sound.stop();
     }
-    unsetenv("PULSE_SERVER");
 }
 
 TEST(SoundWithoutServerTest, EmptyOrNullNameRequestsNothing)

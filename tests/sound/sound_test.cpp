@@ -11,6 +11,7 @@
 
 #include "platform/sound/sound.h"
 #include "tests/sound/pulse_server.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -31,13 +32,14 @@ protected:
             return;
         server = new PulseServer;
         if (server->failure().empty())
-            setenv("PULSE_SERVER", server->address().c_str(), 1);
+            serverVariable = new test_support::ScopedEnvironment("PULSE_SERVER", server->address());
     }
     static void TearDownTestSuite()
     {
+        delete serverVariable;
+        serverVariable = nullptr;
         delete server;
         server = nullptr;
-        unsetenv("PULSE_SERVER");
     }
     void SetUp() override
     {
@@ -73,9 +75,11 @@ protected:
     }
 
     static PulseServer* server;
+    static test_support::ScopedEnvironment* serverVariable;
 };
 
 PulseServer* SoundTest::server = nullptr;
+test_support::ScopedEnvironment* SoundTest::serverVariable = nullptr;
 
 TEST_F(SoundTest, ToneReachesTheSinkWhetherNamedAbsoluteOrRelative)
 {

@@ -16,7 +16,8 @@
 #include <unistd.h>
 
 struct CaptureCompositor::Seat {
-    Keyboard keyboard;
+    std::optional<Keyboard> keyboard;
+    std::optional<Pointer> pointer;
     wl_resource* lastSurface = nullptr;
     uint32_t serial = 0;
 };
@@ -225,7 +226,7 @@ void playKeyboard(wl_resource* keyboard, Seat& seat)
     }
     wl_keyboard_send_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, keymap, size);
     close(keymap);
-    const CaptureCompositor::Keyboard& script = seat.keyboard;
+    const CaptureCompositor::Keyboard& script = *seat.keyboard;
     sendEnter(keyboard, seat, script.held, modifierMask(script.modifiers));
     for (uint32_t key : script.held)
         wl_keyboard_send_key(keyboard, ++seat.serial, 0, key, WL_KEYBOARD_KEY_STATE_RELEASED);
@@ -238,13 +239,34 @@ void playKeyboard(wl_resource* keyboard, Seat& seat)
     sendEnter(keyboard, seat, script.heldAtSecondEnter, 0);
 }
 
+void playPointer(wl_resource* pointer, Seat& seat)
+{
+    if (!seat.lastSurface) {
+        wl_client_post_implementation_error(wl_resource_get_client(pointer), "no surface to enter");
+        return;
+    }
+    wl_pointer_send_enter(pointer, ++seat.serial, seat.lastSurface, wl_fixed_from_int(10), wl_fixed_from_int(10));
+    for (const auto& [button, pressed] : seat.pointer->buttons)
+        wl_pointer_send_button(pointer, ++seat.serial, 0, button,
+            pressed ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
+}
+
 const struct wl_seat_interface SeatRequests = FilledTable<struct wl_seat_interface>([](auto& on) {
-    on.get_pointer = [](wl_client*, wl_resource*, uint32_t) {};
+    on.get_pointer = [](wl_client* client, wl_resource* seatResource, uint32_t id) {
+        wl_resource* pointer
+            = wl_resource_create(client, &wl_pointer_interface, wl_resource_get_version(seatResource), id);
+        wl_resource_set_dispatcher(pointer, destroyOrIgnore, nullptr, nullptr, nullptr);
+        auto& seat = *static_cast<Seat*>(wl_resource_get_user_data(seatResource));
+        if (seat.pointer)
+            playPointer(pointer, seat);
+    };
     on.get_keyboard = [](wl_client* client, wl_resource* seatResource, uint32_t id) {
         wl_resource* keyboard
             = wl_resource_create(client, &wl_keyboard_interface, wl_resource_get_version(seatResource), id);
         wl_resource_set_dispatcher(keyboard, destroyOrIgnore, nullptr, nullptr, nullptr);
-        playKeyboard(keyboard, *static_cast<Seat*>(wl_resource_get_user_data(seatResource)));
+        auto& seat = *static_cast<Seat*>(wl_resource_get_user_data(seatResource));
+        if (seat.keyboard)
+            playKeyboard(keyboard, seat);
     };
     on.get_touch = [](wl_client*, wl_resource*, uint32_t) {};
     on.release = destroyResource;
@@ -254,15 +276,20 @@ void bindSeat(wl_client* client, void* data, uint32_t version, uint32_t id)
 {
     wl_resource* resource = wl_resource_create(client, &wl_seat_interface, int(version), id);
     wl_resource_set_implementation(resource, &SeatRequests, data, nullptr);
-    const bool atStart = static_cast<Seat*>(data)->keyboard.thereAtTheStart;
-    wl_seat_send_capabilities(resource, atStart ? WL_SEAT_CAPABILITY_KEYBOARD : 0);
-    if (!atStart)
-        wl_seat_send_capabilities(resource, WL_SEAT_CAPABILITY_KEYBOARD);
+    const Seat& seat = *static_cast<Seat*>(data);
+    const uint32_t keyboard = seat.keyboard ? WL_SEAT_CAPABILITY_KEYBOARD : 0;
+    const uint32_t pointer = seat.pointer ? WL_SEAT_CAPABILITY_POINTER : 0;
+    const uint32_t atStart = (seat.keyboard && seat.keyboard->thereAtTheStart ? keyboard : 0)
+        | (seat.pointer && seat.pointer->thereAtTheStart ? pointer : 0);
+    wl_seat_send_capabilities(resource, atStart);
+    if (atStart != (keyboard | pointer))
+        wl_seat_send_capabilities(resource, keyboard | pointer);
 }
 
 } // namespace
 
-CaptureCompositor::CaptureCompositor(std::vector<Output> outputs, std::optional<Keyboard> keyboard)
+CaptureCompositor::CaptureCompositor(
+    std::vector<Output> outputs, std::optional<Keyboard> keyboard, std::optional<Pointer> pointer)
     : m_outputs(std::move(outputs))
 {
     char folder[] = "/tmp/lumero32-capture-XXXXXX";
@@ -299,8 +326,8 @@ CaptureCompositor::CaptureCompositor(std::vector<Output> outputs, std::optional<
         [](wl_client* client, void* data, uint32_t version, uint32_t id) {
             bindTo(client, data, version, id, &ext_image_copy_capture_manager_v1_interface, &CopyRequests);
         });
-    if (keyboard) {
-        m_seat = std::make_unique<Seat>(Seat { std::move(*keyboard) });
+    if (keyboard || pointer) {
+        m_seat = std::make_unique<Seat>(Seat { std::move(keyboard), std::move(pointer) });
         wl_global_create(m_display, &wl_compositor_interface, 4, m_seat.get(),
             [](wl_client* client, void* data, uint32_t version, uint32_t id) {
                 bindTo(client, data, version, id, &wl_compositor_interface, &CompositorRequests);

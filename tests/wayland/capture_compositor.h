@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 struct wl_display;
@@ -17,9 +18,10 @@ struct wl_display;
 // memory), for the compositors that offer that instead of wlr-screencopy.
 // Each output's copy is filled with PixelAt, or fails when asked to.
 //
-// Given a keyboard, it offers surfaces and a seat too, whose keyboard plays
-// the keyboard's script to the client at once (see Keyboard), with the
-// keymap of xkbcommon's default layout.
+// Given a keyboard or a pointer, it offers surfaces and a seat too, whose
+// keyboard and pointer play their scripts to the client at once (see
+// Keyboard and Pointer), the keyboard with the keymap of xkbcommon's default
+// layout.
 class CaptureCompositor {
 public:
     struct Output {
@@ -41,7 +43,16 @@ public:
         std::vector<uint32_t> heldAtSecondEnter {};
     };
 
-    explicit CaptureCompositor(std::vector<Output> outputs, std::optional<Keyboard> keyboard = std::nullopt);
+    // What the seat's pointer does when the client asks for it: enter on the
+    // client's last surface, then each of `buttons` (an evdev button code,
+    // pressed or released) in turn.
+    struct Pointer {
+        bool thereAtTheStart = false; // else the seat gains it right after it is bound
+        std::vector<std::pair<uint32_t, bool>> buttons {};
+    };
+
+    explicit CaptureCompositor(std::vector<Output> outputs, std::optional<Keyboard> keyboard = std::nullopt,
+        std::optional<Pointer> pointer = std::nullopt);
     ~CaptureCompositor();
     CaptureCompositor(const CaptureCompositor&) = delete;
     CaptureCompositor& operator=(const CaptureCompositor&) = delete;
@@ -59,7 +70,7 @@ public:
         size_t index;
         Output output;
     };
-    // The keyboard's script and the surface it enters.
+    // The keyboard's and the pointer's scripts and the surface they enter.
     struct Seat;
 
 private:

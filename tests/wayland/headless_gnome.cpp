@@ -1,8 +1,11 @@
 #include "tests/wayland/headless_gnome.h"
 
+#include "tests/support/spawn.h"
+
 #include "platform/bitmap/image_file.h"
 #include "platform/error.h"
 #include "tests/wayland/headless_sway.h"
+#include "tests/wayland/shell_text.h"
 
 #include <csignal>
 #include <cstdio>
@@ -18,30 +21,6 @@ namespace {
 
 constexpr const char* SocketName = "wayland-gnome";
 constexpr uid_t ShellUser = 65534;
-
-std::string quoted(const std::string& text)
-{
-    std::string word = "'";
-    for (const char c : text)
-        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return word + "'";
-}
-
-std::string fileText(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-std::string tail(const std::string& text, size_t lines)
-{
-    size_t at = text.size();
-    while (lines-- > 0 && at > 0)
-        at = text.rfind('\n', at - 1);
-    return at == std::string::npos ? text : text.substr(at + 1);
-}
 
 // The settings the desktop starts with: a background of one colour, so that
 // what the saver leaves of the desktop is counted by that colour; no
@@ -67,12 +46,13 @@ HeadlessGnome::HeadlessGnome(int monitors)
         m_failure = "gnome-shell is not installed (scripts/setup.sh installs it)";
         return;
     }
-    char pattern[] = "/tmp/lumero32-gnome-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        m_failure = "no temporary folder";
+    try {
+        m_folder = std::make_unique<test_support::TempFolder>("lumero32-gnome");
+    } catch (const std::exception& error) {
+        m_failure = error.what();
         return;
     }
-    m_directory = pattern;
+    m_directory = m_folder->string();
     // As a desktop's shell runs, as its user: under root the unprivileged
     // 65534 (as root the shell greets with a warning about it on top).
     if (geteuid() == 0 && chown(m_directory.c_str(), ShellUser, ShellUser) != 0) {
@@ -92,16 +72,9 @@ HeadlessGnome::HeadlessGnome(int monitors)
         + " && mkdir -p .local/share/gnome-shell && touch .local/share/gnome-shell/lock-warning-shown"
         + " && exec gnome-shell --headless --wayland --no-x11 --unsafe-mode " + "--wayland-display=" + SocketName
         + monitorOptions;
-    m_pid = fork();
-    if (m_pid == 0) {
-        // A group of its own, which ends whole with the shell.
-        setsid();
-        if (chdir(m_directory.c_str()) != 0)
-            _exit(126);
-        const std::string line = "exec " + environment() + " sh -c " + quoted(session) + " >gnome.log 2>&1";
-        execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    // A group of its own, which ends whole with the shell.
+    m_pid = test_support::SpawnShell("exec " + environment() + " sh -c " + ShellWord(session) + " >gnome.log 2>&1",
+        { .folder = m_directory, .ownGroup = true });
 
     // Up once its socket is there, it answers its Eval with every monitor
     // in place and its start is over, and the overview it shows at the end
@@ -125,7 +98,8 @@ HeadlessGnome::HeadlessGnome(int monitors)
         std::chrono::seconds(30));
     if (gaveUp || !up) {
         m_failure = std::string(gaveUp ? "gnome-shell ended at its start" : "gnome-shell did not come up")
-            + " (its last answer: " + answer + "); its log ends:\n" + tail(fileText(m_directory + "/gnome.log"), 8);
+            + " (its last answer: " + answer + "); its log ends:\n"
+            + LastLines(FileText(m_directory + "/gnome.log"), 8);
         return;
     }
     // The keyboard and the pointer stay for the shell's life, there before
@@ -140,18 +114,9 @@ HeadlessGnome::HeadlessGnome(int monitors)
 HeadlessGnome::~HeadlessGnome()
 {
     if (m_pid > 0) {
-        kill(-m_pid, SIGTERM);
-        if (!HeadlessSway::waitFor([&] { return HeadlessSway::ended(m_pid); })) {
-            kill(-m_pid, SIGKILL);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-        }
+        test_support::Stop(m_pid, std::chrono::seconds(10), true);
         // The buses of its group, which the shell's end leaves running.
         kill(-m_pid, SIGKILL);
-    }
-    if (!m_directory.empty()) {
-        std::error_code ignored;
-        fs::remove_all(m_directory, ignored);
     }
 }
 
@@ -164,38 +129,26 @@ std::string HeadlessGnome::environment() const
         + "/system_bus";
     for (const std::string& option : HeadlessSway::sanitizerOptions()) {
         line += ' ';
-        line += quoted(option);
+        line += ShellWord(option);
     }
     return line;
 }
 
 int HeadlessGnome::run(const std::string& command, std::string* output) const
 {
-    FILE* pipe = popen(
-        ("cd " + quoted(m_directory) + " && exec timeout -s KILL 20 " + environment() + " sh -c " + quoted(command))
-            .c_str(),
-        "r");
-    if (!pipe)
+    int outputFd = -1;
+    const pid_t pid = test_support::SpawnShell(
+        "exec " + environment() + " sh -c " + ShellWord(command), { .folder = m_directory, .outputFd = &outputFd });
+    if (pid < 0)
         return -1;
-    char chunk[65536];
-    for (size_t got; (got = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        if (output)
-            output->append(chunk, got);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test_support::FinishReading(
+        pid, outputFd, output, std::chrono::steady_clock::now() + std::chrono::seconds(20));
 }
 
 int HeadlessGnome::start(const std::string& command) const
 {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(m_directory.c_str()) != 0)
-            _exit(126);
-        const std::string line = "exec " + environment() + " sh -c " + quoted(command);
-        execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
+    return test_support::SpawnShell(
+        "exec " + environment() + " sh -c " + ShellWord(command), { .folder = m_directory });
 }
 
 bool HeadlessGnome::eval(const std::string& script, std::string* answer) const
@@ -204,7 +157,7 @@ bool HeadlessGnome::eval(const std::string& script, std::string* answer) const
     std::string printed;
     const int status = run("exec gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell "
                            "--method org.gnome.Shell.Eval "
-            + quoted(script) + " 2>&1",
+            + ShellWord(script) + " 2>&1",
         &printed);
     const bool ran = status == 0 && printed.rfind("(true, '", 0) == 0;
     if (answer) {
@@ -220,7 +173,7 @@ platform::Surface HeadlessGnome::screenshot() const
     const std::string path = m_directory + "/shot-" + std::to_string(++m_shots) + ".png";
     if (run("exec gdbus call --session --dest org.gnome.Shell.Screenshot --object-path /org/gnome/Shell/Screenshot "
             "--method org.gnome.Shell.Screenshot.Screenshot false false "
-            + quoted(path) + " >/dev/null 2>&1")
+            + ShellWord(path) + " >/dev/null 2>&1")
         != 0)
         return {};
     platform::Surface shot;
@@ -259,7 +212,10 @@ bool HeadlessGnome::setMonitorsOn(int count)
     });
 }
 
-std::string HeadlessGnome::logTail(size_t lines) const { return tail(fileText(m_directory + "/gnome.log"), lines); }
+std::string HeadlessGnome::logTail(size_t lines) const
+{
+    return LastLines(FileText(m_directory + "/gnome.log"), lines);
+}
 
 bool HeadlessGnome::typeKeys(const std::vector<int>& codes) const
 {

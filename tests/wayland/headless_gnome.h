@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/raster/surface.h"
+#include "tests/support/temp_folder.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +68,7 @@ public:
 private:
     std::string environment() const;
 
+    std::unique_ptr<test_support::TempFolder> m_folder;
     std::string m_directory;
     std::string m_failure;
     int m_monitors = 1;

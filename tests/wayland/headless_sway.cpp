@@ -1,5 +1,7 @@
 #include "tests/wayland/headless_sway.h"
 
+#include "tests/support/spawn.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -21,64 +23,6 @@ constexpr uid_t SwayUser = 65534;
 
 bool asRoot() { return geteuid() == 0; }
 
-// Starts `arguments`, with its standard output on a pipe when `outputFd` is
-// given, its standard input on one when `inputFd` is; returns its pid.
-pid_t spawn(
-    const std::vector<std::string>& arguments, int* outputFd, const std::string& directory, int* inputFd = nullptr)
-{
-    int pipeFds[2] = { -1, -1 };
-    int inputFds[2] = { -1, -1 };
-    if ((outputFd && pipe2(pipeFds, O_CLOEXEC) != 0) || (inputFd && pipe2(inputFds, O_CLOEXEC) != 0))
-        return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (outputFd)
-            dup2(pipeFds[1], STDOUT_FILENO);
-        if (inputFd)
-            dup2(inputFds[0], STDIN_FILENO);
-        if (!directory.empty() && chdir(directory.c_str()) != 0)
-            _exit(126);
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    if (outputFd) {
-        close(pipeFds[1]);
-        *outputFd = pipeFds[0];
-    }
-    if (inputFd) {
-        close(inputFds[0]);
-        *inputFd = inputFds[1];
-    }
-    return pid;
-}
-
-// Reads the child's output until it ends and reaps it; kills it at the deadline.
-int finish(pid_t pid, int outputFd, std::string* output, Clock::time_point deadline)
-{
-    char chunk[65536];
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        pollfd watched { outputFd, POLLIN, 0 };
-        if (left <= 0 || poll(&watched, 1, int(left)) <= 0) {
-            kill(pid, SIGKILL);
-            break;
-        }
-        const ssize_t got = read(outputFd, chunk, sizeof chunk);
-        if (got <= 0)
-            break;
-        if (output)
-            output->append(chunk, size_t(got));
-    }
-    close(outputFd);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::string firstEntry(const std::string& directory, const std::string& prefix, const std::string& suffix)
 {
     std::error_code error;
@@ -94,12 +38,13 @@ std::string firstEntry(const std::string& directory, const std::string& prefix, 
 
 HeadlessSway::HeadlessSway(const HeadlessSway* host, bool xwayland, int outputs, const std::string& extraConfig)
 {
-    char pattern[] = "/tmp/lumero32-sway-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        m_failure = "no temporary folder";
+    try {
+        m_folder = std::make_unique<test_support::TempFolder>("lumero32-sway");
+    } catch (const std::exception& error) {
+        m_failure = error.what();
         return;
     }
-    m_directory = pattern;
+    m_directory = m_folder->string();
     {
         std::ofstream config(m_directory + "/config");
         config << (xwayland ? "xwayland enable\n" : "xwayland disable\n");
@@ -120,9 +65,10 @@ HeadlessSway::HeadlessSway(const HeadlessSway* host, bool xwayland, int outputs,
     // Its messages go to sway.log in its folder, for a look when a test fails.
     const std::string backend = host ? "WLR_BACKENDS=wayland WAYLAND_DISPLAY=" + host->socket()
                                      : "WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=" + std::to_string(outputs);
-    m_pid = spawn(asSwayUser({ "sh", "-c",
-                      backend + " WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 exec sway -c config >sway.log 2>&1" }),
-        nullptr, m_directory);
+    m_pid = test_support::Spawn(
+        asSwayUser({ "sh", "-c",
+            backend + " WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 exec sway -c config >sway.log 2>&1" }),
+        { .folder = m_directory });
     if (m_pid < 0) {
         m_failure = "cannot start sway";
         return;
@@ -146,23 +92,8 @@ HeadlessSway::HeadlessSway(const HeadlessSway* host, bool xwayland, int outputs,
 
 HeadlessSway::~HeadlessSway()
 {
-    if (m_keyboardPid > 0) {
-        kill(m_keyboardPid, SIGTERM);
-        waitpid(m_keyboardPid, nullptr, 0);
-    }
-    if (m_pid > 0) {
-        kill(m_pid, SIGTERM);
-        int status = 0;
-        const bool ended = waitFor([&] { return waitpid(m_pid, &status, WNOHANG) == m_pid; });
-        if (!ended) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, &status, 0);
-        }
-    }
-    if (!m_directory.empty()) {
-        std::error_code ignored;
-        fs::remove_all(m_directory, ignored);
-    }
+    test_support::Stop(m_keyboardPid, std::chrono::seconds(10));
+    test_support::Stop(m_pid, std::chrono::seconds(10));
 }
 
 std::vector<std::string> HeadlessSway::asSwayUser(const std::vector<std::string>& command) const
@@ -199,32 +130,23 @@ std::string HeadlessSway::xDisplay() const
 int HeadlessSway::run(const std::string& command, std::string* output) const
 {
     int outputFd = -1;
-    const pid_t pid = spawn(asSwayUser({ "sh", "-c", command }), &outputFd, m_directory);
+    const pid_t pid
+        = test_support::Spawn(asSwayUser({ "sh", "-c", command }), { .folder = m_directory, .outputFd = &outputFd });
     if (pid < 0)
         return -1;
-    return finish(pid, outputFd, output, Clock::now() + std::chrono::seconds(20));
+    return test_support::FinishReading(pid, outputFd, output, Clock::now() + std::chrono::seconds(20));
 }
 
 int HeadlessSway::start(const std::string& command) const
 {
-    return spawn(asSwayUser({ "sh", "-c", command }), nullptr, m_directory);
+    return test_support::Spawn(asSwayUser({ "sh", "-c", command }), { .folder = m_directory });
 }
 
-bool HeadlessSway::ended(int pid)
-{
-    int status = 0;
-    const pid_t reaped = waitpid(pid, &status, WNOHANG);
-    // Reaped now, or before (no such child any more).
-    return pid <= 0 || reaped == pid || (reaped < 0 && errno == ECHILD);
-}
+bool HeadlessSway::ended(int pid) { return test_support::Ended(pid); }
 
-bool HeadlessSway::reaped(int pid, int& status) { return waitpid(pid, &status, WNOHANG) == pid; }
+bool HeadlessSway::reaped(int pid, int& status) { return test_support::Reaped(pid, status); }
 
-void HeadlessSway::killAndReap(int pid, int& status)
-{
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-}
+void HeadlessSway::killAndReap(int pid, int& status) { test_support::KillAndReap(pid, status); }
 
 bool HeadlessSway::toolkitWaylandPluginInstalled()
 {
@@ -235,7 +157,7 @@ int HeadlessSway::startOwn(const std::vector<std::string>& arguments, int* input
 {
     std::vector<std::string> full = { "env", "WAYLAND_DISPLAY=" + socket() };
     full.insert(full.end(), arguments.begin(), arguments.end());
-    return spawn(full, nullptr, {}, input);
+    return test_support::Spawn(full, { .folder = {}, .outputFd = nullptr, .inputFd = input });
 }
 
 int HeadlessSway::runOwn(const std::vector<std::string>& arguments, std::string* output) const
@@ -243,10 +165,10 @@ int HeadlessSway::runOwn(const std::vector<std::string>& arguments, std::string*
     std::vector<std::string> full = { "env", "WAYLAND_DISPLAY=" + socket() };
     full.insert(full.end(), arguments.begin(), arguments.end());
     int outputFd = -1;
-    const pid_t pid = spawn(full, &outputFd, {});
+    const pid_t pid = test_support::Spawn(full, { .folder = {}, .outputFd = &outputFd });
     if (pid < 0)
         return -1;
-    return finish(pid, outputFd, output, Clock::now() + std::chrono::seconds(20));
+    return test_support::FinishReading(pid, outputFd, output, Clock::now() + std::chrono::seconds(20));
 }
 
 bool HeadlessSway::swaymsg(const std::string& arguments, std::string* output) const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "platform/raster/surface.h"
+#include "tests/support/temp_folder.h"
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,7 @@ public:
 private:
     std::vector<std::string> asSwayUser(const std::vector<std::string>& command) const;
 
+    std::unique_ptr<test_support::TempFolder> m_folder;
     std::string m_directory;
     std::string m_socketName;
     std::string m_ipcSocket;

@@ -37,10 +37,14 @@ struct GnomeCase {
     // PortalScreenshot: SCREEN mode, where the user has let it.
     // BadBmp: a text file as the BMP, whose error box shows first.
     enum class Picture { BlackBmp, Rgb, Wallpaper, PortalScreenshot, BadBmp } picture;
-    // AltF4: GNOME's close key, with settings that let no key end the saver.
-    enum class End { Key, Movement, AltF4 } end;
+    // AltF4: GNOME's close key, with settings that let no key end the saver;
+    // PlaySignal: Play mode, where movements end nothing, then SIGTERM.
+    enum class End { Key, Movement, AltF4, PlaySignal } end;
     // The second monitor is turned off while the saver runs, then on again.
     bool secondGoesAndComes = false;
+    // A window of another program (our settings dialog) has the focus when
+    // the saver starts.
+    bool focusedWindowFirst = false;
 };
 
 void PrintTo(const GnomeCase& test, std::ostream* out) { *out << test.name; }
@@ -82,7 +86,8 @@ protected:
         });
     }
 
-    // Whether a window of ours that is not fullscreen (a box) has the focus.
+    // Whether a window of ours that is not fullscreen (a box, the dialog)
+    // has the focus.
     bool boxFocused() const
     {
         std::string answer;
@@ -158,6 +163,8 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
     }
     if (test.end == GnomeCase::End::AltF4)
         settings << "StopOnKey=0\n";
+    if (test.end == GnomeCase::End::PlaySignal)
+        settings << "Control=1\nStopOnMouseMove=1\n";
     std::ofstream(m_folder + "/lumero32.INI") << settings.str();
     ASSERT_NO_FATAL_FAILURE(handOver());
 
@@ -167,6 +174,11 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
         << "the desktop did not show: desktop " << seen.desktop << ", black " << seen.black << ", other " << seen.other;
     ASSERT_GT(seen.other + seen.black, 1280 * 20) << "no top bar on the desktop";
 
+    int dialog = -1;
+    if (test.focusedWindowFirst) {
+        dialog = m_gnome->start("exec " + m_folder + "/lumero32 /c");
+        ASSERT_TRUE(HeadlessSway::waitFor([&] { return boxFocused(); })) << "no dialog: " << windows();
+    }
     const int saver = m_gnome->start("exec " + m_folder + "/lumero32 /s 2>" + m_folder + "/saver.err");
     ASSERT_GT(saver, 0);
     const double spotArea = M_PI * SpotSize * SpotSize / 4;
@@ -240,22 +252,34 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
     // until one ends the saver.
     int status = 0;
     bool ended = false;
-    if (test.end != GnomeCase::End::Movement) {
+    const bool moves = test.end == GnomeCase::End::Movement || test.end == GnomeCase::End::PlaySignal;
+    if (!moves) {
         EXPECT_TRUE(m_gnome->typeKeys(
             test.end == GnomeCase::End::Key ? std::vector<int> { KEY_X } : std::vector<int> { KEY_LEFTALT, KEY_F4 }));
         ended = HeadlessSway::waitFor([&] { return HeadlessSway::reaped(saver, status); });
     }
-    for (int i = 0; i < 20 && !ended && test.end == GnomeCase::End::Movement; ++i) {
+    for (int i = 0; i < 20 && !ended && moves; ++i) {
         EXPECT_TRUE(m_gnome->movePointer(20, 10));
         ended = HeadlessSway::waitFor(
             [&] { return HeadlessSway::reaped(saver, status); }, std::chrono::milliseconds(200));
     }
+    if (test.end == GnomeCase::End::PlaySignal) {
+        EXPECT_FALSE(ended) << "a movement ended the saver in Play mode";
+        kill(saver, SIGTERM);
+        ended = HeadlessSway::waitFor([&] { return HeadlessSway::reaped(saver, status); });
+    }
     if (!ended)
         HeadlessSway::killAndReap(saver, status);
-    ASSERT_TRUE(ended) << (test.end == GnomeCase::End::Movement ? "the movements" : "the keys")
+    ASSERT_TRUE(ended) << (test.end == GnomeCase::End::Movement ? "the movements"
+            : test.end == GnomeCase::End::PlaySignal            ? "SIGTERM"
+                                                                : "the keys")
                        << " did not end the saver";
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+    if (dialog > 0) {
+        kill(dialog, SIGTERM);
+        EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(dialog); }));
+    }
     EXPECT_TRUE(screenUntil(desktop, seen, [&](const ScreenCoverage& s) { return s.desktop > area() * 9 / 10; }))
         << "the saver's windows stayed after it ended";
 }
@@ -264,8 +288,12 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SaverGnome,
     testing::Values(GnomeCase { "BlackPictureKey", 1, GnomeCase::Picture::BlackBmp, GnomeCase::End::Key },
         GnomeCase { "BlackPictureTwoMonitorsMovement", 2, GnomeCase::Picture::BlackBmp, GnomeCase::End::Movement },
         GnomeCase { "RgbTwoMonitorsKey", 2, GnomeCase::Picture::Rgb, GnomeCase::End::Key },
+        GnomeCase {
+            "RgbPlayModeMovementsEndNothingThenSignal", 1, GnomeCase::Picture::Rgb, GnomeCase::End::PlaySignal },
         GnomeCase { "RgbAltF4WhenKeysMayNotStopIt", 1, GnomeCase::Picture::Rgb, GnomeCase::End::AltF4 },
         GnomeCase { "BlackPictureMonitorGoesAndComesKey", 2, GnomeCase::Picture::BlackBmp, GnomeCase::End::Key, true },
+        GnomeCase { "BlackPictureOverAFocusedWindowTwoMonitorsKey", 2, GnomeCase::Picture::BlackBmp,
+            GnomeCase::End::Key, false, true },
         GnomeCase { "BadBmpBoxThenBlackKey", 1, GnomeCase::Picture::BadBmp, GnomeCase::End::Key },
         GnomeCase { "ScreenShowsTheWallpaper", 1, GnomeCase::Picture::Wallpaper, GnomeCase::End::Key },
         GnomeCase { "ScreenShowsThePortalsScreenshotWhereAllowed", 1, GnomeCase::Picture::PortalScreenshot,

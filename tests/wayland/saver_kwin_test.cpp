@@ -3,6 +3,7 @@
 // interface sees it) and a key ends it (KWin's fake-input protocol types it),
 // started by hand and by swayidle's line.
 
+#include "tests/support/spawn.h"
 #include "tests/wayland/headless_sway.h"
 #include "tests/wayland/screen_coverage.h"
 #include "tests/wayland/solid_bmp.h"
@@ -62,11 +63,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_background > 0) {
-            kill(m_background, SIGTERM);
-            int status = 0;
-            waitpid(m_background, &status, 0);
-        }
+        test_support::Stop(m_background, std::chrono::seconds(10));
         m_kwin.reset();
     }
 

@@ -1,4 +1,5 @@
 #include "platform/wayland/saver_lock.h"
+#include "tests/support/temp_folder.h"
 
 #include <csignal>
 #include <filesystem>
@@ -12,14 +13,9 @@ namespace {
 
 class SaverLockTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/lumero32-lock-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void SetUp() override { folder = temp.string(); }
 
+    test_support::TempFolder temp { "lumero32-lock" };
     std::string folder;
 };
 

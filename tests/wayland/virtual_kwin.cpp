@@ -1,6 +1,9 @@
 #include "tests/wayland/virtual_kwin.h"
 
+#include "tests/support/spawn.h"
+
 #include "tests/wayland/headless_sway.h"
+#include "tests/wayland/shell_text.h"
 
 #include <csignal>
 #include <cstdio>
@@ -19,50 +22,6 @@ constexpr uid_t KWinUser = 65534;
 constexpr const char* SocketName = "wayland-kwin";
 constexpr const char* ShotTool = "lumero32-kwin-shot";
 
-// `text` as one word for sh.
-std::string quoted(const std::string& text)
-{
-    std::string word = "'";
-    for (const char c : text)
-        word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return word + "'";
-}
-
-pid_t startShell(const std::string& command, const std::string& directory)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(directory.c_str()) != 0)
-            _exit(126);
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return pid;
-}
-
-std::string fileText(const std::string& path)
-{
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// The last lines of a log, for a message.
-std::string tail(const std::string& text, size_t lines)
-{
-    size_t at = text.size();
-    while (lines-- > 0 && at > 0)
-        at = text.rfind('\n', at - 1);
-    return at == std::string::npos ? text : text.substr(at + 1);
-}
-
-bool ended(pid_t pid)
-{
-    int status = 0;
-    return waitpid(pid, &status, WNOHANG) == pid;
-}
-
 } // namespace
 
 VirtualKWin::VirtualKWin(int outputs)
@@ -72,12 +31,13 @@ VirtualKWin::VirtualKWin(int outputs)
         m_failure = "kwin_wayland is not installed (scripts/setup.sh installs kwin-wayland)";
         return;
     }
-    char pattern[] = "/tmp/lumero32-kwin-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        m_failure = "no temporary folder";
+    try {
+        m_folder = std::make_unique<test_support::TempFolder>("lumero32-kwin");
+    } catch (const std::exception& error) {
+        m_failure = error.what();
         return;
     }
-    m_directory = pattern;
+    m_directory = m_folder->string();
     std::error_code error;
     fs::copy_file("/usr/bin/kwin_wayland", m_directory + "/kwin_wayland", error);
     if (error) {
@@ -122,12 +82,12 @@ VirtualKWin::VirtualKWin(int outputs)
     if (start == Start::GaveUp) {
         m_pid = -1;
         m_unavailable
-            = "kwin_wayland ended at its start; its log ends:\n" + tail(fileText(m_directory + "/kwin.log"), 5);
+            = "kwin_wayland ended at its start; its log ends:\n" + LastLines(FileText(m_directory + "/kwin.log"), 5);
     } else if (start != Start::Up) {
         // A KWin that offers no way to see its screen fails here rather than
         // skipping: its tests would otherwise pass having seen nothing.
         m_failure = "KWin gave no screenshot of its whole layout within the time-out: " + shotFailure
-            + "\nits log ends:\n" + tail(fileText(m_directory + "/kwin.log"), 5);
+            + "\nits log ends:\n" + LastLines(FileText(m_directory + "/kwin.log"), 5);
     } else {
         std::printf("KWin's screen seen through %s\n",
             m_seenThrough == SeenThrough::KWin ? "its org.kde.KWin.ScreenShot2 interface"
@@ -144,13 +104,14 @@ void VirtualKWin::launch()
         fs::remove(m_directory + "/" + file, ignored);
     m_bus.clear();
     m_seenThrough = SeenThrough::Unknown;
-    const std::string backend = m_host ? "--wayland-display " + quoted(m_host->socket()) : std::string("--virtual");
+    const std::string backend = m_host ? "--wayland-display " + ShellWord(m_host->socket()) : std::string("--virtual");
     const std::string session = "echo \"$DBUS_SESSION_BUS_ADDRESS\" >bus.new && mv bus.new bus; echo $$ >kwin.pid; "
                                 "exec ./kwin_wayland "
         + backend + " --width 640 --height 480 --output-count " + std::to_string(m_outputs) + " --socket " + SocketName
         + " --no-lockscreen --no-global-shortcuts --no-kactivities";
-    m_pid = startShell(
-        "exec " + asKWinUser("exec dbus-run-session -- sh -c " + quoted(session)) + " >kwin.log 2>&1", m_directory);
+    m_pid = test_support::SpawnShell(
+        "exec " + asKWinUser("exec dbus-run-session -- sh -c " + ShellWord(session)) + " >kwin.log 2>&1",
+        { .folder = m_directory });
 }
 
 VirtualKWin::Start VirtualKWin::waitUntilUp(std::string& shotFailure)
@@ -162,14 +123,14 @@ VirtualKWin::Start VirtualKWin::waitUntilUp(std::string& shotFailure)
     const bool up = m_pid > 0
         && HeadlessSway::waitFor(
             [&] {
-                if (ended(m_pid)) {
+                if (test_support::Ended(m_pid)) {
                     gaveUp = true;
                     return true;
                 }
                 if (!fs::exists(socket()) || !fs::exists(m_directory + "/bus"))
                     return false;
                 if (m_bus.empty())
-                    m_bus = fileText(m_directory + "/bus");
+                    m_bus = FileText(m_directory + "/bus");
                 while (!m_bus.empty() && m_bus.back() == '\n')
                     m_bus.pop_back();
                 if (m_seenThrough == SeenThrough::Unknown)
@@ -221,29 +182,21 @@ bool VirtualKWin::hostShowsAllOutputs(std::string& failure) const
     return windows == m_outputs;
 }
 
-VirtualKWin::~VirtualKWin()
-{
-    stop();
-    if (!m_directory.empty()) {
-        std::error_code ignored;
-        fs::remove_all(m_directory, ignored);
-    }
-}
+VirtualKWin::~VirtualKWin() { stop(); }
 
 void VirtualKWin::stop()
 {
     if (m_pid > 0) {
         // KWin's end ends the session bus and dbus-run-session with it.
-        const std::string kwin = fileText(m_directory + "/kwin.pid");
+        const std::string kwin = FileText(m_directory + "/kwin.pid");
         const pid_t kwinPid = pid_t(std::strtol(kwin.c_str(), nullptr, 10));
         if (kwinPid > 0)
             kill(kwinPid, SIGTERM);
-        if (!HeadlessSway::waitFor([&] { return ended(m_pid); })) {
+        if (!HeadlessSway::waitFor([&] { return test_support::Ended(m_pid); })) {
             if (kwinPid > 0)
                 kill(kwinPid, SIGKILL);
-            kill(m_pid, SIGKILL);
             int status = 0;
-            waitpid(m_pid, &status, 0);
+            test_support::KillAndReap(m_pid, status);
         }
         m_pid = -1;
     }
@@ -263,30 +216,27 @@ std::string VirtualKWin::asKWinUser(const std::string& command) const
     // inside " " + std::string, which inserts before the string (GCC bug 105651).
     for (const std::string& option : HeadlessSway::sanitizerOptions()) {
         line += ' ';
-        line += quoted(option);
+        line += ShellWord(option);
     }
     if (!m_bus.empty())
-        line += " DBUS_SESSION_BUS_ADDRESS=" + quoted(m_bus);
-    return line + " sh -c " + quoted(command);
+        line += " DBUS_SESSION_BUS_ADDRESS=" + ShellWord(m_bus);
+    return line + " sh -c " + ShellWord(command);
 }
 
 int VirtualKWin::run(const std::string& command, std::string* output) const
 {
-    FILE* pipe
-        = popen(("cd " + quoted(m_directory) + " && exec timeout -s KILL 20 " + asKWinUser(command)).c_str(), "r");
-    if (!pipe)
+    int outputFd = -1;
+    const pid_t pid
+        = test_support::SpawnShell("exec " + asKWinUser(command), { .folder = m_directory, .outputFd = &outputFd });
+    if (pid < 0)
         return -1;
-    char chunk[65536];
-    for (size_t got; (got = fread(chunk, 1, sizeof chunk, pipe)) > 0;)
-        if (output)
-            output->append(chunk, got);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test_support::FinishReading(
+        pid, outputFd, output, std::chrono::steady_clock::now() + std::chrono::seconds(20));
 }
 
 int VirtualKWin::start(const std::string& command) const
 {
-    return startShell("exec " + asKWinUser(command), m_directory);
+    return test_support::SpawnShell("exec " + asKWinUser(command), { .folder = m_directory });
 }
 
 platform::Surface VirtualKWin::screenshot(std::string* failure) const
@@ -301,7 +251,7 @@ platform::Surface VirtualKWin::screenshot(std::string* failure) const
     const int status = run(std::string("LC_ALL=C.UTF-8 exec ./") + ShotTool + " 2>shot.err", &ppm);
     platform::Surface shot = HeadlessSway::surfaceFromPpm(ppm);
     if (failure && shot.isEmpty()) {
-        *failure = fileText(m_directory + "/shot.err");
+        *failure = FileText(m_directory + "/shot.err");
         while (!failure->empty() && failure->back() == '\n')
             failure->pop_back();
         if (failure->empty())

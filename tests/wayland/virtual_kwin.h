@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/raster/surface.h"
+#include "tests/support/temp_folder.h"
 #include "tests/wayland/headless_sway.h"
 
 #include <memory>
@@ -70,6 +71,7 @@ private:
     std::unique_ptr<HeadlessSway> m_host;
     SeenThrough m_seenThrough = SeenThrough::Unknown;
 
+    std::unique_ptr<test_support::TempFolder> m_folder;
     std::string m_directory;
     std::string m_bus;
     std::string m_failure;

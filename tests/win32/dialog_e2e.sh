@@ -121,11 +121,15 @@ tab_order=$(awk '/ tabstop/ { match($0, /"[^"]*"/); printf "%s|", substr($0, RST
 
 import -window root "$folder/shot.png"
 # shellcheck disable=SC2046 # each place is four numbers
-at_least "green check mark on OK" "$(count_pixels $(place OkButton) 'g >= 100 && r < 90 && b < 90')" 15
+green=$(count_pixels $(place OkButton) 'g >= 100 && r < 90 && b < 90')
+echo "green check mark at 96 dpi: $green pixels"
+at_least "green check mark on OK" "$green" 15
 # shellcheck disable=SC2046
 at_least "red cross on Cancel" "$(count_pixels $(place BitBtn1) 'r >= 150 && g < 90 && b < 90')" 15
 # shellcheck disable=SC2046
-at_least "red sound lines on the WAV button" "$(count_pixels $(place WavSelectButton) 'r >= 150 && g < 90 && b < 90')" 4
+red=$(count_pixels $(place WavSelectButton) 'r >= 150 && g < 90 && b < 90')
+echo "red sound lines at 96 dpi: $red pixels"
+at_least "red sound lines on the WAV button" "$red" 4
 read -r x y w _ < <(place Label9)
 at_least "red version text" "$(count_pixels "$x" "$y" "$w" 15 'r >= 150 && g < 90 && b < 90')" 20
 read -r x y _ _ < <(place Label8)
@@ -169,6 +173,37 @@ has_line '^form Panel1 ok [^ ]* [^ ]*$'
 # Speed, Size, OK, then Cancel: Enter there is Cancel and stores nothing.
 press_and_end Tab Tab Tab Return
 cmp -s "$ini" "$folder/before.ini" || { cat "$ini"; fail "Enter on Cancel changed the settings file"; }
+
+# Windows moves a per-monitor aware dialog to a monitor of another density
+# with WM_DPICHANGED; Wine never does, so the probe sends it (144 dpi, the
+# window's rectangle scaled as Windows suggests). The dialog takes the
+# suggested rectangle and lays every control out again at 1.5 times the
+# places, fonts and glyphs.
+echo "Lumero32.scr /c moved to a monitor of 144 dpi"
+printf '[Lumero32]\r\n' >"$ini"
+"$run" "$folder/Lumero32.scr" /c &
+pid=$!
+"$run" "$probe" "$caption" 144 | tr -d '\r' >"$folder/probe.txt" || fail "no dialog, or WM_DPICHANGED could not be sent"
+grep '^form .* missing' "$folder/probe.txt" && fail "controls not where the form puts them at 144 dpi"
+has_line '^window=([^ ]* [^ ]*) suggested=\1$'
+has_line '^client=707x714 at='
+read -r origin_x origin_y < <(sed -n 's/^client=707x714 at=\(-\?[0-9]*\),\(-\?[0-9]*\)$/\1 \2/p' "$folder/probe.txt")
+read -r _ _ _ version_height < <(place Label9)
+[ "$version_height" -ge 20 ] || fail "the version label is $version_height pixels high at 144 dpi: its font was not scaled"
+sleep 0.5
+import -window root "$folder/shot.png"
+# shellcheck disable=SC2046
+green144=$(count_pixels $(place OkButton) 'g >= 100 && r < 90 && b < 90')
+echo "green check mark at 144 dpi: $green144 pixels"
+# 1.5 times the side is 2.25 times the pixels; unscaled glyphs stay at 1.
+at_least "green check mark on OK at 144 dpi" "$green144" $(( green * 2 ))
+# shellcheck disable=SC2046
+red144=$(count_pixels $(place WavSelectButton) 'r >= 150 && g < 90 && b < 90')
+echo "red sound lines at 144 dpi: $red144 pixels"
+at_least "red sound lines on the WAV button at 144 dpi" "$red144" $(( red * 2 ))
+window=$(program_windows | head -n1)
+xdotool windowfocus --sync "$window" 2>/dev/null || true
+press_and_end Escape
 
 echo "Lumero32.scr /c, a settings file that cannot be written, Enter"
 rm "$ini"

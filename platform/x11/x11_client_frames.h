@@ -1,0 +1,57 @@
+#pragma once
+
+// Include only from .cpp files of platform/x11.
+
+#include "platform/raster/software_presenter.h"
+#include "platform/x11/x11_frame_target.h"
+#include "platform/x11/x11_shared_segment.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace platform {
+
+struct Frame;
+class Surface;
+
+// Frames drawn here, on a server that does not keep the picture: the shared
+// software presenter draws each frame in memory and its changed rectangles
+// are sent, through memory shared with the server (MIT-SHM) where it offers
+// it, else as plain images.
+class X11ClientFrames {
+public:
+    // `sharedMemory` false leaves MIT-SHM aside even where the server has it.
+    X11ClientFrames(const X11FrameTarget& target, bool sharedMemory);
+    ~X11ClientFrames();
+    X11ClientFrames(const X11ClientFrames&) = delete;
+    X11ClientFrames& operator=(const X11ClientFrames&) = delete;
+
+    void setPicture(Surface picture);
+    void fitPictureTo(int32_t width, int32_t height);
+    // The canvas is black there; the window is painted by the caller.
+    void paintBlack(const TRect& rect);
+    void present(const Frame& frame);
+
+private:
+    bool wrap(const Surface& canvas);
+    bool prepareShm(size_t bytes);
+    static Bool isCompletion(Display*, XEvent* event, XPointer self);
+    void waitForShm();
+    void sendShared(const Surface& canvas, const TRect* rects, size_t count);
+    void send(std::span<const TRect> rects);
+
+    const X11FrameTarget& m_target;
+    SoftwarePresenter m_software;
+    // The canvas described as an XImage, without a copy of its pixels.
+    X11Image m_image;
+    const void* m_imagePixels = nullptr;
+    // Shared memory: the changed rectangles, packed.
+    bool m_shmTried = false;
+    bool m_shmUsable = false;
+    SharedSegment m_shm;
+    int m_shmCompletion = 0;
+    bool m_shmInFlight = false;
+};
+
+} // namespace platform
