@@ -18,9 +18,11 @@ struct CompositorOffer {
 };
 
 // Asks the compositor that `display` names (see WaylandConnection::open) what
-// it offers; nullopt when none answers within `timeout`.
+// it offers; nullopt when none answers within `timeout`. Without a socket the
+// answer comes at once; a compositor that took the connection is there, and
+// on a loaded machine its first answer may take seconds, so it gets them.
 std::optional<CompositorOffer> ProbeCompositor(
-    const char* display, std::chrono::milliseconds timeout = std::chrono::seconds(2));
+    const char* display, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
 // The probe in the choice rule's terms.
 WaylandProbe ProbeForLayerShell(const char* display);
