@@ -188,7 +188,11 @@ namespace {
         // windows.
         void takeScreenPicture(bool) override
         {
-            std::optional<Surface> picture = CaptureLayout(*m_connection, *m_outputs, CaptureTimeout, m_scale);
+            // The overlays go up black once the outputs are copied, before
+            // the copies become one picture (and, for the wallpaper, which
+            // needs no look at the screen, before it is read).
+            std::optional<Surface> picture
+                = CaptureLayout(*m_connection, *m_outputs, CaptureTimeout, m_scale, [this] { showBeforePicture(); });
             if (picture)
                 return m_presenter->setPicture(std::move(*picture));
             std::string refused;
@@ -200,6 +204,7 @@ namespace {
                 return m_presenter->setPicture(std::move(*picture));
             }
             std::string source;
+            showBeforePicture();
             picture = DesktopWallpaper(m_outputs->layout(), m_scale, source);
             if (picture)
                 std::fprintf(stderr,
