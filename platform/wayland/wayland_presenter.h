@@ -26,10 +26,12 @@ struct LayerGlobals {
 // the spots' places, and nothing of the screen's size beside the picture.
 //
 // Where the compositor offers subsurfaces and viewports, each output's
-// surface shows one black pixel stretched over it, and each spot is a
-// subsurface of it holding the circle (the picture's pixels under it,
-// transparent around it) in one of two spot-sized buffers, moved by its
-// position; the compositor blends it over the black. Elsewhere each output
+// surface shows a black buffer of a few pixels (one, where the compositor
+// makes single-pixel buffers) stretched over it, and each spot is a
+// subsurface of it holding its square as the window shows it (the picture
+// through the circles, black around them; transparent instead of black
+// where the square crosses the output's edge) in one of two spot-sized
+// buffers, moved by its position. Elsewhere each output
 // has two buffers of its size, and each frame's changed rectangles are drawn
 // straight into the one committed, with exactly that damage; a buffer is
 // brought up to date with what it missed before it goes out.
