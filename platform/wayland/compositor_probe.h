@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/window_system_choice.h"
 
 #include <chrono>
@@ -18,11 +19,9 @@ struct CompositorOffer {
 };
 
 // Asks the compositor that `display` names (see WaylandConnection::open) what
-// it offers; nullopt when none answers within `timeout`. Without a socket the
-// answer comes at once; a compositor that took the connection is there, and
-// on a loaded machine its first answer may take seconds, so it gets them.
+// it offers; nullopt when none answers within `timeout`.
 std::optional<CompositorOffer> ProbeCompositor(
-    const char* display, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    const char* display, std::chrono::milliseconds timeout = CompositorAnswerTime);
 
 // The probe in the choice rule's terms.
 WaylandProbe ProbeForLayerShell(const char* display);
