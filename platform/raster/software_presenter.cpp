@@ -77,6 +77,16 @@ void SoftwarePresenter::present(const Frame& frame)
         copyThroughCircle(corner, frame.spotSize);
 }
 
+void SoftwarePresenter::presentChanges(std::span<const TRect> black, std::span<const TRect> fromPicture)
+{
+    for (const TRect& r : black)
+        fillBlack(m_canvas, r);
+    const TRect limit { 0, 0, std::min(m_canvas.width(), m_picture.width()),
+        std::min(m_canvas.height(), m_picture.height()) };
+    for (const TRect& r : fromPicture)
+        copyBand(m_canvas, m_picture, r, 0, 0, limit);
+}
+
 void SoftwarePresenter::copyThroughCircle(TPoint corner, int32_t size)
 {
     const TRect limit { 0, 0, std::min(m_canvas.width(), m_picture.width()),

@@ -3,6 +3,7 @@
 #include "platform/raster/frame_presenter.h"
 #include "platform/raster/surface.h"
 
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -24,6 +25,11 @@ public:
     void paintBlack(const TRect& rect) override;
     // The canvas takes the frame's size first, all black, when it has another.
     void present(const Frame& frame) override;
+
+    // On a canvas that shows a frame exactly: these rectangles black, then
+    // these from the picture (SpotChanges gives both), which turns it into
+    // the next frame while touching only the pixels that change.
+    void presentChanges(std::span<const TRect> black, std::span<const TRect> fromPicture);
 
     // Makes the canvas this size, all black, unless it has it already.
     void resize(int32_t width, int32_t height);

@@ -21,16 +21,58 @@ X11ClientFrames::~X11ClientFrames()
     m_shm.release();
 }
 
-void X11ClientFrames::setPicture(Surface picture) { m_software.setPicture(std::move(picture)); }
+void X11ClientFrames::setPicture(Surface picture)
+{
+    forgetLastFrame();
+    m_software.setPicture(std::move(picture));
+}
 
-void X11ClientFrames::fitPictureTo(int32_t width, int32_t height) { m_software.fitPictureTo(width, height); }
+void X11ClientFrames::fitPictureTo(int32_t width, int32_t height)
+{
+    forgetLastFrame();
+    m_software.fitPictureTo(width, height);
+}
 
-void X11ClientFrames::paintBlack(const TRect& rect) { m_software.paintBlack(rect); }
+void X11ClientFrames::paintBlack(const TRect& rect)
+{
+    forgetLastFrame();
+    m_software.paintBlack(rect);
+}
 
 void X11ClientFrames::present(const Frame& frame)
 {
-    m_software.present(frame);
-    send(frame.changed);
+    const Surface& canvas = m_software.canvas();
+    const bool sameShape = m_lastShown && frame.spotSize > 0 && frame.spotSize == m_lastSize
+        && frame.width == canvas.width() && frame.height == canvas.height() && frame.spots.size() == m_lastSpots.size();
+    if (sameShape) {
+        const TRect window { 0, 0, frame.width, frame.height };
+        m_changes.update(m_lastSpots, frame.spots, frame.spotSize, window);
+        m_software.presentChanges(m_changes.uncovered(), m_changes.covered());
+        // Every changed pixel lies in the old or the new circle of a spot
+        // that moved. Corners near the ends of the range are cut to the
+        // window in 64 bits.
+        m_moved.clear();
+        for (size_t i = 0; i < frame.spots.size(); ++i) {
+            const TPoint a = m_lastSpots[i], b = frame.spots[i];
+            if (a.X == b.X && a.Y == b.Y)
+                continue;
+            const int64_t size = frame.spotSize;
+            const auto cut
+                = [](int64_t v, int32_t low, int32_t high) { return int32_t(std::clamp<int64_t>(v, low, high)); };
+            const TRect box { cut(std::min(a.X, b.X), 0, frame.width), cut(std::min(a.Y, b.Y), 0, frame.height),
+                cut(std::max<int64_t>(a.X, b.X) + size, 0, frame.width),
+                cut(std::max<int64_t>(a.Y, b.Y) + size, 0, frame.height) };
+            if (!box.isEmpty())
+                m_moved.push_back(box);
+        }
+        send(m_moved);
+    } else {
+        m_software.present(frame);
+        send(frame.changed);
+    }
+    m_lastShown = frame.spotSize > 0;
+    m_lastSpots.assign(frame.spots.begin(), frame.spots.end());
+    m_lastSize = frame.spotSize;
 }
 
 // The XImage only describes the canvas's pixels; it is made again when the

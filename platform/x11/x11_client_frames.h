@@ -3,12 +3,14 @@
 // Include only from .cpp files of platform/x11.
 
 #include "platform/raster/software_presenter.h"
+#include "platform/raster/spot_changes.h"
 #include "platform/x11/x11_frame_target.h"
 #include "platform/x11/x11_shared_segment.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace platform {
 
@@ -18,7 +20,9 @@ class Surface;
 // Frames drawn here, on a server that does not keep the picture: the shared
 // software presenter draws each frame in memory and its changed rectangles
 // are sent, through memory shared with the server (MIT-SHM) where it offers
-// it, else as plain images.
+// it, else as plain images. As on the server, a frame after one drawn here
+// changes only the crescents that the spots leave and reach, and sends for
+// each spot that moved the square that holds both its places.
 class X11ClientFrames {
 public:
     // `sharedMemory` false leaves MIT-SHM aside even where the server has it.
@@ -41,8 +45,16 @@ private:
     void sendShared(const Surface& canvas, const TRect* rects, size_t count);
     void send(std::span<const TRect> rects);
 
+    void forgetLastFrame() { m_lastShown = false; }
+
     const X11FrameTarget& m_target;
     SoftwarePresenter m_software;
+    // The frame that the canvas and the window show exactly, when they do.
+    bool m_lastShown = false;
+    std::vector<TPoint> m_lastSpots;
+    int32_t m_lastSize = 0;
+    SpotChanges m_changes;
+    std::vector<TRect> m_moved;
     // The canvas described as an XImage, without a copy of its pixels.
     X11Image m_image;
     const void* m_imagePixels = nullptr;
