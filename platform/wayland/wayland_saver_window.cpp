@@ -342,8 +342,10 @@ namespace {
             const uint64_t sent = m_presenter->frames() + m_presenter->commits();
             if (sent != m_sentSeen) {
                 m_sentSeen = sent;
-                if (!m_hidden && !m_lost)
+                if (!m_hidden && !m_lost && inputWaits())
                     keepQuiet();
+                else
+                    endQuiet();
             }
         }
 
@@ -382,6 +384,14 @@ namespace {
         // instead, so that at the frames' pace the frame's own wake-up reads
         // it. Input then waits at most that while, or until the next frame.
         static constexpr std::chrono::milliseconds QuietTime { 30 };
+
+        // Input the compositor holds for us can wait that while; a keyboard
+        // or pointer that comes with its first key or click cannot: until
+        // we ask for it the compositor sends its events to no one, and a
+        // virtual keyboard (wtype, a remote desktop, an on-screen keyboard)
+        // presses and releases at once. So the socket stays watched while
+        // the seat lacks either.
+        bool inputWaits() const { return m_seat && m_seat->hasKeyboard() && m_seat->hasPointer(); }
 
         void watchSocket()
         {
