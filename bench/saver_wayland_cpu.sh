@@ -57,7 +57,7 @@ write_settings() { # size mode
   printf '[Lumero32]\nSpeed=20\nSize=%s\nRGBorBmp=%s\nBackBmpFile=%s\nWaveYesorNo=1\nStopOnMouseMove=0\n' \
     "$1" "$2" "$work/picture.bmp" >"$work/lumero32.INI"
 }
-ratio() { echo "scale=2; $1 / $2" | bc | sed 's/^\./0./'; }
+ratio() { if [ "$(echo "$2 > 0" | bc)" -eq 1 ]; then echo "scale=2; $1 / $2" | bc | sed 's/^\./0./'; else echo -; fi; }
 
 start_sway() { # WIDTHxHEIGHT outputs
   local folder="$work/sway" as_user=() width=${1%x*}
@@ -154,6 +154,12 @@ measure() { # layout spot program command...
   p0=$(cpu_ns "$pid"); s0=$(cpu_ns "$server_pid"); w0=$(switches "$pid"); v0=$(switches "$server_pid"); t0=$(now_ns)
   sleep "$seconds"
   p1=$(cpu_ns "$pid"); s1=$(cpu_ns "$server_pid"); w1=$(switches "$pid"); v1=$(switches "$server_pid"); t1=$(now_ns)
+  if [ ! -d "/proc/$pid" ] || [ ! -d "/proc/$server_pid" ]; then
+    printf '%-14s %4s %-9s ended during the measured seconds: no figures\n' "$layout" "$spot" "$program"
+    wait "$pid" 2>/dev/null || true
+    total=0 rss=0
+    return 0
+  fi
   rss=$(rss_mb "$pid")
   sway_rss=$(rss_mb "$server_pid")
   kill -TERM "$pid"
