@@ -319,7 +319,7 @@ namespace {
         void readEvents()
         {
             while (wl_display_prepare_read(display()) != 0)
-                if (wl_display_dispatch_pending(display()) < 0)
+                if (!m_connection->dispatchPending())
                     return lost();
             if (wl_display_read_events(display()) < 0)
                 return lost();
@@ -330,7 +330,7 @@ namespace {
         {
             if (m_watch < 0 && !m_lost && !readWithoutWaiting())
                 return lost();
-            if (wl_display_dispatch_pending(display()) < 0)
+            if (!m_connection->dispatchPending())
                 return lost();
             dropClosedScreens();
             m_presenter->flush();
@@ -432,7 +432,7 @@ namespace {
         bool readWithoutWaiting()
         {
             while (wl_display_prepare_read(display()) != 0)
-                if (wl_display_dispatch_pending(display()) < 0)
+                if (!m_connection->dispatchPending())
                     return false;
             pollfd ready { wl_display_get_fd(display()), POLLIN, 0 };
             if (::poll(&ready, 1, 0) > 0)
@@ -463,7 +463,7 @@ namespace {
         void closeSaver()
         {
             // The first black's moment may still wait unread in the socket.
-            if (!m_lost && !m_blackNoted && readWithoutWaiting() && wl_display_dispatch_pending(display()) >= 0)
+            if (!m_lost && !m_blackNoted && readWithoutWaiting() && m_connection->dispatchPending())
                 noteBlack();
             m_seat.reset();
             hideScreens();
@@ -499,10 +499,11 @@ namespace {
                 screen->id = place.id;
                 screen->logical = place.logical;
                 if (m_shell)
-                    screen->overlay = std::make_unique<OverlaySurface>(m_compositor.get(), m_shell.get(), output);
+                    screen->overlay
+                        = std::make_unique<OverlaySurface>(*m_connection, m_compositor.get(), m_shell.get(), output);
                 else
-                    screen->overlay = std::make_unique<OverlaySurface>(m_compositor.get(), m_windowShell.get(), output,
-                        TPoint { place.logical.width(), place.logical.height() });
+                    screen->overlay = std::make_unique<OverlaySurface>(*m_connection, m_compositor.get(),
+                        m_windowShell.get(), output, TPoint { place.logical.width(), place.logical.height() });
                 const TRect onCanvas = OnCanvas(place.logical, m_origin, m_scale);
                 m_presenter->addOutput(*screen->overlay, { onCanvas.Left, onCanvas.Top });
                 m_screens.push_back(std::move(screen));
