@@ -22,13 +22,14 @@
 # against the floor's and our memory against one picture of the layout plus
 # 8 MB. The figures are printed, never judged: the machine is shared. Sway
 # refuses root: as root it runs as the user 65534 in a folder that user owns.
-#   bench/saver_wayland_cpu.sh [seconds per run, default 10] [modes, default "0": 0 RGB, 1 BMP, 2 SCREEN]
+#   bench/saver_wayland_cpu.sh [seconds per run, default 10] [modes, default "0 1": 0 RGB, 1 BMP, 2 SCREEN]
 # LUMERO_BUILD=dir takes the program, its Wayland library and the floor from
-# another build tree (default build).
+# another build tree (default build); LUMERO_LAYOUTS="1920x1080x1 3840x2160x2"
+# measures only those layouts (size x outputs).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-10}"
-modes="${2:-0}"
+modes="${2:-0 1}"
 starts=5
 build="${LUMERO_BUILD:-build}"
 if [ ! -x "$build/lumero32" ] || [ ! -f "$build/lumero32-wayland.so" ] || [ ! -x "$build/wayland_floor" ]; then
@@ -56,7 +57,7 @@ write_settings() { # size mode
   printf '[Lumero32]\nSpeed=20\nSize=%s\nRGBorBmp=%s\nBackBmpFile=%s\nWaveYesorNo=1\nStopOnMouseMove=0\n' \
     "$1" "$2" "$work/picture.bmp" >"$work/lumero32.INI"
 }
-ratio() { echo "scale=2; $1 / $2" | bc | sed 's/^\./0./'; }
+ratio() { if [ "$(echo "$2 > 0" | bc)" -eq 1 ]; then echo "scale=2; $1 / $2" | bc | sed 's/^\./0./'; else echo -; fi; }
 
 start_sway() { # WIDTHxHEIGHT outputs
   local folder="$work/sway" as_user=() width=${1%x*}
@@ -87,7 +88,8 @@ start_sway() { # WIDTHxHEIGHT outputs
 }
 
 # One start of the saver, ended as soon as FILE.first holds the moment its
-# first frame was on the compositor; prints the milliseconds from just before
+# first frame was on the compositor and FILE.black the moment of its black;
+# prints the milliseconds from just before
 # the start to that frame and to the moment the compositor had drawn black on
 # every output (FILE.black, "-" when missing), or nothing when the frame did
 # not come within 3 s.
@@ -97,7 +99,8 @@ time_start() {
   local launched=${EPOCHREALTIME//[^0-9]/}
   env "${server_env[@]}" LUMERO_FRAME_STATS="$work/start.txt" "$work/lumero32" /s &
   local pid=$!
-  while [ ! -s "$first" ] && (( ${EPOCHREALTIME//[^0-9]/} - launched < limit_us )); do nap 0.01; done
+  while { [ ! -s "$first" ] || [ ! -s "$work/start.txt.black" ]; } \
+    && (( ${EPOCHREALTIME//[^0-9]/} - launched < limit_us )); do nap 0.01; done
   kill -TERM "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   local shown black="-"
@@ -151,6 +154,12 @@ measure() { # layout spot program command...
   p0=$(cpu_ns "$pid"); s0=$(cpu_ns "$server_pid"); w0=$(switches "$pid"); v0=$(switches "$server_pid"); t0=$(now_ns)
   sleep "$seconds"
   p1=$(cpu_ns "$pid"); s1=$(cpu_ns "$server_pid"); w1=$(switches "$pid"); v1=$(switches "$server_pid"); t1=$(now_ns)
+  if [ ! -d "/proc/$pid" ] || [ ! -d "/proc/$server_pid" ]; then
+    printf '%-14s %4s %-9s ended during the measured seconds: no figures\n' "$layout" "$spot" "$program"
+    wait "$pid" 2>/dev/null || true
+    total=0 rss=0
+    return 0
+  fi
   rss=$(rss_mb "$pid")
   sway_rss=$(rss_mb "$server_pid")
   kill -TERM "$pid"
@@ -184,6 +193,8 @@ for case in "1920x1080 1.25 -" "3840x2160 - 1.5"; do
   read -r size goal100 goal180 <<<"$case"
   for outputs in 1 2; do
     layout="${size}x$outputs"
+    # LUMERO_LAYOUTS="3840x2160x2 ..." measures only these.
+    [[ " ${LUMERO_LAYOUTS:-$layout} " == *" $layout "* ]] || continue
     start_sway "$size" "$outputs"
     time_starts "$layout" "$(( ${size%x*} * outputs ))" "${size#*x}"
     results=()

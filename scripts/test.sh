@@ -160,7 +160,8 @@ ASAN_TARGETS=(lumero32 random_tests settings_tests command_line_tests raster_tes
   drawing_test render_test saver_core_test dialog_form_test dialog_rules_test dialog_test dialog_e2e_test
   message_form_test placement_test application_test screen_snapshot_test x11_windows_test sound_fast_test
   termination_signals_test screensaver_inhibit_test wayland_terms_test saver_e2e_test wayland_sway_test saver_sway_test
-  image_copy_capture_test wayland_seat_test saver_box_sway_test saver_kwin_test saver_gnome_test)
+  image_copy_capture_test wayland_seat_test saver_box_sway_test saver_kwin_test saver_gnome_test window_systems_test
+  docs_test idle_rules_test idle_launcher_e2e_test idle_launcher_wayland_test idle_launcher_gnome_test)
 build_asan() {
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/window_system_choice.h"
 
 #include <chrono>
@@ -20,7 +21,7 @@ struct CompositorOffer {
 // Asks the compositor that `display` names (see WaylandConnection::open) what
 // it offers; nullopt when none answers within `timeout`.
 std::optional<CompositorOffer> ProbeCompositor(
-    const char* display, std::chrono::milliseconds timeout = std::chrono::seconds(2));
+    const char* display, std::chrono::milliseconds timeout = CompositorAnswerTime);
 
 // The probe in the choice rule's terms.
 WaylandProbe ProbeForLayerShell(const char* display);

@@ -11,7 +11,7 @@ namespace platform::wayland {
 
 namespace {
 
-    constexpr std::chrono::milliseconds AnswerTime { 5000 };
+    constexpr std::chrono::milliseconds AnswerTime = CompositorAnswerTime;
 
     // One notification of either protocol; both say "idle" and "resumed" the
     // same way, and both compositors hold them off while an inhibitor is.

@@ -55,23 +55,6 @@ TRect OnCanvas(const TRect& logical, TPoint origin, int32_t scale)
         (logical.Bottom - origin.Y) * scale };
 }
 
-void CopyCanvasPart(const Surface& canvas, TPoint offset, const TRect& part, uint8_t* rows, int64_t strideBytes)
-{
-    const TRect canvasInBuffer { -offset.X, -offset.Y, canvas.width() - offset.X, canvas.height() - offset.Y };
-    const TRect copied = part.intersected(canvasInBuffer);
-    for (int32_t y = part.Top; y < part.Bottom; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(rows + int64_t(y) * strideBytes);
-        if (copied.isEmpty() || y < copied.Top || y >= copied.Bottom) {
-            std::fill(row + part.Left, row + part.Right, OpaqueBlack);
-            continue;
-        }
-        std::fill(row + part.Left, row + copied.Left, OpaqueBlack);
-        std::copy(canvas.row(y + offset.Y) + copied.Left + offset.X, canvas.row(y + offset.Y) + copied.Right + offset.X,
-            row + copied.Left);
-        std::fill(row + copied.Right, row + part.Right, OpaqueBlack);
-    }
-}
-
 Surface ComposeLayoutPicture(const std::vector<OutputPicture>& pictures, int32_t scale)
 {
     OutputLayout layout;

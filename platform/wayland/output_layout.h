@@ -36,13 +36,6 @@ int32_t LayoutScale(const OutputLayout& layout);
 // `origin` and which holds `scale` pixels per logical pixel.
 TRect OnCanvas(const TRect& logical, TPoint origin, int32_t scale);
 
-// Brings `part` of an output's buffer (buffer pixels, inside the buffer; its
-// rows `strideBytes` apart from `rows`) up to date with the canvas, the
-// buffer's top left corner lying at `offset` on the canvas: what of the part
-// lies on the canvas is copied from it, the rest is black (an output beyond
-// the layout the saver started with, or in a gap of it).
-void CopyCanvasPart(const Surface& canvas, TPoint offset, const TRect& part, uint8_t* rows, int64_t strideBytes);
-
 // What one output showed, at whatever size its buffer had.
 struct OutputPicture {
     OutputPlace place;

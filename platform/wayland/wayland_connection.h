@@ -14,6 +14,14 @@
 
 namespace platform::wayland {
 
+// How long a compositor that is there may take to answer a request. One on a
+// loaded machine (two processors, builds beside it) was seen to take 2 s and
+// more for a round trip while it drew; taking such a one for no compositor
+// sends the saver to X11 or ends it with an error box. Only a compositor that
+// has hung takes this long, and then the program still ends with a message
+// rather than waiting for ever.
+inline constexpr std::chrono::milliseconds CompositorAnswerTime { 20000 };
+
 // An interface the compositor offers, as its registry announced it.
 struct Global {
     uint32_t name = 0;

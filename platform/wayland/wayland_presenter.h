@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform::wayland {
@@ -26,10 +27,12 @@ struct LayerGlobals {
 // the spots' places, and nothing of the screen's size beside the picture.
 //
 // Where the compositor offers subsurfaces and viewports, each output's
-// surface shows one black pixel stretched over it, and each spot is a
-// subsurface of it holding the circle (the picture's pixels under it,
-// transparent around it) in one of two spot-sized buffers, moved by its
-// position; the compositor blends it over the black. Elsewhere each output
+// surface shows a black buffer of a few pixels (one, where the compositor
+// makes single-pixel buffers) stretched over it, and each spot is a
+// subsurface of it holding its square as the window shows it (the picture
+// through the circles, black around them; transparent instead of black
+// where the square crosses the output's edge) in one of two spot-sized
+// buffers, moved by its position. Elsewhere each output
 // has two buffers of its size, and each frame's changed rectangles are drawn
 // straight into the one committed, with exactly that damage; a buffer is
 // brought up to date with what it missed before it goes out.
@@ -83,6 +86,8 @@ public:
 private:
     friend struct Output;
     void changed(const TRect& rect);
+    // The circle of the spot moved: the pixels it uncovered and covered.
+    void circleMoved(TPoint from, TPoint to);
     void changedEverywhere();
     // The window's pixels inside `part` (area pixels) now: black, and the
     // picture through every shown spot's circle. `to` is `part`'s top left
@@ -109,6 +114,8 @@ private:
     int32_t m_spotSize = 0;
     Owned<wl_buffer> m_singlePixel;
     std::vector<TRect> m_bands; // a circle's rows, reused
+    std::vector<std::pair<int32_t, int32_t>> m_rows; // each row's run of a circle of m_rowsSize
+    int32_t m_rowsSize = -1;
     std::vector<std::unique_ptr<Output>> m_outputs;
     uint64_t m_frames = 0;
     uint64_t m_commits = 0;

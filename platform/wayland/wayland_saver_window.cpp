@@ -41,7 +41,7 @@ namespace {
         = "the preview and the hosted saver need X11: on Wayland no program's window can hold another's, "
           "so only the full-screen saver runs there (lumero32 /s)";
 
-    constexpr auto ConnectTimeout = 2s;
+    constexpr auto ConnectTimeout = CompositorAnswerTime;
     constexpr auto FirstBlackTimeout = 200ms;
     // The portal's screenshot, from the question to the picture file: it
     // comes in a fraction of a second where it comes at all.
@@ -71,7 +71,7 @@ namespace {
             , m_connection(WaylandConnection::open(nullptr, ConnectTimeout))
         {
             if (!m_connection)
-                failCreation("cannot connect to the Wayland compositor, or it did not answer within 2 s");
+                failCreation("cannot connect to the Wayland compositor, or it did not answer in time");
             const Global* compositor = m_connection->find(wl_compositor_interface.name);
             const Global* shell = m_connection->find(zwlr_layer_shell_v1_interface.name);
             const Global* windows = m_connection->find(xdg_wm_base_interface.name);
@@ -88,7 +88,7 @@ namespace {
             m_outputs = std::make_unique<WaylandOutputs>(*m_connection);
             // The outputs' own events, then those of their xdg-output objects.
             if (!m_connection->roundtrip(ConnectTimeout) || !m_connection->roundtrip(ConnectTimeout))
-                failCreation("the compositor did not describe its outputs within 2 s");
+                failCreation("the compositor did not describe its outputs in time");
             const OutputLayout layout = m_outputs->layout();
             const TRect bounds = LayoutBounds(layout);
             if (bounds.isEmpty())

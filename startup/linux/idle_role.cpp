@@ -95,8 +95,13 @@ std::string routeDescription(IdleRoute route, const ProbedSession& probed)
 IdleTime idleTimeFor(IdleRoute route, const IdleRequest& request, ProbedSession& probed)
 {
     switch (route) {
-    case IdleRoute::GnomeIdleMonitor:
-        return ChooseIdleTime(request.afterSeconds, platform::GnomeIdleDelay(), "GNOME's idle-delay");
+    case IdleRoute::GnomeIdleMonitor: {
+        std::string why;
+        const std::optional<uint32_t> delay = platform::GnomeIdleDelay(why);
+        if (!delay && !request.afterSeconds)
+            say("GNOME's idle delay cannot be read: " + why);
+        return ChooseIdleTime(request.afterSeconds, delay, "GNOME's idle-delay");
+    }
     case IdleRoute::X11Server:
         return ChooseIdleTime(
             request.afterSeconds, probed.x11->screenSaverTimeout(), "the X server's screen-saver timeout");

@@ -66,6 +66,9 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
     Rgb at(int x, int y) const;
+    // Row y's pixels, 3 bytes each, for a comparison that does not go pixel
+    // by pixel.
+    const uint8_t* row(int y) const { return m_rgb.data() + size_t(y) * m_width * 3; }
 
 private:
     static Screenshot fromImage(test_support::RgbImage image);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -23,14 +24,36 @@ namespace {
 const std::string Render = std::string(LUMERO_BUILD_DIR) + "/lumero32-render";
 constexpr int SheetFrames = 6;
 
-// Pixels of the screenshot that differ from tile `tile` of a one-column sheet
-// of frames (lumero32-render --sheet 1xN: a 4-pixel gutter around each tile);
-// -1 when the sizes do not fit.
-long differences(const Screenshot& shot, const Screenshot& sheet, int tile)
+// Whether the screenshot fits tile `tile` of a one-column sheet of frames
+// (lumero32-render --sheet 1xN: a 4-pixel gutter around each tile).
+bool fitsSheet(const Screenshot& shot, const Screenshot& sheet, int tile)
 {
     const int top = 4 + tile * (shot.height() + 4);
-    if (sheet.width() != shot.width() + 8 || sheet.height() < top + shot.height())
+    return sheet.width() == shot.width() + 8 && sheet.height() >= top + shot.height();
+}
+
+// Whether the screenshot is exactly that tile: row by row, so that a poll
+// costs little more than the screenshot, even under a sanitizer on a loaded
+// machine, and sees a frame while it is still on the screen.
+bool matches(const Screenshot& shot, const Screenshot& sheet, int tile)
+{
+    if (!fitsSheet(shot, sheet, tile))
+        return false;
+    const int top = 4 + tile * (shot.height() + 4);
+    const size_t rowBytes = size_t(shot.width()) * 3;
+    for (int y = 0; y < shot.height(); ++y)
+        if (std::memcmp(shot.row(y), sheet.row(top + y) + 4 * 3, rowBytes) != 0)
+            return false;
+    return true;
+}
+
+// Pixels of the screenshot that differ from that tile, for the message of a
+// screenshot that matched none; -1 when the sizes do not fit.
+long differences(const Screenshot& shot, const Screenshot& sheet, int tile)
+{
+    if (!fitsSheet(shot, sheet, tile))
         return -1;
+    const int top = 4 + tile * (shot.height() + 4);
     long count = 0;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x)
@@ -69,25 +92,30 @@ std::vector<Screenshot> renderSheets(const Installation& install, const std::str
 // Polls the screen until it shows exactly a frame of one of the sheets from
 // `fromFrame` on: the bands of frame 3 and later have covered the circles of
 // every earlier frame, so a frame that leaves something behind never matches.
-// Its frame number, or 0 with the fewest differing pixels in `closest`.
+// Its frame number, or 0 with the fewest differing pixels of the last
+// screenshot in `closest`.
 int waitForMatchingFrame(const std::vector<Screenshot>& sheets, int fromFrame, long& closest,
     std::chrono::milliseconds deadline = std::chrono::seconds(30))
 {
     int matched = 0;
+    std::optional<Screenshot> last;
     WaitUntil(
         [&] {
-            const Screenshot shot = Screenshot::ofRoot();
+            last = Screenshot::ofRoot();
             for (const Screenshot& sheet : sheets)
-                for (int frame = fromFrame; frame <= SheetFrames && matched == 0; ++frame) {
-                    const long diff = differences(shot, sheet, frame - 1);
-                    if (diff >= 0 && (closest < 0 || diff < closest))
-                        closest = diff;
-                    if (diff == 0)
+                for (int frame = fromFrame; frame <= SheetFrames && matched == 0; ++frame)
+                    if (matches(*last, sheet, frame - 1))
                         matched = frame;
-                }
             return matched > 0;
         },
         "a frame of the renderer on the screen", deadline);
+    if (matched == 0 && last)
+        for (const Screenshot& sheet : sheets)
+            for (int frame = fromFrame; frame <= SheetFrames; ++frame) {
+                const long diff = differences(*last, sheet, frame - 1);
+                if (diff >= 0 && (closest < 0 || diff < closest))
+                    closest = diff;
+            }
     return matched;
 }
 
@@ -234,10 +262,9 @@ struct DisplaySwitch : test_support::ScopedEnvironment {
 // Starts an RGB saver at Speed `frameMs` on `server` and waits until its
 // screen shows a frame of the renderer from frame 3 on (0 if none came, with
 // the fewest differing pixels in `closest`); the saver is ended afterwards.
-// A look at a large screen costs its reading and a comparison with every
-// frame of five sheets, which under a sanitizer can take longer than a frame
-// at Speed 1000: slower frames keep frames 3 to 6 on the screen long enough
-// for a look to find one.
+// A look at a large screen costs its reading in strips, which under a
+// sanitizer can take longer than a frame at Speed 1000: slower frames keep
+// frames 3 to 6 on the screen long enough for a look to find one.
 int frameOfSaverOn(const Installation& install, const test_support::Xvfb& server, int width, int height, long& closest,
     int frameMs = 1000)
 {

@@ -83,6 +83,7 @@ TEST_F(PackageTest, HoldsTheProgramItsSoundManPageIconsAndEntries)
         "./usr/libexec/xscreensaver/lumero32",
         "./usr/libexec/xscreensaver/Tada.wav",
         "./usr/libexec/lumero32/lumero32-widgets.so",
+        "./usr/libexec/lumero32/lumero32-gnome-idle.so",
         "./usr/share/man/man1/lumero32.1.gz",
         "./usr/share/applications/lumero32.desktop",
         "./usr/share/applications/screensavers/lumero32.desktop",

@@ -19,7 +19,7 @@ using namespace platform::wayland;
 
 namespace {
 
-constexpr auto Timeout = std::chrono::seconds(5);
+constexpr auto Timeout = CompositorAnswerTime;
 
 struct Window {
     bool configured = false;

@@ -103,54 +103,6 @@ TEST(ComposeLayoutPicture, MovesANegativeCornerToTheOrigin)
     EXPECT_EQ(composed.pixel(5, 5), Blue);
 }
 
-// Outputs wherever they lie against a canvas of 64x48 (an output that came
-// after the saver started may lie anywhere): each buffer shows the canvas
-// where it covers it, black elsewhere, and a part brought up to date leaves
-// the rest of the buffer alone.
-TEST(CopyCanvasPart, ShowsTheCanvasWhereTheOutputCoversItAndBlackElsewhere)
-{
-    Surface canvas(64, 48);
-    for (int32_t y = 0; y < 48; ++y)
-        for (int32_t x = 0; x < 64; ++x)
-            canvas.setPixel(x, y, 0xFF000000u | uint32_t(x + 1) << 8 | uint32_t(y + 1));
-    constexpr uint32_t Untouched = 0xFFABCDEF;
-    const struct {
-        const char* name;
-        TRect place; // the output's buffer on the canvas
-    } cases[] = {
-        { "inside", { 8, 8, 40, 32 } },
-        { "the whole canvas and more around it", { -8, -8, 72, 56 } },
-        { "beyond the right, sharing its rows", { 80, 0, 112, 48 } },
-        { "right beside it", { 64, 16, 96, 40 } },
-        { "beyond the bottom, sharing its columns", { 0, 56, 64, 80 } },
-        { "partly beyond the right and the bottom", { 48, 40, 80, 72 } },
-        { "over the top left corner", { -8, -8, 24, 24 } },
-        { "left of it and above", { -40, -20, -8, -4 } },
-        { "beyond both far corners", { 100, 100, 132, 124 } },
-    };
-    for (const auto& test : cases) {
-        SCOPED_TRACE(test.name);
-        const TPoint offset { test.place.Left, test.place.Top };
-        const int32_t width = test.place.width(), height = test.place.height();
-        const TRect parts[] = { { 0, 0, width, height }, { 3, 2, width - 5, height - 1 } };
-        for (const TRect& part : parts) {
-            Surface buffer(width, height, Untouched);
-            CopyCanvasPart(canvas, offset, part, reinterpret_cast<uint8_t*>(buffer.data()), buffer.strideBytes());
-            for (int32_t y = 0; y < height; ++y)
-                for (int32_t x = 0; x < width; ++x) {
-                    const int32_t canvasX = x + offset.X, canvasY = y + offset.Y;
-                    uint32_t expected = Untouched;
-                    if (x >= part.Left && x < part.Right && y >= part.Top && y < part.Bottom)
-                        expected = canvas.bounds().intersected({ canvasX, canvasY, canvasX + 1, canvasY + 1 }).isEmpty()
-                            ? OpaqueBlack
-                            : canvas.pixel(canvasX, canvasY);
-                    ASSERT_EQ(buffer.pixel(x, y), expected) << x << "," << y << " of part " << part.Left << ","
-                                                            << part.Top << " " << part.width() << "x" << part.height();
-                }
-        }
-    }
-}
-
 // Rectangles that share nothing share the empty rectangle, never one of a
 // negative size.
 TEST(RectIntersection, IsEmptyAndOfNoNegativeSizeWhereTheyShareNothing)

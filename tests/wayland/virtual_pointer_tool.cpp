@@ -28,7 +28,7 @@ using namespace platform::wayland;
 
 namespace {
 
-constexpr auto Timeout = std::chrono::seconds(5);
+constexpr auto Timeout = CompositorAnswerTime;
 
 uint32_t nowMilliseconds()
 {

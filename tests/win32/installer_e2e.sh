@@ -10,7 +10,8 @@
 #   programs with its size, version and icon;
 # - an update while the installed saver runs as a preview: the new file in
 #   place, the running one renamed beside it and listed for removal at the
-#   next start, the preview still running; an uninstall likewise;
+#   next start, the preview still running; an uninstall likewise, and one
+#   while the settings window runs;
 # - the uninstaller removes the files, the registry values and itself,
 #   leaves another program's saver chosen, and the user's settings unless
 #   asked (/RemoveSettings);
@@ -167,15 +168,28 @@ cmp -s "$wav" "$user_dir/Tada.wav" || fail "Tada.wav is not in the user's folder
 [ "$(reg_value "$desktop_key" SCRNSAVE.EXE)" = "$user_dir_win\\Lumero32.scr" ] ||
   fail "SCRNSAVE.EXE is '$(reg_value "$desktop_key" SCRNSAVE.EXE)'"
 
-echo "per-user update and uninstall while its preview runs; the settings kept"
+echo "per-user update while its preview runs, uninstall while its settings window runs too; the settings kept"
 printf '[Lumero32]\r\nSpeed=30\r\n' >"$user_dir/Lumero32.INI"
 preview_of "$user_dir_win\\Lumero32.scr"
 "$run" "$setup" /S /CurrentUser
 until_there "$user_dir/Lumero32.scr.old" 30 || fail "the running copy was not taken out of the way"
 cmp -s "$scr" "$user_dir/Lumero32.scr" || fail "the update's Lumero32.scr is not the one built"
 [ -n "$(reg_value "$runonce_key" 'Lumero32 cleanup')" ] || fail "the running copy's removal at the next logon was not scheduled"
+# The new copy runs too, as its settings window, when the uninstaller comes.
+"$run" "$user_dir_win\\Lumero32.scr" /c &
+dialog=$!
+pids+=("$dialog")
+for _ in $(seq 100); do
+  xdotool search --onlyvisible --name '^Lumero32 Screen Saver for Windows95  Settings$' >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Lumero32 Screen Saver for Windows95  Settings$' >/dev/null 2>&1 || fail "no settings window"
 "$run" "$user_dir_win\\Uninstall.exe" /S
 until_gone "$user_dir/Uninstall.exe" 30 || fail "the uninstaller is still there"
+[ ! -e "$user_dir/Lumero32.scr" ] || fail "the uninstaller left the Lumero32.scr that its settings window ran"
+kill -0 "$dialog" 2>/dev/null || fail "the uninstall ended the settings window"
+kill "$dialog" 2>/dev/null || true
+wait "$dialog" 2>/dev/null || true
 kill "$preview" 2>/dev/null || true
 wait "$preview" 2>/dev/null || true
 rm -f "$user_dir"/Lumero32.scr.old "$user_dir"/*.tmp
