@@ -146,6 +146,28 @@ void PrintTo(const KeyCase& keys, std::ostream* out) { *out << keys.name; }
 // The desktop's value picks the toolkit's platform theme; nullptr: unset.
 const char* const Desktops[] = { nullptr, "KDE", "XFCE", "GNOME" };
 
+// A copy without its widget library: the dialog cannot show, and stderr says
+// why (no line says it twice) and the exit code is 1.
+TEST(DialogWithoutItsLibrary, SaysWhyAndEndsWithOne)
+{
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    const test_support::TempFolder folder { "lumero-dialog-bare" };
+    fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32", folder.path() / "lumero32");
+    const std::string said
+        = run("DISPLAY=" + display.name() + " " + (folder.path() / "lumero32").string() + " /c 2>&1; echo status=$?");
+    EXPECT_NE(said.find("status=1"), std::string::npos) << said;
+    const std::string reason = "lumero32-widgets.so is neither in";
+    const size_t first = said.find(reason);
+    ASSERT_NE(first, std::string::npos) << said;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find(reason);
+        EXPECT_TRUE(at == std::string::npos || line.find(reason, at + 1) == std::string::npos)
+            << "a line says the reason twice: " << line;
+    }
+}
+
 class DialogEndToEnd : public ::testing::TestWithParam<std::tuple<KeyCase, const char*>> { };
 
 } // namespace
