@@ -205,8 +205,9 @@ measure() { # layout spot program command...
 }
 
 convert -size 800x600 gradient:red-blue "BMP3:$work/picture.bmp"
-# The program finds its Wayland library beside itself.
-cp "$build/lumero32" "$build/lumero32-wayland.so" "$build/lumero32-wayland-pointer" "$work/"
+# The program finds its Wayland library (and that its SCREEN mode loads) beside itself.
+cp "$build/lumero32" "$build/lumero32-wayland.so" "$build/lumero32-desktop-picture.so" "$build/lumero32-wayland-pointer" \
+  "$work/"
 
 printf '%-14s %4s %-9s %7s %7s %7s %6s %6s %8s %7s %11s %8s %7s %7s\n' layout spot program \
   own% sway% total% wake/s swy/s median p95 'max/late>30' start_ms rss_MB sway_MB

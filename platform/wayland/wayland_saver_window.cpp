@@ -9,13 +9,12 @@
 #include "platform/error.h"
 #include "platform/raster/surface.h"
 #include "platform/ui/program_services.h"
+#include "platform/wayland/desktop_picture_library.h"
 #include "platform/wayland/output_capture.h"
 #include "platform/wayland/overlay_surface.h"
 #include "platform/wayland/pointer_image.h"
-#include "platform/wayland/portal_screenshot.h"
 #include "platform/wayland/saver_lock.h"
 #include "platform/wayland/seat_input.h"
-#include "platform/wayland/wallpaper_source.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_outputs.h"
 #include "platform/wayland/wayland_presenter.h"
@@ -184,22 +183,31 @@ namespace {
         // program one and it comes promptly, else the desktop's wallpaper as
         // the desktop lays it out; without either the spots show black.
         // Which one is said in one line, since SCREEN mode then may show no
-        // windows.
+        // windows. Both come from the desktop picture library, loaded only
+        // now; without it the spots show black as well.
         void takeScreenPicture(bool) override
         {
             std::optional<Surface> picture = CaptureLayout(*m_connection, *m_outputs, CaptureTimeout, m_scale);
             if (picture)
                 return m_presenter->setPicture(std::move(*picture));
             std::string refused;
-            picture = PortalScreenshot(m_outputs->layout(), m_scale, PortalTimeout, refused);
-            if (picture) {
-                std::fprintf(stderr,
-                    "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop "
-                    "portal's screenshot\n");
-                return m_presenter->setPicture(std::move(*picture));
-            }
             std::string source;
-            picture = DesktopWallpaper(m_outputs->layout(), m_scale, source);
+            try {
+                picture = PortalScreenshotFromLibrary(m_outputs->layout(), m_scale, PortalTimeout, refused);
+                if (picture) {
+                    std::fprintf(stderr,
+                        "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop "
+                        "portal's screenshot\n");
+                    return m_presenter->setPicture(std::move(*picture));
+                }
+                picture = DesktopWallpaperFromLibrary(m_outputs->layout(), m_scale, source);
+            } catch (const PlatformError& error) {
+                std::fprintf(stderr,
+                    "lumero32: the compositor gives no copy of the screen, and neither the portal's screenshot "
+                    "nor the wallpaper can be read: %s; SCREEN mode's spots show black\n",
+                    error.what());
+                return m_presenter->setPicture(Surface());
+            }
             if (picture)
                 std::fprintf(stderr,
                     "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop's "

@@ -39,6 +39,7 @@ struct Installation {
         fs::create_directories(folder);
         fs::copy_file(LUMERO_BUILD_DIR "/lumero32", folder + "/lumero32");
         fs::copy_file(LUMERO_BUILD_DIR "/lumero32-wayland.so", folder + "/lumero32-wayland.so");
+        fs::copy_file(LUMERO_BUILD_DIR "/lumero32-desktop-picture.so", folder + "/lumero32-desktop-picture.so");
         std::ofstream(folder + "/lumero32.INI") << "[Lumero32]\nSize=" << SpotSize << "\n" << settings;
     }
 
