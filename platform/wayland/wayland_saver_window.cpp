@@ -327,7 +327,7 @@ namespace {
         void readEvents()
         {
             while (wl_display_prepare_read(display()) != 0)
-                if (wl_display_dispatch_pending(display()) < 0)
+                if (!m_connection->dispatchPending())
                     return lost();
             if (wl_display_read_events(display()) < 0)
                 return lost();
@@ -338,7 +338,7 @@ namespace {
         {
             if (m_watch < 0 && !m_lost && !readWithoutWaiting())
                 return lost();
-            if (wl_display_dispatch_pending(display()) < 0)
+            if (!m_connection->dispatchPending())
                 return lost();
             dropClosedScreens();
             m_presenter->flush();
@@ -350,8 +350,10 @@ namespace {
             const uint64_t sent = m_presenter->frames() + m_presenter->commits();
             if (sent != m_sentSeen) {
                 m_sentSeen = sent;
-                if (!m_hidden && !m_lost)
+                if (!m_hidden && !m_lost && inputWaits())
                     keepQuiet();
+                else
+                    endQuiet();
             }
         }
 
@@ -390,6 +392,14 @@ namespace {
         // instead, so that at the frames' pace the frame's own wake-up reads
         // it. Input then waits at most that while, or until the next frame.
         static constexpr std::chrono::milliseconds QuietTime { 30 };
+
+        // Input the compositor holds for us can wait that while; a keyboard
+        // or pointer that comes with its first key or click cannot: until
+        // we ask for it the compositor sends its events to no one, and a
+        // virtual keyboard (wtype, a remote desktop, an on-screen keyboard)
+        // presses and releases at once. So the socket stays watched while
+        // the seat lacks either.
+        bool inputWaits() const { return m_seat && m_seat->hasKeyboard() && m_seat->hasPointer(); }
 
         void watchSocket()
         {
@@ -430,7 +440,7 @@ namespace {
         bool readWithoutWaiting()
         {
             while (wl_display_prepare_read(display()) != 0)
-                if (wl_display_dispatch_pending(display()) < 0)
+                if (!m_connection->dispatchPending())
                     return false;
             pollfd ready { wl_display_get_fd(display()), POLLIN, 0 };
             if (::poll(&ready, 1, 0) > 0)
@@ -461,7 +471,7 @@ namespace {
         void closeSaver()
         {
             // The first black's moment may still wait unread in the socket.
-            if (!m_lost && !m_blackNoted && readWithoutWaiting() && wl_display_dispatch_pending(display()) >= 0)
+            if (!m_lost && !m_blackNoted && readWithoutWaiting() && m_connection->dispatchPending())
                 noteBlack();
             m_seat.reset();
             hideScreens();
@@ -497,10 +507,11 @@ namespace {
                 screen->id = place.id;
                 screen->logical = place.logical;
                 if (m_shell)
-                    screen->overlay = std::make_unique<OverlaySurface>(m_compositor.get(), m_shell.get(), output);
+                    screen->overlay
+                        = std::make_unique<OverlaySurface>(*m_connection, m_compositor.get(), m_shell.get(), output);
                 else
-                    screen->overlay = std::make_unique<OverlaySurface>(m_compositor.get(), m_windowShell.get(), output,
-                        TPoint { place.logical.width(), place.logical.height() });
+                    screen->overlay = std::make_unique<OverlaySurface>(*m_connection, m_compositor.get(),
+                        m_windowShell.get(), output, TPoint { place.logical.width(), place.logical.height() });
                 const TRect onCanvas = OnCanvas(place.logical, m_origin, m_scale);
                 m_presenter->addOutput(*screen->overlay, { onCanvas.Left, onCanvas.Top });
                 m_screens.push_back(std::move(screen));
