@@ -7,6 +7,7 @@
 #include "tests/wayland/headless_gnome.h"
 #include "tests/wayland/headless_sway.h"
 #include "tests/wayland/screen_coverage.h"
+#include "tests/wayland/shell_text.h"
 #include "tests/wayland/solid_bmp.h"
 
 #include <cmath>
@@ -274,8 +275,8 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
             : test.end == GnomeCase::End::PlaySignal            ? "SIGTERM"
                                                                 : "the keys")
                        << " did not end the saver";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    ASSERT_TRUE(WIFEXITED(status)) << FileText(m_folder + "/saver.err");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << FileText(m_folder + "/saver.err");
     if (dialog > 0) {
         kill(dialog, SIGTERM);
         EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(dialog); }));
