@@ -16,7 +16,7 @@ RUN_PACKAGES=(
   libx11-dev libxext-dev libxss-dev libxrender-dev libxrandr-dev
   libwayland-dev libwayland-bin wayland-protocols libxkbcommon-dev
   libglib2.0-dev libgdk-pixbuf-2.0-dev
-  libcanberra-dev libcanberra0 libcanberra-pulse libsystemd-dev
+  libcanberra-dev libcanberra0 libcanberra-pulse
   fonts-ipafont-gothic sound-theme-freedesktop
 )
 # Tests, benchmarks, fuzzers and the Debian package besides. The names are

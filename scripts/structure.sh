@@ -4,7 +4,7 @@
 # quoted includes. A room is a folder of the program (startup, saver,
 # settings, dialog, common), the seam (the service interfaces of platform/:
 # ui, files, raster, bitmap, sound) or one backend folder of platform/ (linux,
-# x11, wayland, window_system, qt, win32). An arrow A --> B says that a file
+# x11, wayland, window_system, qt, gio, win32). An arrow A --> B says that a file
 # of A includes one of B.
 #
 #   scripts/structure.sh               prints the drawing
@@ -46,6 +46,7 @@ drawing() {
   echo '  subgraph linuxbackends[Linux]'
   echo '    window_system[platform/window_system]'; echo '    x11[platform/x11]'
   echo '    wayland[platform/wayland]'; echo '    qt[platform/qt]'; echo '    linux[platform/linux]'
+  echo '    gio[platform/gio]'
   echo '  end'
   echo '  win32[platform/win32]'
   echo '  common[(common)]'

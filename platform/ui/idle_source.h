@@ -59,11 +59,13 @@ std::unique_ptr<IdleSource> CreateWaylandIdleSource(IdleEvents& events, std::str
 
 // GNOME's idle monitor (org.gnome.Mutter.IdleMonitor) on the session bus,
 // with the session manager's idle inhibitors (org.gnome.SessionManager);
-// nullptr when the monitor does not answer, with `why`.
+// nullptr when the monitor does not answer or the GNOME idle library cannot
+// be loaded, with `why`. Through that library, loaded at the first call.
 std::unique_ptr<IdleSource> CreateGnomeIdleSource(IdleEvents& events, std::string& why);
 // GNOME's own idle time, the setting org.gnome.desktop.session idle-delay, in
-// seconds; nothing where it cannot be read.
-std::optional<uint32_t> GnomeIdleDelay();
+// seconds; nothing where it cannot be read (no such schema installed), with
+// `why`.
+std::optional<uint32_t> GnomeIdleDelay(std::string& why);
 
 // The X server's idle time, asked of it (MIT-SCREEN-SAVER).
 class X11IdleClock {

@@ -78,8 +78,8 @@ namespace {
 
 } // namespace
 
-std::optional<Surface> CaptureLayout(
-    WaylandConnection& connection, const WaylandOutputs& outputs, std::chrono::milliseconds timeout, int32_t scale)
+std::optional<Surface> CaptureLayout(WaylandConnection& connection, const WaylandOutputs& outputs,
+    std::chrono::milliseconds timeout, int32_t scale, const std::function<void()>& copied)
 {
     const Global* shmGlobal = connection.find(wl_shm_interface.name);
     const OutputLayout layout = outputs.layout();
@@ -93,6 +93,8 @@ std::optional<Surface> CaptureLayout(
         pictures = CopyThroughImageCopyCapture(connection, outputs, layout, shm.get(), timeout);
     if (!pictures)
         return std::nullopt;
+    if (copied)
+        copied();
     return ComposeLayoutPicture(*pictures, scale);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/wayland/portal_screenshot.h"
 
+#include "platform/gio/session_bus.h"
 #include "platform/wayland/desktop_wallpaper.h"
 #include "platform/wayland/wallpaper_source.h"
 
@@ -21,13 +22,6 @@ namespace {
     // none, or its systemd scope's ("app-lumero32-….scope").
     constexpr const char* OurAppIds[] = { "", "lumero32" };
 
-    struct ConnectionRelease {
-        void operator()(GDBusConnection* connection) const
-        {
-            g_dbus_connection_close_sync(connection, nullptr, nullptr);
-            g_object_unref(connection);
-        }
-    };
     struct VariantRelease {
         void operator()(GVariant* value) const { g_variant_unref(value); }
     };
@@ -37,31 +31,6 @@ namespace {
     {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         return int(std::max<long long>(left, 1));
-    }
-
-    // A connection of our own to the session bus, closed when done; none
-    // where the session has no bus (D-Bus would start one of its own).
-    std::unique_ptr<GDBusConnection, ConnectionRelease> sessionBus(std::string& why)
-    {
-        GError* error = nullptr;
-        gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-        if (!address || g_str_has_prefix(address, "autolaunch:")) {
-            why = "no session bus";
-            g_clear_error(&error);
-            g_free(address);
-            return nullptr;
-        }
-        GDBusConnection* connection = g_dbus_connection_new_for_address_sync(address,
-            GDBusConnectionFlags(
-                G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-            nullptr, nullptr, &error);
-        g_free(address);
-        if (!connection) {
-            why = std::string("the session bus does not answer: ") + (error ? error->message : "");
-            g_clear_error(&error);
-            return nullptr;
-        }
-        return std::unique_ptr<GDBusConnection, ConnectionRelease>(connection);
     }
 
     bool permitted(GDBusConnection* bus, Clock::time_point deadline, std::string& why)
@@ -174,7 +143,7 @@ std::optional<Surface> PortalScreenshot(
         why = "no output";
         return std::nullopt;
     }
-    const auto bus = sessionBus(why);
+    const gio::SessionBus bus = gio::OpenSessionBus(why);
     if (!bus || !permitted(bus.get(), deadline, why))
         return std::nullopt;
     const std::optional<std::string> uri = screenshotUri(bus.get(), deadline, why);

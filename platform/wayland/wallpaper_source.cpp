@@ -1,5 +1,6 @@
 #include "platform/wayland/wallpaper_source.h"
 
+#include "platform/gio/session_bus.h"
 #include "platform/wayland/desktop_wallpaper.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -23,9 +24,6 @@ namespace {
 
     struct GObjectRelease {
         void operator()(gpointer object) const { g_object_unref(object); }
-    };
-    struct SchemaRelease {
-        void operator()(GSettingsSchema* schema) const { g_settings_schema_unref(schema); }
     };
 
     // What a desktop's settings say of its wallpaper.
@@ -53,16 +51,12 @@ namespace {
         return text.str();
     }
 
-    // A GSettings schema, only where it is installed: GSettings ends the
-    // program when asked for one that is not.
+    // A GSettings schema's keys, only where it is installed.
     class SchemaSettings {
     public:
         explicit SchemaSettings(const char* id)
         {
-            GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-            if (!source)
-                return;
-            m_schema.reset(g_settings_schema_source_lookup(source, id, TRUE));
+            m_schema = gio::InstalledSchema(id);
             if (m_schema)
                 m_settings.reset(g_settings_new_full(m_schema.get(), nullptr, nullptr));
         }
@@ -92,7 +86,7 @@ namespace {
         }
 
     private:
-        std::unique_ptr<GSettingsSchema, SchemaRelease> m_schema;
+        gio::Schema m_schema;
         std::unique_ptr<GSettings, GObjectRelease> m_settings;
     };
 

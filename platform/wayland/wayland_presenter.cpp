@@ -11,10 +11,10 @@ namespace platform::wayland {
 
 namespace {
 
-    // More rectangles than this waiting for one buffer are brought down to
-    // the one that holds them all: copying a little more costs less than
-    // walking a long list every frame.
-    constexpr size_t MostRects = 32;
+    // More rectangles than this waiting for one buffer (a frame brings about
+    // sixteen) are brought down to the one that holds them all: copying a
+    // little more costs less than walking a long list every frame.
+    constexpr size_t MostRects = 256;
 
     TRect moved(const TRect& rect, TPoint by)
     {
@@ -231,13 +231,81 @@ void WaylandPresenter::present(const Frame& frame)
 {
     if (frame.width != m_width || frame.height != m_height)
         resize(frame.width, frame.height);
+    // Where whole outputs go out, what changed is where each circle moved:
+    // the crescent it uncovered and the one it newly covers; inside both
+    // places the picture stays. Elsewhere the frame's own rectangles.
+    const bool moves = !layered() && frame.spotSize == m_spotSize && frame.spots.size() == m_spots.size()
+        && std::all_of(m_spotShown.begin(), m_spotShown.end(), [](bool shown) { return shown; });
+    if (moves)
+        for (size_t i = 0; i < m_spots.size(); ++i)
+            circleMoved(m_spots[i], frame.spots[i]);
+    else
+        for (const TRect& rect : frame.changed)
+            changed(rect);
     m_spots.assign(frame.spots.begin(), frame.spots.end());
     m_spotShown.assign(m_spots.size(), true);
     m_spotSize = frame.spotSize;
     ++m_frames;
-    for (const TRect& rect : frame.changed)
-        changed(rect);
     flush();
+}
+
+void WaylandPresenter::circleMoved(TPoint from, TPoint to)
+{
+    if (from == to || m_spotSize <= 0)
+        return;
+    const int32_t size = m_spotSize;
+    const int64_t top = std::min(from.Y, to.Y), bottom = int64_t(std::max(from.Y, to.Y)) + size;
+    if (size > MaxKeptCircle || bottom - top > 4 * int64_t(size)) {
+        changed({ from.X, from.Y, from.X + size, from.Y + size });
+        changed({ to.X, to.Y, to.X + size, to.Y + size });
+        return;
+    }
+    // Each row's run of the circle, relative to the square's corner.
+    if (m_rowsSize != size) {
+        CircleBands(0, 0, size, TRect { 0, 0, size, size }, m_bands);
+        m_rows.assign(size_t(size), { 0, 0 });
+        for (const TRect& band : m_bands)
+            for (int32_t y = band.Top; y < band.Bottom; ++y)
+                m_rows[size_t(y)] = { band.Left, band.Right };
+        m_rowsSize = size;
+    }
+    const auto run = [&](TPoint corner, int64_t y) -> std::pair<int32_t, int32_t> {
+        if (y < corner.Y || y >= int64_t(corner.Y) + size)
+            return { 0, 0 };
+        const auto [left, right] = m_rows[size_t(y - corner.Y)];
+        return { corner.X + left, corner.X + right };
+    };
+    // Rows in four blocks: per block, one rectangle around what changed on
+    // the left of the circles and one on the right. A compositor pays for
+    // every rectangle of damage as well as for its pixels (sway's pixman
+    // renderer costs more at eight blocks than at four), and drawing the
+    // rectangles here costs more the larger they are.
+    const int32_t BlockRows = std::max(8, size / 4);
+    for (int64_t blockTop = top; blockTop < bottom; blockTop += BlockRows) {
+        const int64_t blockBottom = std::min(bottom, blockTop + BlockRows);
+        TRect left {}, right {};
+        const auto take = [](TRect& box, int32_t from, int32_t to, int64_t y) {
+            if (from >= to)
+                return;
+            const TRect row { from, int32_t(y), to, int32_t(y + 1) };
+            box = box.isEmpty() ? row
+                                : TRect { std::min(box.Left, row.Left), std::min(box.Top, row.Top),
+                                      std::max(box.Right, row.Right), std::max(box.Bottom, row.Bottom) };
+        };
+        for (int64_t y = blockTop; y < blockBottom; ++y) {
+            const auto [a, b] = run(from, y);
+            const auto [c, d] = run(to, y);
+            if (a >= b || c >= d || b <= c || d <= a) {
+                take(left, a, b, y);
+                take(right, c, d, y);
+                continue;
+            }
+            take(left, std::min(a, c), std::max(a, c), y);
+            take(right, std::min(b, d), std::max(b, d), y);
+        }
+        changed(left);
+        changed(right);
+    }
 }
 
 void WaylandPresenter::resize(int32_t width, int32_t height)

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace platform::wayland {
@@ -85,6 +86,8 @@ public:
 private:
     friend struct Output;
     void changed(const TRect& rect);
+    // The circle of the spot moved: the pixels it uncovered and covered.
+    void circleMoved(TPoint from, TPoint to);
     void changedEverywhere();
     // The window's pixels inside `part` (area pixels) now: black, and the
     // picture through every shown spot's circle. `to` is `part`'s top left
@@ -111,6 +114,8 @@ private:
     int32_t m_spotSize = 0;
     Owned<wl_buffer> m_singlePixel;
     std::vector<TRect> m_bands; // a circle's rows, reused
+    std::vector<std::pair<int32_t, int32_t>> m_rows; // each row's run of a circle of m_rowsSize
+    int32_t m_rowsSize = -1;
     std::vector<std::unique_ptr<Output>> m_outputs;
     uint64_t m_frames = 0;
     uint64_t m_commits = 0;

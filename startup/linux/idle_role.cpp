@@ -79,6 +79,11 @@ ProbedSession probeSession(platform::IdleEvents& events)
     if (!probed.wayland) {
         probed.gnome = platform::CreateGnomeIdleSource(events, why);
         probed.facts.gnomeIdleMonitor = probed.gnome != nullptr;
+        // Said only when no source serves: GNOME's own reason (its library
+        // missing beside the program, its monitor silent) is then the cause
+        // on GNOME.
+        if (!probed.gnome)
+            probed.notes.push_back(why);
     }
     if (!probed.facts.wayland && !probed.gnome) {
         probed.x11 = platform::OpenX11IdleClock(why);
@@ -95,8 +100,13 @@ std::string routeDescription(IdleRoute route, const ProbedSession& probed)
 IdleTime idleTimeFor(IdleRoute route, const IdleRequest& request, ProbedSession& probed)
 {
     switch (route) {
-    case IdleRoute::GnomeIdleMonitor:
-        return ChooseIdleTime(request.afterSeconds, platform::GnomeIdleDelay(), "GNOME's idle-delay");
+    case IdleRoute::GnomeIdleMonitor: {
+        std::string why;
+        const std::optional<uint32_t> delay = platform::GnomeIdleDelay(why);
+        if (!delay && !request.afterSeconds)
+            say("GNOME's idle delay cannot be read: " + why);
+        return ChooseIdleTime(request.afterSeconds, delay, "GNOME's idle-delay");
+    }
     case IdleRoute::X11Server:
         return ChooseIdleTime(
             request.afterSeconds, probed.x11->screenSaverTimeout(), "the X server's screen-saver timeout");

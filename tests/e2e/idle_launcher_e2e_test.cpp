@@ -73,13 +73,15 @@ TEST_F(IdleLauncherX11Test, StartsTheSaverAfterTheServersTimeoutAgainAfterAKeyAn
 TEST_F(IdleLauncherX11Test, NotWhileAProgramResetsTheServersIdleTime)
 {
     Process inhibitor("/bin/sh", { "-c", "while :; do xset s reset; sleep 0.2; done" });
-    Process launcher(install.program(), { "--idle", "--after", "1" });
+    // The idle time is many reset periods long: on a loaded machine starting
+    // xset can take a second, and a reset that comes late is rightly no hold.
+    Process launcher(install.program(), { "--idle", "--after", "3" });
     ASSERT_TRUE(
-        WaitUntil([&] { return launcher.standardError().find("after 1 s idle (--after)") != std::string::npos; },
+        WaitUntil([&] { return launcher.standardError().find("after 3 s idle (--after)") != std::string::npos; },
             "the launcher's line"))
         << launcher.standardError();
-    // Three idle times, which would have started a saver three times over.
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // Two idle times, which would have started a saver twice over.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
     EXPECT_FALSE(test_support::FirstChildOf(launcher.pid())) << "a saver started while the idle time was being reset";
 
     kill(inhibitor.pid(), SIGKILL);

@@ -60,7 +60,8 @@ protected:
         ASSERT_EQ(m_gnome->failure(), "");
         m_folder = m_gnome->directory() + "/saver";
         fs::create_directories(m_folder);
-        for (const char* file : { "lumero32", "lumero32-wayland.so", "lumero32-widgets.so" })
+        for (const char* file :
+            { "lumero32", "lumero32-wayland.so", "lumero32-desktop-picture.so", "lumero32-widgets.so" })
             fs::copy_file(std::string(LUMERO_BUILD_DIR "/") + file, m_folder + "/" + file);
     }
 
@@ -275,8 +276,9 @@ TEST_P(SaverGnome, CoversEveryMonitorAndTheTopBarAndEndsAsAsked)
             : test.end == GnomeCase::End::PlaySignal            ? "SIGTERM"
                                                                 : "the keys")
                        << " did not end the saver";
-    ASSERT_TRUE(WIFEXITED(status)) << FileText(m_folder + "/saver.err");
-    EXPECT_EQ(WEXITSTATUS(status), 0) << FileText(m_folder + "/saver.err");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the saver's stderr ends:\n"
+                                      << LastLines(FileText(m_folder + "/saver.err"), 30);
     if (dialog > 0) {
         kill(dialog, SIGTERM);
         EXPECT_TRUE(HeadlessSway::waitFor([&] { return HeadlessSway::ended(dialog); }));

@@ -7,73 +7,98 @@
 // the signal InhibitorRemoved goes out, as gnome-session sends it. A
 // termination signal ends it.
 
+#include <gio/gio.h>
+#include <glib-unix.h>
+
 #include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <initializer_list>
-#include <poll.h>
-#include <sys/signalfd.h>
-#include <systemd/sd-bus.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr const char* Path = "/org/gnome/SessionManager";
 constexpr const char* Interface = "org.gnome.SessionManager";
 constexpr const char* Inhibitor = "/org/gnome/SessionManager/Inhibitor1";
-bool held = true;
 
-int isInhibited(sd_bus_message* call, void*, sd_bus_error*)
+constexpr const char* Introspection = "<node><interface name='org.gnome.SessionManager'>"
+                                      "<method name='IsInhibited'><arg type='u' direction='in'/>"
+                                      "<arg type='b' direction='out'/></method>"
+                                      "<signal name='InhibitorAdded'><arg type='o'/></signal>"
+                                      "<signal name='InhibitorRemoved'><arg type='o'/></signal>"
+                                      "</interface></node>";
+
+struct Session {
+    GDBusConnection* bus = nullptr;
+    GMainLoop* loop = nullptr;
+    bool held = true;
+    bool failed = false;
+};
+
+void onCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant* parameters,
+    GDBusMethodInvocation* invocation, gpointer data)
 {
-    uint32_t flags = 0;
-    if (const int result = sd_bus_message_read(call, "u", &flags); result < 0)
-        return result;
-    return sd_bus_reply_method_return(call, "b", int(held && (flags & 8) != 0));
+    const auto* session = static_cast<Session*>(data);
+    guint32 flags = 0;
+    g_variant_get(parameters, "(u)", &flags);
+    g_dbus_method_invocation_return_value(invocation, g_variant_new("(b)", session->held && (flags & 8) != 0));
 }
 
-const sd_bus_vtable Table[] = {
-    SD_BUS_VTABLE_START(0),
-    SD_BUS_METHOD("IsInhibited", "u", "b", isInhibited, SD_BUS_VTABLE_UNPRIVILEGED),
-    SD_BUS_SIGNAL("InhibitorAdded", "o", 0),
-    SD_BUS_SIGNAL("InhibitorRemoved", "o", 0),
-    SD_BUS_VTABLE_END,
-};
+const GDBusInterfaceVTable Table = { &onCall, nullptr, nullptr, {} };
+
+void onNameAcquired(GDBusConnection*, const gchar*, gpointer)
+{
+    std::printf("inhibiting\n");
+    std::fflush(stdout);
+}
+
+void onNameLost(GDBusConnection*, const gchar*, gpointer data)
+{
+    auto* session = static_cast<Session*>(data);
+    session->failed = true;
+    g_main_loop_quit(session->loop);
+}
+
+gboolean onRelease(gpointer data)
+{
+    auto* session = static_cast<Session*>(data);
+    session->held = false;
+    g_dbus_connection_emit_signal(
+        session->bus, nullptr, Path, Interface, "InhibitorRemoved", g_variant_new("(o)", Inhibitor), nullptr);
+    return G_SOURCE_CONTINUE;
+}
+
+gboolean onEnd(gpointer data)
+{
+    g_main_loop_quit(static_cast<Session*>(data)->loop);
+    return G_SOURCE_REMOVE;
+}
 
 } // namespace
 
 int main()
 {
-    sigset_t signals;
-    sigemptyset(&signals);
-    for (int signal : { SIGUSR1, SIGTERM, SIGINT })
-        sigaddset(&signals, signal);
-    sigprocmask(SIG_BLOCK, &signals, nullptr);
-    const int signalFd = signalfd(-1, &signals, SFD_CLOEXEC);
-
-    sd_bus* bus = nullptr;
-    sd_bus_slot* slot = nullptr;
-    if (sd_bus_open_user(&bus) < 0 || sd_bus_add_object_vtable(bus, &slot, Path, Interface, Table, nullptr) < 0
-        || sd_bus_request_name(bus, Interface, 0) < 0) {
+    Session session;
+    GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(Introspection, nullptr);
+    session.bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!session.bus || !node
+        || !g_dbus_connection_register_object(
+            session.bus, Path, node->interfaces[0], &Table, &session, nullptr, nullptr)) {
         std::fprintf(stderr, "lumero32-session-inhibitor: cannot serve %s on the session bus\n", Interface);
         return 1;
     }
-    std::printf("inhibiting\n");
-    std::fflush(stdout);
-    for (;;) {
-        while (sd_bus_process(bus, nullptr) > 0) { }
-        sd_bus_flush(bus);
-        pollfd watched[2] = { { signalFd, POLLIN, 0 }, { sd_bus_get_fd(bus), POLLIN, 0 } };
-        if (poll(watched, 2, -1) < 0)
-            continue;
-        if (watched[0].revents & POLLIN) {
-            signalfd_siginfo info;
-            if (read(signalFd, &info, sizeof info) != sizeof info || info.ssi_signo != SIGUSR1)
-                break;
-            held = false;
-            sd_bus_emit_signal(bus, Path, Interface, "InhibitorRemoved", "o", Inhibitor);
-        }
-    }
-    sd_bus_slot_unref(slot);
-    sd_bus_flush_close_unref(bus);
-    return 0;
+    g_dbus_connection_set_exit_on_close(session.bus, FALSE);
+    session.loop = g_main_loop_new(nullptr, FALSE);
+    g_unix_signal_add(SIGUSR1, &onRelease, &session);
+    g_unix_signal_add(SIGTERM, &onEnd, &session);
+    g_unix_signal_add(SIGINT, &onEnd, &session);
+    const guint name = g_bus_own_name_on_connection(
+        session.bus, Interface, G_BUS_NAME_OWNER_FLAGS_NONE, &onNameAcquired, &onNameLost, &session, nullptr);
+    g_main_loop_run(session.loop);
+    if (session.failed)
+        std::fprintf(stderr, "lumero32-session-inhibitor: cannot own %s on the session bus\n", Interface);
+    g_bus_unown_name(name);
+    g_dbus_connection_flush_sync(session.bus, nullptr, nullptr);
+    g_main_loop_unref(session.loop);
+    g_object_unref(session.bus);
+    g_dbus_node_info_unref(node);
+    return session.failed ? 1 : 0;
 }
