@@ -32,14 +32,23 @@ seconds="${1:-10}"
 modes="${2:-0 1}"
 starts=5
 build="${LUMERO_BUILD:-build}"
-if [ ! -x "$build/lumero32" ] || [ ! -f "$build/lumero32-wayland.so" ] || [ ! -x "$build/wayland_floor" ]; then
+if [ ! -x "$build/lumero32" ] || [ ! -f "$build/lumero32-wayland.so" ] || [ ! -x "$build/wayland_floor" ] \
+  || [ ! -x "$build/lumero32-wayland-pointer" ]; then
   scripts/setup.sh
 fi
 
 work=$(mktemp -d)
 chmod 711 "$work" # the sway user passes through to its own folder
 server_pid=""
-stop_server() { if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi; server_pid=""; }
+seat_pids=()
+stop_server() {
+  local pid
+  for pid in "${seat_pids[@]}"; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  seat_pids=()
+  exec 4>&- 2>/dev/null || true
+  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; wait "$server_pid" 2>/dev/null || true; fi
+  server_pid=""
+}
 cleanup() { stop_server; rm -rf "$work"; }
 trap cleanup EXIT
 
@@ -83,6 +92,19 @@ start_sway() { # WIDTHxHEIGHT outputs
     sleep 0.1
   done
   [ -n "$socket" ] || { echo "sway did not start: $(cat "$folder/sway.log")" >&2; exit 1; }
+  # A keyboard and a pointer in the seat from before the saver, as on every
+  # desktop (headless sway has none of its own): the saver leaves its socket
+  # unwatched between frames only while the seat has both.
+  local in_seat=("${as_user[@]}" env -i HOME="$folder" XDG_RUNTIME_DIR="$folder" PATH=/usr/bin:/bin
+    WAYLAND_DISPLAY="$socket")
+  "${in_seat[@]}" wtype -s 86400000 -k k &
+  seat_pids+=($!)
+  # The pointer tool lives while its standard input stays open: a pipe that
+  # this script holds until the server goes.
+  rm -f "$work/pointer.in" && mkfifo -m 644 "$work/pointer.in"
+  "${in_seat[@]}" "$work/lumero32-wayland-pointer" - <"$work/pointer.in" &
+  seat_pids+=($!)
+  exec 4>"$work/pointer.in"
   sleep 1 # the background client draws the desktop
   server_env=(WAYLAND_DISPLAY="$socket" XDG_RUNTIME_DIR="$folder" DISPLAY= LUMERO_PLATFORM=wayland)
 }
@@ -183,8 +205,9 @@ measure() { # layout spot program command...
 }
 
 convert -size 800x600 gradient:red-blue "BMP3:$work/picture.bmp"
-# The program finds its Wayland library beside itself.
-cp "$build/lumero32" "$build/lumero32-wayland.so" "$work/"
+# The program finds its Wayland library (and that its SCREEN mode loads) beside itself.
+cp "$build/lumero32" "$build/lumero32-wayland.so" "$build/lumero32-desktop-picture.so" "$build/lumero32-wayland-pointer" \
+  "$work/"
 
 printf '%-14s %4s %-9s %7s %7s %7s %6s %6s %8s %7s %11s %8s %7s %7s\n' layout spot program \
   own% sway% total% wake/s swy/s median p95 'max/late>30' start_ms rss_MB sway_MB

@@ -50,7 +50,7 @@ for start in $(seq "$starts"); do
     echo 'output HEADLESS-2 resolution 320x240 position 640 0'
     echo 'output * bg #336699 solid_color'
   } >"$folder/config"
-  cp build/lumero32 build/lumero32-wayland.so "$folder/"
+  cp build/lumero32 build/lumero32-wayland.so build/lumero32-desktop-picture.so "$folder/"
   printf '[Lumero32]\nSize=100\nRGBorBmp=0\n' >"$folder/lumero32.INI"
   [ "$(id -u)" -eq 0 ] && chown -R 65534:65534 "$folder"
   (cd "$folder" && exec "${as_user[@]}" env -i HOME="$folder" XDG_RUNTIME_DIR="$folder" PATH=/usr/bin:/bin \

@@ -104,7 +104,7 @@ inside() {
     checks+=("fail the installed lumero32 answers --version: $version")
   fi
   if [ -f /usr/libexec/lumero32/lumero32-wayland.so ] && [ -f /usr/libexec/lumero32/lumero32-widgets.so ] &&
-    [ -f /usr/libexec/lumero32/lumero32-gnome-idle.so ]; then
+    [ -f /usr/libexec/lumero32/lumero32-gnome-idle.so ] && [ -f /usr/libexec/lumero32/lumero32-desktop-picture.so ]; then
     checks+=("pass the installed libraries are in /usr/libexec/lumero32")
   else
     checks+=("fail the installed libraries are in /usr/libexec/lumero32")

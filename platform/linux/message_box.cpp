@@ -18,10 +18,14 @@ namespace {
 
     // Without the library the box cannot show: its text goes to the standard
     // error, which a terminal or a daemon's log shows, and the box is taken
-    // as escaped.
+    // as escaped. Where the box was to report that very failure (the library
+    // missing ends the program), the reason is not said a second time.
     MessageAnswer reportWithoutABox(const MessageForm& form, const char* why)
     {
-        std::fprintf(stderr, "lumero32: %s: %s (%s)\n", form.caption.c_str(), form.text.c_str(), why);
+        if (form.text == why)
+            std::fprintf(stderr, "lumero32: %s: %s\n", form.caption.c_str(), form.text.c_str());
+        else
+            std::fprintf(stderr, "lumero32: %s: %s (%s)\n", form.caption.c_str(), form.text.c_str(), why);
         return form.buttons.empty() ? MessageAnswer::None : form.buttons.at(form.escapeButton).answer;
     }
 

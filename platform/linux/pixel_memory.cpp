@@ -1,6 +1,7 @@
 #include "platform/raster/pixel_memory.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 
@@ -23,13 +24,22 @@ namespace {
 
     bool mapped(size_t bytes) { return OwnMappings && bytes >= HugePage; }
 
+    size_t smallPage()
+    {
+        static const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+        return page;
+    }
+
 } // namespace
 
+// The picture is kept to its small pages: only the huge pages it fills whole
+// are asked for as huge, since a huge page at its end would hold up to 2 MB
+// of nothing, resident as soon as the last row is written.
 void* AllocatePixelMemory(size_t bytes)
 {
     if (!mapped(bytes))
         return ::operator new(bytes);
-    const size_t length = roundUp(bytes, HugePage);
+    const size_t length = roundUp(bytes, smallPage());
     // One huge page more than needed, so that a start on a huge page's
     // boundary lies inside; the rest is given back at once.
     void* reserved = ::mmap(nullptr, length + HugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -42,7 +52,7 @@ void* AllocatePixelMemory(size_t bytes)
     if (const size_t tail = start + length + HugePage - (aligned + length); tail > 0)
         ::munmap(reinterpret_cast<void*>(aligned + length), tail);
     // Only advice: without huge pages the memory is the same, in small pages.
-    ::madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);
+    ::madvise(reinterpret_cast<void*>(aligned), bytes / HugePage * HugePage, MADV_HUGEPAGE);
     return reinterpret_cast<void*>(aligned);
 }
 
@@ -54,7 +64,7 @@ void FreePixelMemory(void* memory, size_t bytes) noexcept
         ::operator delete(memory);
         return;
     }
-    ::munmap(memory, roundUp(bytes, HugePage));
+    ::munmap(memory, roundUp(bytes, smallPage()));
 }
 
 } // namespace platform

@@ -3,18 +3,20 @@
 #include "platform/wayland/wayland_table.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace platform::wayland {
 
-OverlaySurface::OverlaySurface(wl_compositor* compositor, zwlr_layer_shell_v1* shell, wl_output* output)
-    : m_surface(wl_compositor_create_surface(compositor))
+OverlaySurface::OverlaySurface(
+    WaylandConnection& connection, wl_compositor* compositor, zwlr_layer_shell_v1* shell, wl_output* output)
+    : m_connection(connection)
+    , m_surface(wl_compositor_create_surface(compositor))
 {
     static constexpr zwlr_layer_surface_v1_listener listener
         = FilledTable<zwlr_layer_surface_v1_listener>([](auto& on) {
               on.configure = &OverlaySurface::onConfigure;
               on.closed = &OverlaySurface::onClosed;
           });
-    // The layer surface goes before its wl_surface (members go in reverse).
     m_layerSurface.reset(zwlr_layer_shell_v1_get_layer_surface(
         shell, m_surface.get(), output, ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "lumero32"));
     zwlr_layer_surface_v1_add_listener(m_layerSurface.get(), &listener, this);
@@ -29,8 +31,10 @@ OverlaySurface::OverlaySurface(wl_compositor* compositor, zwlr_layer_shell_v1* s
     wl_surface_commit(m_surface.get());
 }
 
-OverlaySurface::OverlaySurface(wl_compositor* compositor, xdg_wm_base* shell, wl_output* output, TPoint outputSize)
-    : m_surface(wl_compositor_create_surface(compositor))
+OverlaySurface::OverlaySurface(
+    WaylandConnection& connection, wl_compositor* compositor, xdg_wm_base* shell, wl_output* output, TPoint outputSize)
+    : m_connection(connection)
+    , m_surface(wl_compositor_create_surface(compositor))
     , m_outputSize(outputSize)
 {
     static constexpr xdg_surface_listener surfaceListener = FilledTable<xdg_surface_listener>([](auto& on) {
@@ -61,6 +65,15 @@ OverlaySurface::OverlaySurface(wl_compositor* compositor, xdg_wm_base* shell, wl
     xdg_toplevel_set_fullscreen(m_toplevel.get(), output);
     // As with a layer surface, the first commit carries no buffer.
     wl_surface_commit(m_surface.get());
+}
+
+OverlaySurface::~OverlaySurface()
+{
+    // Without its role the surface shows no more.
+    m_toplevel.reset();
+    m_xdgSurface.reset();
+    m_layerSurface.reset();
+    m_connection.releaseAfterEvents(std::move(m_surface));
 }
 
 void OverlaySurface::show(wl_buffer* buffer, int32_t scale)

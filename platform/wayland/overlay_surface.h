@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_proxy.h"
 
 #include "common/types.h"
@@ -19,12 +20,20 @@ namespace platform::wayland {
 // event; `closed` means the output has gone and the surface will show no
 // more; `closeRequested` that the user asked the toplevel to close (Alt+F4
 // taken by the compositor), which is the close command.
+//
+// When it goes, its role goes at once, which takes it off the screen; its
+// wl_surface waits until the events already read (a pointer's enter may name
+// it) have been handled, and `connection`, which must outlive it, releases
+// it then.
 class OverlaySurface {
 public:
-    OverlaySurface(wl_compositor* compositor, zwlr_layer_shell_v1* shell, wl_output* output);
+    OverlaySurface(
+        WaylandConnection& connection, wl_compositor* compositor, zwlr_layer_shell_v1* shell, wl_output* output);
     // `outputSize` (logical pixels) is the size taken when the compositor
     // leaves it to us (a configure of 0 x 0).
-    OverlaySurface(wl_compositor* compositor, xdg_wm_base* shell, wl_output* output, TPoint outputSize);
+    OverlaySurface(WaylandConnection& connection, wl_compositor* compositor, xdg_wm_base* shell, wl_output* output,
+        TPoint outputSize);
+    ~OverlaySurface();
     OverlaySurface(const OverlaySurface&) = delete;
     OverlaySurface& operator=(const OverlaySurface&) = delete;
 
@@ -52,8 +61,9 @@ private:
     static void onConfigure(void* data, zwlr_layer_surface_v1*, uint32_t serial, uint32_t width, uint32_t height);
     static void onClosed(void* data, zwlr_layer_surface_v1*);
 
+    WaylandConnection& m_connection;
     Owned<wl_surface> m_surface;
-    // One role or the other; each goes before its wl_surface (members go in reverse).
+    // One role or the other; each goes before its wl_surface.
     Owned<zwlr_layer_surface_v1> m_layerSurface;
     Owned<xdg_surface> m_xdgSurface;
     Owned<xdg_toplevel> m_toplevel;

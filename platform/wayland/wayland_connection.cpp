@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <poll.h>
+#include <utility>
 
 namespace platform::wayland {
 
@@ -15,10 +16,11 @@ namespace {
     // Waits for the display's socket to be readable until `deadline`, with the
     // read prepared as libwayland asks, and reads what came. False on a
     // timeout or a broken connection.
-    bool readEvents(wl_display* display, Clock::time_point deadline)
+    bool readEvents(WaylandConnection& connection, Clock::time_point deadline)
     {
+        wl_display* display = connection.display();
         while (wl_display_prepare_read(display) != 0) {
-            if (wl_display_dispatch_pending(display) < 0)
+            if (!connection.dispatchPending())
                 return false;
         }
         if (wl_display_flush(display) < 0 && errno != EAGAIN) {
@@ -56,8 +58,21 @@ std::unique_ptr<WaylandConnection> WaylandConnection::open(const char* display, 
 
 WaylandConnection::~WaylandConnection()
 {
-    // The registry goes before the display it lives on.
+    // What waited for events goes before the display, whose end frees the
+    // events still unread; the registry goes before the display too.
+    for (const auto& release : std::exchange(m_afterEvents, {}))
+        release();
     m_registry.reset();
+}
+
+bool WaylandConnection::dispatchPending()
+{
+    const bool dispatched = wl_display_dispatch_pending(m_display.get()) >= 0;
+    // No event read is left to name them now (a failed connection handles
+    // none, and its end frees them without looking at what they name).
+    for (const auto& release : std::exchange(m_afterEvents, {}))
+        release();
+    return dispatched;
 }
 
 const Global* WaylandConnection::find(std::string_view interface) const
@@ -75,13 +90,12 @@ void* WaylandConnection::bindProxy(const Global& global, const wl_interface* int
 bool WaylandConnection::dispatchUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout)
 {
     const Clock::time_point deadline = Clock::now() + timeout;
-    wl_display* display = m_display.get();
     for (;;) {
-        if (wl_display_dispatch_pending(display) < 0)
+        if (!dispatchPending())
             return false;
         if (done())
             return true;
-        if (!readEvents(display, deadline))
+        if (!readEvents(*this, deadline))
             return false;
     }
 }

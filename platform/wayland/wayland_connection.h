@@ -56,6 +56,23 @@ public:
         return Owned<Proxy>(static_cast<Proxy*>(bindProxy(global, interface, highest)));
     }
 
+    // Handles the events already read, then releases the proxies that waited
+    // for them (releaseAfterEvents); false when the connection has failed.
+    // Every dispatch of the connection's events goes through here.
+    [[nodiscard]] bool dispatchPending();
+
+    // Releases `proxy` once the events already read have been handled, for
+    // proxies that events name (surfaces, outputs). An event read holds each
+    // proxy it names until it is handled; libwayland hands the handler of one
+    // naming a proxy destroyed meanwhile a null instead, and never frees that
+    // proxy. A pointer's enter read with an output's removal would so lose
+    // the surface that the removal takes down, at each monitor change.
+    template <typename Proxy> void releaseAfterEvents(Owned<Proxy> proxy)
+    {
+        if (proxy)
+            m_afterEvents.push_back([proxy = proxy.release()] { ReleaseProxy(proxy); });
+    }
+
     // Sends what is queued and handles what arrives until `done` says yes;
     // false when `timeout` passes first or the connection fails.
     [[nodiscard]] bool dispatchUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
@@ -81,6 +98,7 @@ private:
     Owned<wl_registry> m_registry;
     std::vector<Global> m_globals;
     std::list<GlobalWatch> m_watches;
+    std::vector<std::function<void()>> m_afterEvents;
 };
 
 // Ends a watch when it goes.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace platform::wayland {
 
@@ -131,6 +132,8 @@ void WaylandOutputs::remove(uint32_t name)
     if (gone == m_outputs.end())
         return;
     const bool wasShown = (*gone)->described;
+    // A surface's enter or leave read with the removal names the output.
+    m_connection.releaseAfterEvents(std::move((*gone)->output));
     m_outputs.erase(gone);
     if (wasShown)
         changed();

@@ -9,13 +9,12 @@
 #include "platform/error.h"
 #include "platform/raster/surface.h"
 #include "platform/ui/program_services.h"
+#include "platform/wayland/desktop_picture_library.h"
 #include "platform/wayland/output_capture.h"
 #include "platform/wayland/overlay_surface.h"
 #include "platform/wayland/pointer_image.h"
-#include "platform/wayland/portal_screenshot.h"
 #include "platform/wayland/saver_lock.h"
 #include "platform/wayland/seat_input.h"
-#include "platform/wayland/wallpaper_source.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/wayland/wayland_outputs.h"
 #include "platform/wayland/wayland_presenter.h"
@@ -128,6 +127,7 @@ namespace {
             stopWatching();
             m_seat.reset();
             hideScreens();
+            m_goneScreens.clear();
             m_presenter.reset();
             if (m_connection)
                 wl_display_flush(display());
@@ -184,22 +184,31 @@ namespace {
         // program one and it comes promptly, else the desktop's wallpaper as
         // the desktop lays it out; without either the spots show black.
         // Which one is said in one line, since SCREEN mode then may show no
-        // windows.
+        // windows. Both come from the desktop picture library, loaded only
+        // now; without it the spots show black as well.
         void takeScreenPicture(bool) override
         {
             std::optional<Surface> picture = CaptureLayout(*m_connection, *m_outputs, CaptureTimeout, m_scale);
             if (picture)
                 return m_presenter->setPicture(std::move(*picture));
             std::string refused;
-            picture = PortalScreenshot(m_outputs->layout(), m_scale, PortalTimeout, refused);
-            if (picture) {
-                std::fprintf(stderr,
-                    "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop "
-                    "portal's screenshot\n");
-                return m_presenter->setPicture(std::move(*picture));
-            }
             std::string source;
-            picture = DesktopWallpaper(m_outputs->layout(), m_scale, source);
+            try {
+                picture = PortalScreenshotFromLibrary(m_outputs->layout(), m_scale, PortalTimeout, refused);
+                if (picture) {
+                    std::fprintf(stderr,
+                        "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop "
+                        "portal's screenshot\n");
+                    return m_presenter->setPicture(std::move(*picture));
+                }
+                picture = DesktopWallpaperFromLibrary(m_outputs->layout(), m_scale, source);
+            } catch (const PlatformError& error) {
+                std::fprintf(stderr,
+                    "lumero32: the compositor gives no copy of the screen, and neither the portal's screenshot "
+                    "nor the wallpaper can be read: %s; SCREEN mode's spots show black\n",
+                    error.what());
+                return m_presenter->setPicture(Surface());
+            }
             if (picture)
                 std::fprintf(stderr,
                     "lumero32: the compositor gives no copy of the screen; SCREEN mode shows the desktop's "
@@ -319,7 +328,7 @@ namespace {
         void readEvents()
         {
             while (wl_display_prepare_read(display()) != 0)
-                if (wl_display_dispatch_pending(display()) < 0)
+                if (!m_connection->dispatchPending())
                     return lost();
             if (wl_display_read_events(display()) < 0)
                 return lost();
@@ -330,8 +339,9 @@ namespace {
         {
             if (m_watch < 0 && !m_lost && !readWithoutWaiting())
                 return lost();
-            if (wl_display_dispatch_pending(display()) < 0)
+            if (!m_connection->dispatchPending())
                 return lost();
+            m_goneScreens.clear();
             dropClosedScreens();
             m_presenter->flush();
             if (closeRequested())
@@ -342,8 +352,10 @@ namespace {
             const uint64_t sent = m_presenter->frames() + m_presenter->commits();
             if (sent != m_sentSeen) {
                 m_sentSeen = sent;
-                if (!m_hidden && !m_lost)
+                if (!m_hidden && !m_lost && inputWaits())
                     keepQuiet();
+                else
+                    endQuiet();
             }
         }
 
@@ -382,6 +394,14 @@ namespace {
         // instead, so that at the frames' pace the frame's own wake-up reads
         // it. Input then waits at most that while, or until the next frame.
         static constexpr std::chrono::milliseconds QuietTime { 30 };
+
+        // Input the compositor holds for us can wait that while; a keyboard
+        // or pointer that comes with its first key or click cannot: until
+        // we ask for it the compositor sends its events to no one, and a
+        // virtual keyboard (wtype, a remote desktop, an on-screen keyboard)
+        // presses and releases at once. So the socket stays watched while
+        // the seat lacks either.
+        bool inputWaits() const { return m_seat && m_seat->hasKeyboard() && m_seat->hasPointer(); }
 
         void watchSocket()
         {
@@ -422,7 +442,7 @@ namespace {
         bool readWithoutWaiting()
         {
             while (wl_display_prepare_read(display()) != 0)
-                if (wl_display_dispatch_pending(display()) < 0)
+                if (!m_connection->dispatchPending())
                     return false;
             pollfd ready { wl_display_get_fd(display()), POLLIN, 0 };
             if (::poll(&ready, 1, 0) > 0)
@@ -453,7 +473,7 @@ namespace {
         void closeSaver()
         {
             // The first black's moment may still wait unread in the socket.
-            if (!m_lost && !m_blackNoted && readWithoutWaiting() && wl_display_dispatch_pending(display()) >= 0)
+            if (!m_lost && !m_blackNoted && readWithoutWaiting() && m_connection->dispatchPending())
                 noteBlack();
             m_seat.reset();
             hideScreens();
@@ -471,14 +491,18 @@ namespace {
             // the next frame.
             endQuiet();
             const OutputLayout layout = m_outputs->layout();
-            std::erase_if(m_screens, [&](const std::unique_ptr<Screen>& screen) {
+            for (auto screen = m_screens.begin(); screen != m_screens.end();) {
                 const bool kept = std::any_of(layout.begin(), layout.end(), [&](const OutputPlace& place) {
-                    return place.id == screen->id && place.logical == screen->logical;
+                    return place.id == (*screen)->id && place.logical == (*screen)->logical;
                 });
-                if (!kept)
-                    forgetScreen(*screen);
-                return !kept;
-            });
+                if (kept) {
+                    ++screen;
+                    continue;
+                }
+                forgetScreen(**screen);
+                m_goneScreens.push_back(std::move(*screen));
+                screen = m_screens.erase(screen);
+            }
             for (const OutputPlace& place : layout) {
                 const bool covered = std::any_of(m_screens.begin(), m_screens.end(),
                     [&](const std::unique_ptr<Screen>& screen) { return screen->id == place.id; });
@@ -489,10 +513,11 @@ namespace {
                 screen->id = place.id;
                 screen->logical = place.logical;
                 if (m_shell)
-                    screen->overlay = std::make_unique<OverlaySurface>(m_compositor.get(), m_shell.get(), output);
+                    screen->overlay
+                        = std::make_unique<OverlaySurface>(*m_connection, m_compositor.get(), m_shell.get(), output);
                 else
-                    screen->overlay = std::make_unique<OverlaySurface>(m_compositor.get(), m_windowShell.get(), output,
-                        TPoint { place.logical.width(), place.logical.height() });
+                    screen->overlay = std::make_unique<OverlaySurface>(*m_connection, m_compositor.get(),
+                        m_windowShell.get(), output, TPoint { place.logical.width(), place.logical.height() });
                 const TRect onCanvas = OnCanvas(place.logical, m_origin, m_scale);
                 m_presenter->addOutput(*screen->overlay, { onCanvas.Left, onCanvas.Top });
                 m_screens.push_back(std::move(screen));
@@ -512,8 +537,10 @@ namespace {
 
         void hideScreens()
         {
-            for (const auto& screen : m_screens)
+            for (auto& screen : m_screens) {
                 forgetScreen(*screen);
+                m_goneScreens.push_back(std::move(screen));
+            }
             m_screens.clear();
         }
 
@@ -601,6 +628,13 @@ namespace {
         std::unique_ptr<PointerImage> m_pointerImage;
         std::unique_ptr<SeatInput> m_seat;
         std::vector<std::unique_ptr<Screen>> m_screens;
+        // Screens that went (their output did, or the saver hides), kept
+        // until the events already queued have been dispatched: they go
+        // inside the dispatch, and an event queued behind may name the
+        // surface (the keyboard's and the pointer's leave). Debian 12's
+        // libwayland (1.21) never frees a surface destroyed while such an
+        // event waits in its queue.
+        std::vector<std::unique_ptr<Screen>> m_goneScreens;
         std::optional<SaverLock> m_lock;
         std::vector<int> m_sources; // of the loop, removed with the window
         int m_watch = -1; // the socket's watch, none while quiet

@@ -79,6 +79,11 @@ ProbedSession probeSession(platform::IdleEvents& events)
     if (!probed.wayland) {
         probed.gnome = platform::CreateGnomeIdleSource(events, why);
         probed.facts.gnomeIdleMonitor = probed.gnome != nullptr;
+        // Said only when no source serves: GNOME's own reason (its library
+        // missing beside the program, its monitor silent) is then the cause
+        // on GNOME.
+        if (!probed.gnome)
+            probed.notes.push_back(why);
     }
     if (!probed.facts.wayland && !probed.gnome) {
         probed.x11 = platform::OpenX11IdleClock(why);

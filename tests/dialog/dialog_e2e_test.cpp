@@ -22,19 +22,42 @@
 #include <thread>
 #include <tuple>
 #include <unistd.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A private copy of the program in a folder of its own: the program keeps its
-// settings file beside itself, and the real one must stay untouched.
+// The files that the user page's copy for daily use takes from build/ (its
+// line "cp build/lumero32 ... ~/.local/lib/lumero32/"): what a user copies is
+// all the dialog has beside it here.
+std::vector<std::string> documentedCopy()
+{
+    std::ifstream page(fs::path(LUMERO_SOURCE_DIR) / "docs" / "using.md");
+    std::vector<std::string> files;
+    for (std::string line; std::getline(page, line);) {
+        std::istringstream words(line);
+        std::string word;
+        if (!(words >> word) || word != "cp" || line.find("~/.local/lib/lumero32/") == std::string::npos)
+            continue;
+        while (words >> word)
+            if (word.rfind("build/", 0) == 0)
+                files.push_back(word.substr(6));
+    }
+    return files;
+}
+
+// A private copy of the program in a folder of its own, as the user page
+// copies it: the program keeps its settings file beside itself, and the real
+// one must stay untouched.
 class ProgramCopy {
 public:
     ProgramCopy()
     {
-        fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32", m_folder / "lumero32");
-        fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32-widgets.so", m_folder / "lumero32-widgets.so");
+        const std::vector<std::string> files = documentedCopy();
+        EXPECT_FALSE(files.empty()) << "docs/using.md has no line that copies the program from build/";
+        for (const std::string& file : files)
+            fs::copy_file(fs::path(LUMERO_BUILD_DIR) / file, m_folder / file);
     }
     fs::path program() const { return m_folder / "lumero32"; }
     fs::path settings() const { return m_folder / "lumero32.INI"; }
@@ -122,6 +145,28 @@ void PrintTo(const KeyCase& keys, std::ostream* out) { *out << keys.name; }
 
 // The desktop's value picks the toolkit's platform theme; nullptr: unset.
 const char* const Desktops[] = { nullptr, "KDE", "XFCE", "GNOME" };
+
+// A copy without its widget library: the dialog cannot show, and stderr says
+// why (no line says it twice) and the exit code is 1.
+TEST(DialogWithoutItsLibrary, SaysWhyAndEndsWithOne)
+{
+    PrivateDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    const test_support::TempFolder folder { "lumero-dialog-bare" };
+    fs::copy_file(fs::path(LUMERO_BUILD_DIR) / "lumero32", folder.path() / "lumero32");
+    const std::string said
+        = run("DISPLAY=" + display.name() + " " + (folder.path() / "lumero32").string() + " /c 2>&1; echo status=$?");
+    EXPECT_NE(said.find("status=1"), std::string::npos) << said;
+    const std::string reason = "lumero32-widgets.so is neither in";
+    const size_t first = said.find(reason);
+    ASSERT_NE(first, std::string::npos) << said;
+    std::istringstream lines(said);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.find(reason);
+        EXPECT_TRUE(at == std::string::npos || line.find(reason, at + 1) == std::string::npos)
+            << "a line says the reason twice: " << line;
+    }
+}
 
 class DialogEndToEnd : public ::testing::TestWithParam<std::tuple<KeyCase, const char*>> { };
 

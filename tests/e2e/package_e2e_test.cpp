@@ -141,10 +141,13 @@ TEST_F(PackageTest, TheWaylandPackageHoldsTheWaylandLibraryForThisVersion)
     ASSERT_FALSE(wayland.empty()) << "no lumero32-wayland package in build/package";
     EXPECT_EQ(filesOf(wayland),
         (std::set<std::string> { "./usr/libexec/lumero32/lumero32-wayland.so",
-            "./usr/share/doc/lumero32-wayland/copyright", "./usr/share/doc/lumero32-wayland/changelog.gz" }));
+            "./usr/libexec/lumero32/lumero32-desktop-picture.so", "./usr/share/doc/lumero32-wayland/copyright",
+            "./usr/share/doc/lumero32-wayland/changelog.gz" }));
     const std::string depends = fieldOf(wayland, "Depends");
     EXPECT_NE(depends.find("lumero32 (= " + fieldOf(package, "Version") + ")"), std::string::npos) << depends;
     EXPECT_NE(depends.find("libwayland-client0"), std::string::npos) << depends;
+    // What the desktop picture library links, for SCREEN mode's wallpaper.
+    EXPECT_NE(depends.find("libgdk-pixbuf"), std::string::npos) << depends;
     EXPECT_EQ(fieldOf(wayland, "Recommends"), "qt6-wayland");
 }
 

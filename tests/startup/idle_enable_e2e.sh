@@ -47,4 +47,10 @@ chmod 700 "$home/.config/autostart"
 err=$("$program" --idle --after 0 2>&1 >/dev/null) && fail "--after 0 exited with 0"
 [ "$err" = "lumero32: --after needs a whole number of seconds from 1 to 86400, not '0' (lumero32 --help lists the options)" ] ||
   fail "said: $err"
+# A copy of the program without its GNOME library, and no source at all: the
+# refusal names what is missing, which is the cause on GNOME.
+mkdir "$home/bare"
+cp "$program" "$home/bare/lumero32"
+err=$("$home/bare/lumero32" --idle --after 5 2>&1 >/dev/null) && fail "--idle without a source exited with 0"
+echo "$err" | grep -q "lumero32-gnome-idle.so is neither in $home/bare/" || fail "said: $err"
 echo "1 passed, 0 failed"

@@ -3,6 +3,10 @@
 #include "platform/wayland/wayland_table.h"
 #include "protocols/ext-image-capture-source-v1-server-protocol.h"
 #include "protocols/ext-image-copy-capture-v1-server-protocol.h"
+// The layer-shell header names an argument `namespace`, a keyword of C++.
+#define namespace layerNamespace
+#include "protocols/wlr-layer-shell-unstable-v1-server-protocol.h"
+#undef namespace
 
 #include <wayland-server.h>
 #include <xkbcommon/xkbcommon.h>
@@ -172,6 +176,16 @@ const struct wl_compositor_interface CompositorRequests = FilledTable<struct wl_
     };
 });
 
+constexpr struct zwlr_layer_shell_v1_interface LayerShellRequests
+    = FilledTable<struct zwlr_layer_shell_v1_interface>([](auto& on) {
+          on.get_layer_surface
+              = [](wl_client* client, wl_resource*, uint32_t id, wl_resource*, wl_resource*, uint32_t, const char*) {
+                    wl_resource* layer = wl_resource_create(client, &zwlr_layer_surface_v1_interface, 1, id);
+                    wl_resource_set_dispatcher(layer, destroyOrIgnore, nullptr, nullptr, nullptr);
+                };
+          on.destroy = destroyResource;
+      });
+
 // xkbcommon's default layout as the text a wl_keyboard.keymap sends; -1
 // when there is none.
 int keymapFile(uint32_t& size)
@@ -333,6 +347,10 @@ CaptureCompositor::CaptureCompositor(
                 bindTo(client, data, version, id, &wl_compositor_interface, &CompositorRequests);
             });
         wl_global_create(m_display, &wl_seat_interface, 5, m_seat.get(), bindSeat);
+        wl_global_create(m_display, &zwlr_layer_shell_v1_interface, 1, nullptr,
+            [](wl_client* client, void* data, uint32_t version, uint32_t id) {
+                bindTo(client, data, version, id, &zwlr_layer_shell_v1_interface, &LayerShellRequests);
+            });
     }
     m_socket = path;
     m_thread = std::thread([this] { run(); });

@@ -18,10 +18,10 @@ struct wl_display;
 // memory), for the compositors that offer that instead of wlr-screencopy.
 // Each output's copy is filled with PixelAt, or fails when asked to.
 //
-// Given a keyboard or a pointer, it offers surfaces and a seat too, whose
-// keyboard and pointer play their scripts to the client at once (see
-// Keyboard and Pointer), the keyboard with the keymap of xkbcommon's default
-// layout.
+// Given a keyboard or a pointer, it offers surfaces, a layer shell (whose
+// surfaces it never configures) and a seat too, whose keyboard and pointer
+// play their scripts to the client at once (see Keyboard and Pointer), the
+// keyboard with the keymap of xkbcommon's default layout.
 class CaptureCompositor {
 public:
     struct Output {

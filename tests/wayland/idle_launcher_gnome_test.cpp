@@ -40,8 +40,8 @@ protected:
         ASSERT_EQ(m_gnome->failure(), "");
         m_folder = m_gnome->directory() + "/saver";
         fs::create_directories(m_folder);
-        for (const char* file :
-            { "lumero32", "lumero32-wayland.so", "lumero32-gnome-idle.so", "lumero32-session-inhibitor" })
+        for (const char* file : { "lumero32", "lumero32-wayland.so", "lumero32-desktop-picture.so",
+                 "lumero32-gnome-idle.so", "lumero32-session-inhibitor" })
             fs::copy_file(std::string(LUMERO_BUILD_DIR "/") + file, m_folder + "/" + file);
         std::ofstream(m_folder + "/lumero32.INI") << "[Lumero32]\nRGBorBmp=0\n";
         if (geteuid() == 0) {

@@ -47,7 +47,8 @@ public:
     void install() const
     {
         fs::create_directories(folder());
-        for (const char* file : { "lumero32", "lumero32-wayland.so", "lumero32-idle-inhibitor", "lumero32-kwin-keys" })
+        for (const char* file : { "lumero32", "lumero32-wayland.so", "lumero32-desktop-picture.so",
+                 "lumero32-idle-inhibitor", "lumero32-kwin-keys" })
             fs::copy_file(std::string(LUMERO_BUILD_DIR "/") + file, folder() + "/" + file);
         std::ofstream(folder() + "/lumero32.INI") << "[Lumero32]\nRGBorBmp=0\n";
         if (geteuid() == 0) {

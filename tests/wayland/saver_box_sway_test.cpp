@@ -53,7 +53,7 @@ TEST_P(SaverBox, TheBoxOfABadBitmapShowsOverTheSaverAndAKeyAnswersIt)
     // the program shows the box, the Wayland library the overlay.
     const std::string folder = sway.directory() + "/saver";
     fs::create_directories(folder);
-    for (const char* file : { "lumero32", "lumero32-wayland.so", "lumero32-widgets.so" })
+    for (const char* file : { "lumero32", "lumero32-wayland.so", "lumero32-desktop-picture.so", "lumero32-widgets.so" })
         fs::copy_file(std::string(LUMERO_BUILD_DIR "/") + file, folder + "/" + file);
     std::ofstream(folder + "/not-a-bitmap.bmp") << "This is text, not a bitmap.\n";
     std::ofstream(folder + "/lumero32.INI")

@@ -60,7 +60,8 @@ protected:
         ASSERT_EQ(m_gnome->failure(), "");
         m_folder = m_gnome->directory() + "/saver";
         fs::create_directories(m_folder);
-        for (const char* file : { "lumero32", "lumero32-wayland.so", "lumero32-widgets.so" })
+        for (const char* file :
+            { "lumero32", "lumero32-wayland.so", "lumero32-desktop-picture.so", "lumero32-widgets.so" })
             fs::copy_file(std::string(LUMERO_BUILD_DIR "/") + file, m_folder + "/" + file);
     }
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -51,7 +52,8 @@ protected:
 
         m_folder = m_kwin->directory() + "/saver";
         fs::create_directories(m_folder);
-        for (const char* file : { "lumero32", "lumero32-wayland.so", "lumero32-kwin-keys" })
+        for (const char* file :
+            { "lumero32", "lumero32-wayland.so", "lumero32-desktop-picture.so", "lumero32-kwin-keys" })
             fs::copy_file(std::string(LUMERO_BUILD_DIR "/") + file, m_folder + "/" + file);
         std::ofstream(m_folder + "/lumero32.INI") << "[Lumero32]\nSize=" << SpotSize << "\nRGBorBmp=0\n";
         if (geteuid() == 0) {
@@ -98,6 +100,37 @@ protected:
     }
 
     int typeKey() const { return m_kwin->run("exec " + m_folder + "/lumero32-kwin-keys " + std::to_string(KEY_X)); }
+
+    // A key ends the saver with 0.
+    void expectKeyEnds(int saver) const
+    {
+        EXPECT_EQ(typeKey(), 0);
+        int status = 0;
+        const bool ended = HeadlessSway::waitFor([&] { return HeadlessSway::reaped(saver, status); });
+        if (!ended)
+            HeadlessSway::killAndReap(saver, status);
+        ASSERT_TRUE(ended) << "the key did not end the saver";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    // Plasma's desktop file naming a picture of one colour as the
+    // wallpaper, and SCREEN mode's settings, all to KWin's user.
+    void setPlasmaWallpaper(uint32_t colour) const
+    {
+        WriteSolidBmp(m_folder + "/wallpaper.bmp", colour);
+        const std::string config = m_kwin->directory() + "/.config";
+        fs::create_directories(config);
+        std::ofstream(config + "/plasma-org.kde.plasma.desktop-appletsrc")
+            << "[Containments][1]\nwallpaperplugin=org.kde.image\n\n"
+               "[Containments][1][Wallpaper][org.kde.image][General]\nFillMode=0\nImage=file://"
+            << m_folder << "/wallpaper.bmp\n";
+        std::ofstream(m_folder + "/lumero32.INI") << "[Lumero32]\nSize=" << SpotSize << "\nRGBorBmp=2\n";
+        if (geteuid() == 0) {
+            for (const std::string& path : { config, config + "/plasma-org.kde.plasma.desktop-appletsrc",
+                     m_folder + "/wallpaper.bmp", m_folder + "/lumero32.INI" })
+                ASSERT_EQ(lchown(path.c_str(), 65534, 65534), 0) << path;
+        }
+    }
 
     std::unique_ptr<VirtualKWin> m_kwin;
     std::string m_folder;
@@ -154,19 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SaverKWin,
 TEST_F(KWinDesktop, ScreenModeShowsPlasmasWallpaper)
 {
     constexpr uint32_t Wallpaper = 0xFFCC6633;
-    WriteSolidBmp(m_folder + "/wallpaper.bmp", Wallpaper);
-    const std::string config = m_kwin->directory() + "/.config";
-    fs::create_directories(config);
-    std::ofstream(config + "/plasma-org.kde.plasma.desktop-appletsrc")
-        << "[Containments][1]\nwallpaperplugin=org.kde.image\n\n"
-           "[Containments][1][Wallpaper][org.kde.image][General]\nFillMode=0\nImage=file://"
-        << m_folder << "/wallpaper.bmp\n";
-    std::ofstream(m_folder + "/lumero32.INI") << "[Lumero32]\nSize=" << SpotSize << "\nRGBorBmp=2\n";
-    if (geteuid() == 0) {
-        for (const std::string& path : { config, config + "/plasma-org.kde.plasma.desktop-appletsrc",
-                 m_folder + "/wallpaper.bmp", m_folder + "/lumero32.INI" })
-            ASSERT_EQ(lchown(path.c_str(), 65534, 65534), 0) << path;
-    }
+    ASSERT_NO_FATAL_FAILURE(setPlasmaWallpaper(Wallpaper));
     const int saver = m_kwin->start("XDG_CURRENT_DESKTOP=KDE exec " + m_folder + "/lumero32 /s");
     ASSERT_GT(saver, 0);
     const double spotArea = M_PI * SpotSize * SpotSize / 4;
@@ -178,13 +199,34 @@ TEST_F(KWinDesktop, ScreenModeShowsPlasmasWallpaper)
             && seen.desktop < 2.1 * spotArea;
     })) << "black "
         << seen.black << ", wallpaper " << seen.desktop << ", other " << seen.other;
-    EXPECT_EQ(typeKey(), 0);
-    int status = 0;
-    const bool ended = HeadlessSway::waitFor([&] { return HeadlessSway::reaped(saver, status); });
-    if (!ended)
-        HeadlessSway::killAndReap(saver, status);
-    ASSERT_TRUE(ended) << "the key did not end the saver";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    expectKeyEnds(saver);
+}
+
+// The wallpaper comes from the desktop picture library, which the Wayland
+// library loads only then: without it (a program copied without it) the
+// spots show black, and one line says why.
+TEST_F(KWinDesktop, ScreenModeWithoutTheDesktopPictureLibraryShowsBlackAndSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(setPlasmaWallpaper(0xFFCC6633));
+    ASSERT_TRUE(fs::remove(m_folder + "/lumero32-desktop-picture.so"));
+    const std::string errors = m_folder + "/saver.err";
+    const int saver = m_kwin->start("XDG_CURRENT_DESKTOP=KDE exec " + m_folder + "/lumero32 /s 2>" + errors);
+    ASSERT_GT(saver, 0);
+    expectCovered(true);
+    expectKeyEnds(saver);
+    std::ifstream file(errors);
+    std::string line;
+    std::vector<std::string> matching;
+    while (std::getline(file, line))
+        if (line.find("no copy of the screen") != std::string::npos)
+            matching.push_back(line);
+    ASSERT_EQ(matching.size(), 1u) << "the saver's stderr said no one line of the screen's picture";
+    EXPECT_TRUE(matching[0].starts_with(
+        "lumero32: the compositor gives no copy of the screen, and neither the portal's screenshot nor the wallpaper "
+        "can be read: cannot load the desktop picture library: lumero32-desktop-picture.so is neither in "
+        + m_folder + "/ nor in "))
+        << matching[0];
+    EXPECT_TRUE(matching[0].ends_with("; SCREEN mode's spots show black")) << matching[0];
 }
 
 // The README's line for KDE Plasma: swayidle starts it once KWin's seat has

@@ -3,13 +3,17 @@
 // pointer exactly (see Keyboard and Pointer): a device that comes while the
 // saver runs may have been pressed before the saver could take it, which only
 // the keys it holds at its first enter, or the button's release, tell.
+// And what an event read together with an overlay's going says of its surface.
 
+#include "platform/wayland/overlay_surface.h"
 #include "platform/wayland/seat_input.h"
 #include "platform/wayland/wayland_connection.h"
+#include "platform/wayland/wayland_table.h"
 #include "tests/wayland/capture_compositor.h"
 
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
+#include <unistd.h>
 
 using namespace platform::wayland;
 
@@ -175,5 +179,62 @@ INSTANTIATE_TEST_SUITE_P(Wayland, SeatButtons,
         // seat with it: its release is never reported.
         ButtonCase { "TheMissedPressEndsTheSeat", { .buttons = { { BTN_LEFT, false } } }, { true }, false, true }),
     [](const testing::TestParamInfo<ButtonCase>& info) { return std::string(info.param.name); });
+
+// An overlay taken down in the handler of one event, while a later event read
+// with it names its surface (as a pointer's enter read with an output's
+// removal does): that event still names the surface, which goes after it.
+// Had the surface gone at once, libwayland would hand that event's handler a
+// null and never free the surface (AddressSanitizer's leak check says so).
+TEST(OverlayGoing, EventsReadWithItStillNameItsSurface)
+{
+    const CaptureCompositor compositor({}, Keyboard { .typed = { KEY_A } });
+    Client client;
+    ASSERT_NO_FATAL_FAILURE(client.connect(compositor));
+    WaylandConnection& connection = *client.connection;
+    const Global* shellGlobal = connection.find(zwlr_layer_shell_v1_interface.name);
+    ASSERT_TRUE(shellGlobal);
+    const auto shell = connection.bind<zwlr_layer_shell_v1>(*shellGlobal, &zwlr_layer_shell_v1_interface, 1);
+    // The keyboard enters the last surface made, leaves it after the key and
+    // enters it again, all in one go.
+    auto overlay = std::make_unique<OverlaySurface>(connection, client.surfaces.get(), shell.get(), nullptr);
+    wl_surface* const named = overlay->surface();
+
+    struct Heard {
+        std::unique_ptr<OverlaySurface>* overlay;
+        bool left = false;
+        wl_surface* leftFrom = nullptr;
+    } heard { &overlay };
+    static constexpr wl_keyboard_listener listener = FilledTable<wl_keyboard_listener>([](auto& on) {
+        on.keymap = [](void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); };
+        on.enter = [](void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {};
+        on.key = [](void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t state) {
+            if (state == WL_KEYBOARD_KEY_STATE_PRESSED)
+                static_cast<Heard*>(data)->overlay->reset();
+        };
+        on.leave = [](void* data, wl_keyboard*, uint32_t, wl_surface* surface) {
+            static_cast<Heard*>(data)->left = true;
+            static_cast<Heard*>(data)->leftFrom = surface;
+        };
+        on.modifiers = [](void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {};
+        on.repeat_info = [](void*, wl_keyboard*, int32_t, int32_t) {};
+    });
+    const auto seat = connection.bind<wl_seat>(*client.seat, &wl_seat_interface, 5);
+    // The seat gains its keyboard right after it is bound.
+    static constexpr wl_seat_listener seatListener = FilledTable<wl_seat_listener>([](auto& on) {
+        on.capabilities = [](void* data, wl_seat*, uint32_t capabilities) {
+            *static_cast<bool*>(data) = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
+        };
+        on.name = [](void*, wl_seat*, const char*) {};
+    });
+    bool hasKeyboard = false;
+    wl_seat_add_listener(seat.get(), &seatListener, &hasKeyboard);
+    ASSERT_TRUE(connection.dispatchUntil([&] { return hasKeyboard; }, Timeout)) << "the seat has no keyboard";
+    const Owned<wl_keyboard> keyboard(wl_seat_get_keyboard(seat.get()));
+    wl_keyboard_add_listener(keyboard.get(), &listener, &heard);
+
+    ASSERT_TRUE(connection.dispatchUntil([&] { return heard.left; }, Timeout)) << "the keyboard never left";
+    EXPECT_FALSE(overlay) << "the key did not take the overlay down";
+    EXPECT_EQ(heard.leftFrom, named) << "the leave read with the overlay's going did not name its surface";
+}
 
 } // namespace

@@ -232,8 +232,8 @@ struct Desk {
             return picture && picture->pixel(5, 5) == Blue && picture->pixel(700, 5) == Blue;
         }));
         for (const OutputPlace& place : outputs->layout()) {
-            overlays.push_back(
-                std::make_unique<OverlaySurface>(compositor.get(), shell.get(), outputs->output(place.id)));
+            overlays.push_back(std::make_unique<OverlaySurface>(
+                *connection, compositor.get(), shell.get(), outputs->output(place.id)));
             origins.push_back({ place.logical.Left, place.logical.Top });
         }
         ASSERT_TRUE(connection->dispatchUntil(
