@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 
 namespace {
 
@@ -63,8 +64,18 @@ std::optional<std::string> RunOpenFileDialog(const OpenFileRequest& request)
     const QStringList filters = nameFilters(request.filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
-    if (!request.fileName.empty())
-        dialog.selectFile(QString::fromStdString(request.fileName));
+    if (!request.fileName.empty()) {
+        const QString preset = QString::fromStdString(request.fileName);
+        dialog.selectFile(preset);
+        // A stored path whose folder is gone: the toolkit cannot open that
+        // folder and would show the path without its leading slash, which
+        // Enter then takes as a name inside the start folder. The name field
+        // shows it whole instead, so that Enter confirms what was stored.
+        const QFileInfo presetFile(preset);
+        if (presetFile.isAbsolute() && !presetFile.absoluteDir().exists())
+            if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(preset);
+    }
 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "platform/wayland/desktop_wallpaper.h"
 
+#include "common/text_words.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -10,26 +12,6 @@
 namespace platform {
 
 namespace {
-
-    std::string_view trimmed(std::string_view text)
-    {
-        const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-        while (!text.empty() && blank(text.front()))
-            text.remove_prefix(1);
-        while (!text.empty() && blank(text.back()))
-            text.remove_suffix(1);
-        return text;
-    }
-
-    std::optional<int> number(std::string_view text)
-    {
-        text = trimmed(text);
-        int value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size())
-            return std::nullopt;
-        return value;
-    }
 
     int hexDigit(char c)
     {
@@ -70,7 +52,7 @@ namespace {
         const size_t end = element.find('"', at + key.size());
         if (end == std::string_view::npos)
             return std::nullopt;
-        return number(element.substr(at + key.size(), end - at - key.size()));
+        return WholeNumber(element.substr(at + key.size(), end - at - key.size()));
     }
 
     // Nearest-pixel sampling of `image` over a target, where the target's
@@ -102,7 +84,7 @@ namespace {
 
 WallpaperFit WallpaperFitNamed(std::string_view options)
 {
-    options = trimmed(options);
+    options = TrimmedBlanks(options);
     if (options == "none")
         return WallpaperFit::None;
     if (options == "wallpaper")
@@ -127,7 +109,7 @@ const std::string& ChosenPictureUri(const GnomeBackground& background)
 
 std::optional<std::string> PathOfFileUri(std::string_view uri)
 {
-    uri = trimmed(uri);
+    uri = TrimmedBlanks(uri);
     if (uri.starts_with('/'))
         return std::string(uri);
     constexpr std::string_view Scheme = "file://";
@@ -153,7 +135,7 @@ std::optional<std::string> PathOfFileUri(std::string_view uri)
 
 std::optional<uint32_t> ParseDesktopColour(std::string_view text)
 {
-    text = trimmed(text);
+    text = TrimmedBlanks(text);
     if (text.starts_with('#')) {
         text.remove_prefix(1);
         if (text.size() != 3 && text.size() != 6)
@@ -171,7 +153,7 @@ std::optional<uint32_t> ParseDesktopColour(std::string_view text)
     uint32_t channels[3] = {};
     for (int i = 0; i < 3; ++i) {
         const size_t comma = text.find(',');
-        const std::optional<int> value = number(text.substr(0, comma));
+        const std::optional<int> value = WholeNumber(text.substr(0, comma));
         if (!value || *value < 0 || *value > 255)
             return std::nullopt;
         channels[i] = uint32_t(*value);
@@ -195,7 +177,7 @@ std::optional<std::string> StaticPictureOfBackgroundXml(std::string_view xml, TP
     if (!file)
         return std::nullopt;
     if (file->find("<size") == std::string_view::npos) {
-        const std::string_view path = trimmed(*file);
+        const std::string_view path = TrimmedBlanks(*file);
         return path.empty() ? std::nullopt : std::optional<std::string>(path);
     }
     // One picture in several sizes: the one nearest to the monitor's.
@@ -210,7 +192,7 @@ std::optional<std::string> StaticPictureOfBackgroundXml(std::string_view xml, TP
         if (close == std::string_view::npos || end == std::string_view::npos || end < close)
             break;
         const std::string_view element = file->substr(open, close - open);
-        const std::string_view path = trimmed(file->substr(close + 1, end - close - 1));
+        const std::string_view path = TrimmedBlanks(file->substr(close + 1, end - close - 1));
         const int64_t width = attribute(element, "width").value_or(0);
         const int64_t height = attribute(element, "height").value_or(0);
         const int64_t distance = std::abs(width - size.X) + std::abs(height - size.Y);
@@ -235,7 +217,7 @@ std::optional<KdeWallpaper> KdeWallpaperOfAppletsrc(std::string_view text)
     };
     while (!text.empty()) {
         const size_t newline = text.find('\n');
-        const std::string_view line = trimmed(text.substr(0, newline));
+        const std::string_view line = TrimmedBlanks(text.substr(0, newline));
         text.remove_prefix(newline == std::string_view::npos ? text.size() : newline + 1);
         if (line.starts_with('[')) {
             finish();
@@ -248,13 +230,13 @@ std::optional<KdeWallpaper> KdeWallpaperOfAppletsrc(std::string_view text)
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos)
             continue;
-        const std::string_view key = trimmed(line.substr(0, equals));
-        const std::string_view value = trimmed(line.substr(equals + 1));
+        const std::string_view key = TrimmedBlanks(line.substr(0, equals));
+        const std::string_view value = TrimmedBlanks(line.substr(equals + 1));
         if (key == "Image") {
             current.image = std::string(value);
         } else if (key == "FillMode") {
             // Qt's fill modes, by number.
-            switch (number(value).value_or(2)) {
+            switch (WholeNumber(value).value_or(2)) {
             case 0:
                 current.fit = WallpaperFit::Stretched;
                 break;

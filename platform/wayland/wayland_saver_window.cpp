@@ -127,6 +127,7 @@ namespace {
             stopWatching();
             m_seat.reset();
             hideScreens();
+            m_goneScreens.clear();
             m_presenter.reset();
             if (m_connection)
                 wl_display_flush(display());
@@ -340,6 +341,7 @@ namespace {
                 return lost();
             if (!m_connection->dispatchPending())
                 return lost();
+            m_goneScreens.clear();
             dropClosedScreens();
             m_presenter->flush();
             if (closeRequested())
@@ -489,14 +491,18 @@ namespace {
             // the next frame.
             endQuiet();
             const OutputLayout layout = m_outputs->layout();
-            std::erase_if(m_screens, [&](const std::unique_ptr<Screen>& screen) {
+            for (auto screen = m_screens.begin(); screen != m_screens.end();) {
                 const bool kept = std::any_of(layout.begin(), layout.end(), [&](const OutputPlace& place) {
-                    return place.id == screen->id && place.logical == screen->logical;
+                    return place.id == (*screen)->id && place.logical == (*screen)->logical;
                 });
-                if (!kept)
-                    forgetScreen(*screen);
-                return !kept;
-            });
+                if (kept) {
+                    ++screen;
+                    continue;
+                }
+                forgetScreen(**screen);
+                m_goneScreens.push_back(std::move(*screen));
+                screen = m_screens.erase(screen);
+            }
             for (const OutputPlace& place : layout) {
                 const bool covered = std::any_of(m_screens.begin(), m_screens.end(),
                     [&](const std::unique_ptr<Screen>& screen) { return screen->id == place.id; });
@@ -531,8 +537,10 @@ namespace {
 
         void hideScreens()
         {
-            for (const auto& screen : m_screens)
+            for (auto& screen : m_screens) {
                 forgetScreen(*screen);
+                m_goneScreens.push_back(std::move(screen));
+            }
             m_screens.clear();
         }
 
@@ -620,6 +628,13 @@ namespace {
         std::unique_ptr<PointerImage> m_pointerImage;
         std::unique_ptr<SeatInput> m_seat;
         std::vector<std::unique_ptr<Screen>> m_screens;
+        // Screens that went (their output did, or the saver hides), kept
+        // until the events already queued have been dispatched: they go
+        // inside the dispatch, and an event queued behind may name the
+        // surface (the keyboard's and the pointer's leave). Debian 12's
+        // libwayland (1.21) never frees a surface destroyed while such an
+        // event waits in its queue.
+        std::vector<std::unique_ptr<Screen>> m_goneScreens;
         std::optional<SaverLock> m_lock;
         std::vector<int> m_sources; // of the loop, removed with the window
         int m_watch = -1; // the socket's watch, none while quiet

@@ -1,5 +1,7 @@
 #include "startup/cmdline/xscreensaver_list.h"
 
+#include "common/text_words.h"
+
 #include <algorithm>
 #include <charconv>
 #include <vector>
@@ -7,14 +9,6 @@
 namespace {
 
 constexpr std::string_view Blanks = " \t";
-
-std::string_view trimmed(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(Blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(Blanks) - first + 1);
-}
 
 // The file as lines without their line ends, and whether its last line had one.
 struct Lines {
@@ -56,7 +50,7 @@ bool continues(const std::string& line) { return !line.empty() && line.back() ==
 // "XScreenSaver.name", as the user's file and the app-defaults file write it).
 std::optional<std::string_view> valueOf(std::string_view line, std::string_view name)
 {
-    std::string_view rest = trimmed(line);
+    std::string_view rest = TrimmedBlanks(line);
     for (std::string_view prefix : { "XScreenSaver.", "XScreenSaver*", "*", "." }) {
         if (rest.starts_with(prefix)) {
             rest.remove_prefix(prefix.size());
@@ -80,7 +74,7 @@ std::optional<size_t> findResource(const std::vector<std::string>& lines, std::s
     for (size_t i = 0; i < lines.size(); ++i) {
         const bool inside = continuation;
         continuation = continues(lines[i]);
-        const std::string_view text = trimmed(lines[i]);
+        const std::string_view text = TrimmedBlanks(lines[i]);
         if (inside || text.starts_with('#') || text.starts_with('!'))
             continue;
         if (valueOf(lines[i], name))
@@ -114,7 +108,7 @@ std::optional<Block> findList(const std::vector<std::string>& lines)
     std::string_view rest = value;
     while (!rest.empty()) {
         const size_t end = rest.find("\\n");
-        const std::string_view entry = trimmed(rest.substr(0, end));
+        const std::string_view entry = TrimmedBlanks(rest.substr(0, end));
         if (!entry.empty())
             block.entries.emplace_back(entry);
         if (end == std::string_view::npos)
@@ -124,7 +118,7 @@ std::optional<Block> findList(const std::vector<std::string>& lines)
     return block;
 }
 
-bool isDisabled(std::string_view entry) { return trimmed(entry).starts_with('-'); }
+bool isDisabled(std::string_view entry) { return TrimmedBlanks(entry).starts_with('-'); }
 
 // As xscreensaver writes it: one entry a line, the last one not continued.
 std::vector<std::string> listLines(const std::vector<std::string>& entries)
@@ -140,15 +134,15 @@ std::vector<std::string> listLines(const std::vector<std::string>& entries)
 // command's file is named lumero32, by name or by path.
 bool isOurs(std::string_view entry)
 {
-    std::string_view rest = trimmed(entry);
+    std::string_view rest = TrimmedBlanks(entry);
     if (rest.starts_with('-'))
-        rest = trimmed(rest.substr(1));
+        rest = TrimmedBlanks(rest.substr(1));
     const std::string_view word = rest.substr(0, rest.find_first_of(Blanks));
     if (word.ends_with(':') && word.find('/') == std::string_view::npos)
-        rest = trimmed(rest.substr(word.size()));
+        rest = TrimmedBlanks(rest.substr(word.size()));
     if (rest.starts_with('"')) {
         const size_t close = rest.find('"', 1);
-        rest = close == std::string_view::npos ? std::string_view() : trimmed(rest.substr(close + 1));
+        rest = close == std::string_view::npos ? std::string_view() : TrimmedBlanks(rest.substr(close + 1));
     }
     std::string_view command = rest.substr(0, rest.find_first_of(Blanks));
     const size_t slash = command.rfind('/');
@@ -157,23 +151,13 @@ bool isOurs(std::string_view entry)
     return command == "lumero32";
 }
 
-std::optional<int> numberIn(std::string_view text)
-{
-    text = trimmed(text);
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 // A simple resource: read, and set in place or added at the end.
 std::optional<std::string> resource(const Lines& file, std::string_view name)
 {
     const std::optional<size_t> line = findResource(file.lines, name);
     if (!line)
         return std::nullopt;
-    return std::string(trimmed(*valueOf(file.lines[*line], name)));
+    return std::string(TrimmedBlanks(*valueOf(file.lines[*line], name)));
 }
 
 void setResource(Lines& file, std::string_view name, std::string_view value)
@@ -193,7 +177,7 @@ void replaceList(Lines& file, const std::optional<Block>& old, const std::vector
             file.lines.begin() + static_cast<std::ptrdiff_t>(old->last + 1));
         file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(old->first), lines.begin(), lines.end());
     } else {
-        if (!file.lines.empty() && !trimmed(file.lines.back()).empty())
+        if (!file.lines.empty() && !TrimmedBlanks(file.lines.back()).empty())
             file.lines.emplace_back();
         file.lines.insert(file.lines.end(), lines.begin(), lines.end());
     }
@@ -237,14 +221,14 @@ XscreensaverListChange AddToXscreensaverList(
         summary.push_back(std::string("added \"") + std::string(XscreensaverEntry) + "\" first to the list"
             + (list ? "" : " (xscreensaver's own list)"));
         // The entries behind it moved down by one: a choice stays with its entry.
-        const std::optional<int> selected = numberIn(resource(file, "selected").value_or(""));
+        const std::optional<int> selected = WholeNumber(resource(file, "selected").value_or(""));
         if (!select && selected && *selected >= 0)
             setResource(file, "selected", std::to_string(*selected + 1));
     } else {
         index = static_cast<int>(ours - entries.begin());
         if (isDisabled(*ours)) {
             listChanged = true;
-            *ours = std::string(trimmed(trimmed(*ours).substr(1)));
+            *ours = std::string(TrimmedBlanks(TrimmedBlanks(*ours).substr(1)));
             summary.push_back("enabled \"" + *ours + "\" in the list");
         } else {
             summary.push_back("\"" + *ours + "\" is in the list already");
@@ -253,7 +237,7 @@ XscreensaverListChange AddToXscreensaverList(
     if (listChanged)
         replaceList(file, list, entries);
     if (select) {
-        if (resource(file, "mode") != "one" || numberIn(resource(file, "selected").value_or("")) != index) {
+        if (resource(file, "mode") != "one" || WholeNumber(resource(file, "selected").value_or("")) != index) {
             setResource(file, "mode", "one");
             setResource(file, "selected", std::to_string(index));
             summary.push_back("selected it (mode: one)");
@@ -294,7 +278,7 @@ XscreensaverListChange RemoveFromXscreensaverList(std::string_view userFile)
     }
     replaceList(file, list, kept);
     change.summary = "took \"" + list->entries[static_cast<size_t>(removed.front())] + "\" out of the list";
-    if (const std::optional<int> selected = numberIn(resource(file, "selected").value_or(""))) {
+    if (const std::optional<int> selected = WholeNumber(resource(file, "selected").value_or(""))) {
         if (std::find(removed.begin(), removed.end(), *selected) != removed.end()) {
             setResource(file, "selected", "-1");
             if (resource(file, "mode") == "one") {

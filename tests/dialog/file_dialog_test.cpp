@@ -89,13 +89,18 @@ TEST_F(FileDialogTest, ReturnsFullPathOfTypedNameEvenIfMissing)
     EXPECT_EQ(platform::RunOpenFileDialog(request()), folder.filePath("not-there.bmp").toStdString());
 }
 
+// A file that is there, and one in a folder that is gone outside the start
+// folder (a stored path the dialog must not read as a name inside it).
 TEST_F(FileDialogTest, PresetPathIsWhatEnterConfirms)
 {
-    const std::string preset = folder.filePath("photo.bmp").toStdString();
-    WhenModalShows([](QWidget* widget) {
-        auto* edit = widget->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        if (edit != nullptr)
-            QTest::keyClick(edit, Qt::Key_Return);
-    });
-    EXPECT_EQ(platform::RunOpenFileDialog(request(preset)), preset);
+    const QTemporaryDir elsewhere;
+    for (const QString& path : { folder.filePath("photo.bmp"), elsewhere.filePath("gone/sound.bmp") }) {
+        const std::string preset = path.toStdString();
+        WhenModalShows([](QWidget* widget) {
+            auto* edit = widget->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (edit != nullptr)
+                QTest::keyClick(edit, Qt::Key_Return);
+        });
+        EXPECT_EQ(platform::RunOpenFileDialog(request(preset)), preset);
+    }
 }

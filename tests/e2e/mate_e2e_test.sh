@@ -141,8 +141,14 @@ for _ in $(seq 100); do pgrep -f "^$program" >/dev/null && break; sleep 0.1; don
 pid=$(pgrep -f "^$program" | head -n1)
 check "the preferences' pane started our program" '[ -n "$pid" ]'
 pane=$(tr '\0' '\n' < /proc/"$pid"/environ 2>/dev/null | sed -n 's/^XSCREENSAVER_WINDOW=//p')
-read -r px py pw ph < <(xwininfo -id "$pane" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
-  /Width/ {w=$NF} /Height/ {h=$NF} END {print x, y, w, h}')
+# The pane's place once the preferences have laid it out: it is made 1x1
+# and takes its size after, which on a loaded machine can be a while later.
+pane_laid_out() {
+  read -r px py pw ph < <(xwininfo -id "$pane" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /Width/ {w=$NF} /Height/ {h=$NF} END {print x, y, w, h}')
+  [ "${pw:-0}" -gt 1 ] && [ "${ph:-0}" -gt 1 ]
+}
+until_true 20 pane_laid_out || true
 read -r sw sh < <(xwininfo -root | awk '/Width/ {w=$NF} /Height/ {h=$NF} END {print w, h}')
 # The settings' size 100 times the smaller share of the screen, across or down.
 size=$(awk -v w="$pw" -v h="$ph" -v sw="$sw" -v sh="$sh" 'BEGIN {s = w / sw; if (h / sh < s) s = h / sh;
