@@ -8,6 +8,8 @@
 //
 // Plain Xlib on purpose: no toolkit, no event loop, no helper library.
 
+#include "bench/floor_pacing.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -18,22 +20,9 @@
 
 namespace {
 
-constexpr long PeriodNs = 20'000'000;
 constexpr unsigned SquareSide = 16;
 
-volatile std::sig_atomic_t stopRequested = 0;
-
-void requestStop(int) { stopRequested = 1; }
-
-void installStopHandlers()
-{
-    struct sigaction action { };
-    action.sa_handler = requestStop;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: the signal must cut the sleep short.
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-}
+using namespace floor_pacing;
 
 unsigned long colourPixel(Display* display, unsigned short red, unsigned short green, unsigned short blue)
 {
@@ -67,28 +56,6 @@ Window coverRoot(Display* display)
     XSelectInput(display, window, NoEventMask);
     XSync(display, False);
     return window;
-}
-
-void advance(timespec& deadline)
-{
-    deadline.tv_nsec += PeriodNs;
-    if (deadline.tv_nsec >= 1'000'000'000) {
-        deadline.tv_nsec -= 1'000'000'000;
-        ++deadline.tv_sec;
-    }
-}
-
-// Sleeps to the absolute deadline; false once a stop was asked for.
-bool sleepUntil(const timespec& deadline)
-{
-    while (!stopRequested) {
-        int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
-        if (result == 0)
-            return !stopRequested;
-        if (result != EINTR)
-            return false;
-    }
-    return false;
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 //
 // Plain libwayland on purpose: no toolkit and none of the program's code.
 
+#include "bench/floor_pacing.h"
+
 #include <wayland-client.h>
 
 // The layer-shell header names an argument `namespace`, a keyword of C++.
@@ -30,22 +32,9 @@
 
 namespace {
 
-constexpr long PeriodNs = 20'000'000;
 constexpr int SquareSide = 16;
 
-volatile std::sig_atomic_t stopRequested = 0;
-
-void requestStop(int) { stopRequested = 1; }
-
-void installStopHandlers()
-{
-    struct sigaction action { };
-    action.sa_handler = requestStop;
-    sigemptyset(&action.sa_mask);
-    // No SA_RESTART: the signal must cut the sleep short.
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-}
+using namespace floor_pacing;
 
 struct Output {
     wl_output* output = nullptr;
@@ -120,28 +109,6 @@ bool cover(wl_shm* shm, Output& output)
     wl_surface_damage_buffer(output.surface, 0, 0, INT32_MAX, INT32_MAX);
     wl_surface_commit(output.surface);
     return true;
-}
-
-void advance(timespec& deadline)
-{
-    deadline.tv_nsec += PeriodNs;
-    if (deadline.tv_nsec >= 1'000'000'000) {
-        deadline.tv_nsec -= 1'000'000'000;
-        ++deadline.tv_sec;
-    }
-}
-
-// Sleeps to the absolute deadline; false once a stop was asked for.
-bool sleepUntil(const timespec& deadline)
-{
-    while (!stopRequested) {
-        int result = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
-        if (result == 0)
-            return !stopRequested;
-        if (result != EINTR)
-            return false;
-    }
-    return false;
 }
 
 // Handles what the compositor has sent (buffer releases), never waiting.
