@@ -431,6 +431,19 @@ TEST_P(SaverOutputs, AnOutputThatGoesTakesItsOverlayAlongAndOneThatComesIsCovere
     const int saver = sway.startOwn(install.command(sway), &input);
     ASSERT_GT(saver, 0);
     close(input);
+    // However the case ends, the saver goes with it: held stopped and left
+    // behind by a failed step, it kept the test's output open, and ctest
+    // waited for it until its time-out.
+    struct SaverGoes {
+        int pid;
+        ~SaverGoes()
+        {
+            if (HeadlessSway::ended(pid))
+                return;
+            int status = 0;
+            HeadlessSway::killAndReap(pid, status);
+        }
+    } saverGoes { saver };
     EXPECT_TRUE(
         HeadlessSway::waitFor([&] { return desktopPixels(sway, "WL-1") == 0 && desktopPixels(sway, second) == 0; }));
 
