@@ -39,6 +39,11 @@ started=$(date +%s)
 # trees again from the cache rather than from scratch.
 ccache_flags=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CMAKE_EXTRA="${ccache_flags[*]} ${CMAKE_EXTRA:-}"
+# For that, paths inside the checkout are hashed relative to it and the
+# compiler's working folder not at all: a checkout in another folder then
+# finds this one's objects (whose debug information names relative paths).
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+export CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 ccache_before=$(ccache --print-stats 2>/dev/null)
 scripts/setup.sh || { echo "scripts/setup.sh failed"; exit 1; }
 echo "set up and build/ built in $(( $(date +%s) - started )) s"
