@@ -19,9 +19,13 @@ namespace file_replacement {
 // or wchar_t, as the platform's file names are.
 template <typename Char> std::basic_string<Char> TemporaryPrefix(std::basic_string_view<Char> name)
 {
-    constexpr Char Dot[] = { '.', 0 };
+    // Appended in turn: GCC 12 at -O3 reports a false -Wrestrict overlap for
+    // a literal added in front of a string.
     constexpr Char Tmp[] = { '.', 't', 'm', 'p', 0 };
-    return Dot + std::basic_string<Char>(name) + Tmp;
+    std::basic_string<Char> prefix(1, Char('.'));
+    prefix.append(name);
+    prefix.append(Tmp);
+    return prefix;
 }
 
 template <typename Char>

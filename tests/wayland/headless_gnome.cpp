@@ -205,11 +205,14 @@ bool HeadlessGnome::setMonitorsOn(int count)
     if (status != 0)
         return false;
     m_monitorsOn = count;
+    // The shell's answer is a quoted string. Built in turn: GCC 12 at -O3
+    // reports a false -Wrestrict overlap for a literal added in front.
+    std::string expected(1, '"');
+    expected += std::to_string(count);
+    expected += '"';
     std::string answer;
-    return HeadlessSway::waitFor([&] {
-        return eval("String(Main.layoutManager.monitors.length)", &answer)
-            && answer == "\"" + std::to_string(count) + "\"";
-    });
+    return HeadlessSway::waitFor(
+        [&] { return eval("String(Main.layoutManager.monitors.length)", &answer) && answer == expected; });
 }
 
 std::string HeadlessGnome::logTail(size_t lines) const
